@@ -1,0 +1,40 @@
+# Two entry points for a fresh Debian 12 machine:
+#   make run   - install what is missing, build, start the application
+#   make test  - install what is missing, build, run every test (also under sanitizers)
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: setup build run test test-asan bench fuzz clean
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	@cmake --preset default $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS)
+
+run: build
+	@if [ -x build/bin/linewright ]; then ./build/bin/linewright; \
+	else echo 'The window is not built yet; the engine runs as build/bin/linewright-cli:'; ./build/bin/linewright-cli --help; fi
+
+test: build
+	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
+	@$(MAKE) --no-print-directory test-asan
+
+test-asan: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j 2 -L engine
+
+bench: setup
+	@cmake --preset bench >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	bash bench/run.sh
+
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	bash fuzz/run.sh
+
+clean:
+	rm -rf build build-asan build-bench build-fuzz
