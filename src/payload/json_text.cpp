@@ -49,7 +49,7 @@ Result<ParsedJson> parseJsonText(std::string_view text) {
         frames.push_back(Frame{});
         break;
       case json::parse_event_t::array_start:
-        frames.push_back(Frame{true});
+        { Frame f; f.isArray = true; frames.push_back(std::move(f)); }
         break;
       case json::parse_event_t::key: {
         Frame& top = frames.back();

@@ -1,0 +1,87 @@
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/cli_commands.h"
+#include "src/commands/command_router.h"
+#include "src/payload/json_text.h"
+
+namespace linewright::cli {
+namespace {
+
+int failWith(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
+}
+
+bool writeFile(const std::string& path, const char* data, std::size_t size, std::string& why) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    why = "Cannot open " + path + " for writing";
+    return false;
+  }
+  out.write(data, static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) {
+    why = "Cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runInvoke(const Args& args) {
+  std::string command;
+  std::string outPath;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" || args[i] == "-o") {
+      if (i + 1 >= args.size()) return failWith("--out needs a file name");
+      outPath = args[++i];
+    } else if (command.empty() && !args[i].starts_with("-")) {
+      command = args[i];
+    } else {
+      return failWith("Unexpected argument: " + args[i] + "\nUsage: linewright-cli invoke COMMAND [--out FILE] < ARGS.json");
+    }
+  }
+  if (command.empty()) return failWith("Usage: linewright-cli invoke COMMAND [--out FILE] < ARGS.json");
+
+  const auto& router = engine::engineRouter();
+  if (!router.has(command)) {
+    std::string known;
+    for (const auto& n : router.names()) known += (known.empty() ? "" : ", ") + n;
+    return failWith("Unknown command '" + command + "'. Commands: " + known);
+  }
+
+  const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  auto parsed = engine::parseJsonText(text.empty() ? std::string_view("{}") : std::string_view(text));
+  if (!parsed) return failWith(parsed.error());
+
+  auto result = router.invokeAndWait(command, parsed->value, &parsed->duplicateKeys);
+  if (!result) return failWith(result.error());
+
+  nlohmann::json& value = result.value();
+  if (!outPath.empty()) {
+    std::string why;
+    bool ok;
+    if (value.is_binary()) {
+      const auto& b = value.get_binary();
+      ok = writeFile(outPath, reinterpret_cast<const char*>(b.data()), b.size(), why);
+    } else if (value.is_string()) {
+      const auto& s = value.get_ref<const std::string&>();
+      ok = writeFile(outPath, s.data(), s.size(), why);
+    } else {
+      const std::string s = engine::toWireJson(std::move(value)).dump();
+      ok = writeFile(outPath, s.data(), s.size(), why);
+    }
+    return ok ? 0 : failWith(why);
+  }
+  const std::string s = engine::toWireJson(std::move(value)).dump();
+  std::fwrite(s.data(), 1, s.size(), stdout);
+  std::fputc('\n', stdout);
+  return 0;
+}
+
+}  // namespace linewright::cli

@@ -1,0 +1,70 @@
+// linewright-cli: the engine and the document without a window.
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/cli_commands.h"
+#include "src/log/log.h"
+
+namespace {
+
+struct Subcommand {
+  const char* name;
+  const char* usage;
+  int (*run)(const linewright::cli::Args&);
+};
+
+// Subcommands in the order --help lists them.
+const Subcommand SUBCOMMANDS[] = {
+    {"invoke", "invoke COMMAND [--out FILE]   run an engine command; JSON arguments on standard input",
+     linewright::cli::runInvoke},
+    // further subcommands
+};
+
+void printHelp() {
+  std::printf(
+      "linewright-cli %s - the Linewright engine without a window\n\n"
+      "Usage: linewright-cli SUBCOMMAND [ARGS...]\n\n"
+      "Subcommands:\n",
+      LINEWRIGHT_VERSION_TEXT);
+  for (const auto& s : SUBCOMMANDS) std::printf("  %s\n", s.usage);
+  std::printf(
+      "\nOptions:\n"
+      "  -h, --help      show this help\n"
+      "  -V, --version   show the version\n\n"
+      "invoke answers with the command's JSON value on standard output (exit 0), or writes the\n"
+      "answer's bytes or text to FILE with --out; a failure prints the error alone on standard\n"
+      "error and exits 1. Log lines go to standard error; LINEWRIGHT_LOG sets the filter\n"
+      "(default \"info\"), NO_COLOR=1 removes colour.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  linewright::log::initFromEnvironment();
+  // Qt's thread pool and image plug-ins want an application object; no window is opened.
+  QCoreApplication app(argc, argv);
+  if (argc < 2) {
+    printHelp();
+    return 2;
+  }
+  const std::string first = argv[1];
+  if (first == "-h" || first == "--help" || first == "help") {
+    printHelp();
+    return 0;
+  }
+  if (first == "-V" || first == "--version") {
+    std::printf("linewright-cli %s\n", LINEWRIGHT_VERSION_TEXT);
+    return 0;
+  }
+  for (const auto& s : SUBCOMMANDS) {
+    if (first == s.name) {
+      return s.run(linewright::cli::Args(argv + 2, argv + argc));
+    }
+  }
+  std::fprintf(stderr, "Unknown subcommand '%s'. Run 'linewright-cli --help' for the list.\n", first.c_str());
+  return 2;
+}

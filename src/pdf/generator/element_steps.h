@@ -1,0 +1,19 @@
+#pragma once
+// The drawing steps for page elements. Each draws into the document's layer and returns
+// nothing or the error string that ends the build. Origins are the content area's
+// lower-left corner in millimetres (left margin, bottom margin).
+
+#include "src/core/result.h"
+#include "src/payload/template_data.h"
+
+namespace linewright::engine::pdf {
+
+class PdfDocument;
+
+Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, float originXMm, float originYMm);
+Status drawTextElement(PdfDocument& doc, const TextElement& element, float originXMm, float originYMm);
+Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm, float originYMm,
+                  float contentWidthMm);
+Status drawWatermark(PdfDocument& doc, const Watermark& watermark);
+
+}  // namespace linewright::engine::pdf

@@ -1,0 +1,137 @@
+#include "src/pdf/generator/pdf_generator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+#include "src/pdf/generator/element_steps.h"
+#include "src/pdf/generator/page_geometry.h"
+#include "src/pdf/writer/pdf_document.h"
+
+namespace linewright::engine::pdf {
+namespace {
+
+std::atomic<std::shared_ptr<const std::function<void(int)>>> g_checkpointHook{nullptr};
+
+class Checkpoints {
+ public:
+  explicit Checkpoints(const BuildCallbacks& cb) : m_cb(cb) {}
+  // True when the build must stop.
+  bool cancelled() const {
+    if (const auto hook = g_checkpointHook.load()) (*hook)(m_reached);
+    return m_cb.isCancelled && m_cb.isCancelled();
+  }
+  void report(int percent) {
+    m_reached = percent;
+    if (m_cb.progress) m_cb.progress(percent);
+  }
+
+ private:
+  const BuildCallbacks& m_cb;
+  int m_reached = 0;
+};
+
+}  // namespace
+
+void setCheckpointHookForTesting(std::function<void(int)> hook) {
+  g_checkpointHook.store(hook ? std::make_shared<const std::function<void(int)>>(std::move(hook)) : nullptr);
+}
+
+int elementProgress(std::size_t i, std::size_t n, double span, double base, int lo, int hi) {
+  const double value = std::round(static_cast<double>(i) / static_cast<double>(n) * span + base);
+  return static_cast<int>(std::clamp(value, static_cast<double>(lo), static_cast<double>(hi)));
+}
+
+Status ruleLines(PdfDocument& doc, const TemplateData& data) {
+  const float k = PT_PER_MM;
+  const float top = static_cast<float>(data.margins.top);
+  const float bottom = static_cast<float>(data.margins.bottom);
+  const float left = static_cast<float>(data.margins.left);
+  const float right = static_cast<float>(data.margins.right);
+
+  const float topEdge = PAGE_HEIGHT_PT - top * k;
+  const float usable = topEdge - bottom * k;
+  const float s = static_cast<float>(data.line_start_offset.value_or(0.0)) * k;
+  const float e = static_cast<float>(data.line_end_offset.value_or(0.0)) * k;
+  if (s + e > usable) {
+    return fail("Line offsets (" + shortestFloatText((s + e) / k) + "mm total) exceed usable page height (" +
+                shortestFloatText(usable / k) + "mm)");
+  }
+  const float spacing = static_cast<float>(data.line_spacing) * k;
+  const std::uint64_t count = ruledLineCount(usable - s - e, spacing);
+
+  ContentStream& c = doc.content();
+  c.setStrokeRgb(0, 0, 0);
+  c.setLineWidth(LINE_WIDTH_PT);
+  const float x1 = left * k;
+  const float x2 = x1 + (PAGE_WIDTH_PT - left * k - right * k);
+  const float firstY = topEdge - s;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const float y = firstY - static_cast<float>(i) * spacing;
+    if (y < 0.0f) break;
+    c.moveTo(pointsToMm(x1), pointsToMm(y));
+    c.lineTo(pointsToMm(x2), pointsToMm(y));
+    c.stroke();
+  }
+  return {};
+}
+
+Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const BuildCallbacks& callbacks) {
+  Checkpoints cp(callbacks);
+  const auto cancelled = [] { return fail(CANCELLED_MESSAGE); };
+
+  if (cp.cancelled()) return cancelled();
+  cp.report(5);
+
+  PdfDocument doc("Template", PAGE_WIDTH_MM, PAGE_HEIGHT_MM, "Layer 1");
+  const float left = static_cast<float>(data.margins.left);
+  const float bottom = static_cast<float>(data.margins.bottom);
+  const float right = static_cast<float>(data.margins.right);
+
+  if (cp.cancelled()) return cancelled();
+  cp.report(15);
+
+  if (Status st = ruleLines(doc, data); !st) return fail(st.error());
+  if (cp.cancelled()) return cancelled();
+  cp.report(30);
+
+  const std::size_t nq = data.qr_codes.size();
+  for (std::size_t i = 0; i < nq; ++i) {
+    if (Status st = placeQrCode(doc, data.qr_codes[i], left, bottom); !st) return fail(st.error());
+    if (cp.cancelled()) return cancelled();
+    cp.report(elementProgress(i + 1, nq, 15, 30, 0, 100));
+  }
+  if (nq == 0) cp.report(45);
+
+  const std::size_t nt = data.text_elements.size();
+  for (std::size_t i = 0; i < nt; ++i) {
+    if (Status st = drawTextElement(doc, data.text_elements[i], left, bottom); !st) return fail(st.error());
+    if (cp.cancelled()) return cancelled();
+    cp.report(elementProgress(i + 1, nt, 15, 45, 0, 100));
+  }
+  if (nt == 0) cp.report(60);
+
+  const std::size_t ni = data.image_elements.size();
+  const float contentWidth = PAGE_WIDTH_MM - left - right;
+  for (std::size_t i = 0; i < ni; ++i) {
+    if (Status st = placeImage(doc, data.image_elements[i], left, bottom, contentWidth); !st) return fail(st.error());
+    if (cp.cancelled()) return cancelled();
+    cp.report(elementProgress(i + 1, ni, 20, 60, 60, 80));
+  }
+  if (ni == 0) cp.report(80);
+
+  if (data.watermark) {
+    if (Status st = drawWatermark(doc, *data.watermark); !st) return fail(st.error());
+    if (cp.cancelled()) return cancelled();
+  }
+  cp.report(90);
+  if (cp.cancelled()) return cancelled();
+
+  auto bytes = doc.save();
+  if (!bytes) return fail("Failed to save PDF: " + bytes.error());
+  cp.report(100);
+  return std::move(bytes).value();
+}
+
+}  // namespace linewright::engine::pdf

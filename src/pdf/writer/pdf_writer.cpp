@@ -1,0 +1,174 @@
+#include "src/pdf/writer/pdf_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace linewright::engine::pdf {
+
+ObjectId PdfWriter::reserve() {
+  m_objects.emplace_back();
+  return static_cast<ObjectId>(m_objects.size());
+}
+
+void PdfWriter::set(ObjectId id, std::string body) {
+  Object& o = m_objects.at(id - 1);
+  o.isSet = true;
+  o.isStream = false;
+  o.head = std::move(body);
+  o.data.clear();
+}
+
+void PdfWriter::setStream(ObjectId id, std::string_view dictEntries, std::span<const std::uint8_t> data,
+                          StreamFilter filter) {
+  Object& o = m_objects.at(id - 1);
+  o.isSet = true;
+  o.isStream = true;
+  std::string head = "<< ";
+  head += dictEntries;
+  if (filter == StreamFilter::Flate) {
+    bool ok = true;
+    o.data = deflateBytes(data, ok);
+    if (!ok && m_failure.empty()) m_failure = "compression of object " + std::to_string(id) + " failed";
+    head += " /Filter /FlateDecode";
+  } else {
+    o.data.assign(data.begin(), data.end());
+  }
+  head += " /Length " + std::to_string(o.data.size()) + " >>";
+  o.head = std::move(head);
+}
+
+ObjectId PdfWriter::add(std::string body) {
+  const ObjectId id = reserve();
+  set(id, std::move(body));
+  return id;
+}
+
+ObjectId PdfWriter::addStream(std::string_view dictEntries, std::span<const std::uint8_t> data, StreamFilter filter) {
+  const ObjectId id = reserve();
+  setStream(id, dictEntries, data, filter);
+  return id;
+}
+
+Result<std::vector<std::uint8_t>> PdfWriter::finish(ObjectId root, ObjectId info) const {
+  if (!m_failure.empty()) return fail(m_failure);
+  std::size_t total = 64;
+  for (const auto& o : m_objects) total += o.head.size() + o.data.size() + 48;
+  std::vector<std::uint8_t> out;
+  out.reserve(total + 20 * (m_objects.size() + 1) + 128);
+  auto put = [&out](std::string_view s) { out.insert(out.end(), s.begin(), s.end()); };
+
+  // The second line's high bytes tell transfer tools the file is binary.
+  put("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
+  std::vector<std::size_t> offsets(m_objects.size());
+  for (std::size_t i = 0; i < m_objects.size(); ++i) {
+    const Object& o = m_objects[i];
+    if (!o.isSet) return fail("object " + std::to_string(i + 1) + " was never written");
+    offsets[i] = out.size();
+    put(std::to_string(i + 1));
+    put(" 0 obj\n");
+    put(o.head);
+    if (o.isStream) {
+      put("\nstream\n");
+      out.insert(out.end(), o.data.begin(), o.data.end());
+      put("\nendstream");
+    }
+    put("\nendobj\n");
+  }
+  const std::size_t xref = out.size();
+  put("xref\n0 " + std::to_string(m_objects.size() + 1) + "\n");
+  put("0000000000 65535 f \n");
+  char entry[32];
+  for (std::size_t off : offsets) {
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", off);
+    put(entry);
+  }
+  put("trailer\n<< /Size " + std::to_string(m_objects.size() + 1) + " /Root " + std::to_string(root) + " 0 R /Info " +
+      std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+  return out;
+}
+
+std::vector<std::uint8_t> deflateBytes(std::span<const std::uint8_t> data, bool& ok) {
+  uLongf bound = compressBound(static_cast<uLong>(data.size()));
+  std::vector<std::uint8_t> out(bound);
+  const int rc = compress2(out.data(), &bound, data.data(), static_cast<uLong>(data.size()), 6);
+  ok = rc == Z_OK;
+  out.resize(ok ? bound : 0);
+  return out;
+}
+
+std::string pdfNumber(double value) {
+  if (!std::isfinite(value)) return "0";
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
+  if (ec != std::errc()) return "0";
+  std::string s(buf, end);
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0" || s.empty()) s = "0";
+  return s;
+}
+
+std::string pdfLiteral(std::string_view bytes) {
+  std::string out = "(";
+  out.reserve(bytes.size() + 2);
+  for (unsigned char c : bytes) {
+    if (c == '(' || c == ')' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char oct[8];
+      std::snprintf(oct, sizeof oct, "\\%03o", c);
+      out += oct;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + ")";
+}
+
+std::string pdfHex(std::span<const std::uint8_t> bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out = "<";
+  out.reserve(bytes.size() * 2 + 2);
+  for (auto b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out + ">";
+}
+
+std::string pdfTextString(std::string_view utf8) {
+  bool ascii = true;
+  for (unsigned char c : utf8) ascii = ascii && c < 0x80;
+  if (ascii) return pdfLiteral(utf8);
+  std::vector<std::uint8_t> be = {0xFE, 0xFF};
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char c = utf8[i];
+    std::uint32_t cp = 0xFFFD;
+    int len = 1;
+    if (c < 0x80) cp = c;
+    else if ((c >> 5) == 6 && i + 1 < utf8.size()) { cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F); len = 2; }
+    else if ((c >> 4) == 14 && i + 2 < utf8.size()) { cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F); len = 3; }
+    else if ((c >> 3) == 30 && i + 3 < utf8.size()) {
+      cp = ((c & 0x07) << 18) | ((utf8[i + 1] & 0x3F) << 12) | ((utf8[i + 2] & 0x3F) << 6) | (utf8[i + 3] & 0x3F);
+      len = 4;
+    }
+    i += len;
+    auto unit = [&be](std::uint32_t u) { be.push_back(static_cast<std::uint8_t>(u >> 8)); be.push_back(static_cast<std::uint8_t>(u & 0xFF)); };
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      unit(0xD800 + (cp >> 10));
+      unit(0xDC00 + (cp & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  }
+  return pdfHex(be);
+}
+
+}  // namespace linewright::engine::pdf

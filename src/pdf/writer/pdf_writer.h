@@ -1,0 +1,63 @@
+#pragma once
+// A small PDF object writer: numbered objects, Flate streams, cross-reference table.
+// It knows nothing of pages; PdfDocument builds the one-page layout on top of it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/core/result.h"
+
+namespace linewright::engine::pdf {
+
+using ObjectId = std::uint32_t;
+
+enum class StreamFilter { None, Flate };
+
+class PdfWriter {
+ public:
+  // A fresh object number; the object must be set before finish().
+  ObjectId reserve();
+  // `body` is the object's PDF text, for example "<< /Type /Catalog ... >>".
+  void set(ObjectId id, std::string body);
+  // `dictEntries` are the dictionary entries without << >>, /Length and /Filter (added here).
+  // `extraEntries` after compression may carry entries such as /Length1 for font programs.
+  void setStream(ObjectId id, std::string_view dictEntries, std::span<const std::uint8_t> data,
+                 StreamFilter filter = StreamFilter::Flate);
+  ObjectId add(std::string body);
+  ObjectId addStream(std::string_view dictEntries, std::span<const std::uint8_t> data,
+                     StreamFilter filter = StreamFilter::Flate);
+
+  // Header, objects, cross-reference table and trailer. Fails when an object was reserved
+  // but never set, or compression failed earlier.
+  Result<std::vector<std::uint8_t>> finish(ObjectId root, ObjectId info) const;
+
+  std::size_t objectCount() const { return m_objects.size(); }
+
+ private:
+  struct Object {
+    bool isSet = false;
+    std::string head;                 // "<< ... >>" or the whole body for non-streams
+    std::vector<std::uint8_t> data;   // stream data (already filtered)
+    bool isStream = false;
+  };
+  std::vector<Object> m_objects;  // index = id - 1
+  std::string m_failure;
+};
+
+// Flate (zlib) compression; empty optional-like failure is reported through `ok`.
+std::vector<std::uint8_t> deflateBytes(std::span<const std::uint8_t> data, bool& ok);
+
+// Number text for content streams and dictionaries: at most 4 decimals, no trailing zeros,
+// never an exponent; non-finite values are written as 0.
+std::string pdfNumber(double value);
+// A literal string "(...)" with ( ) \ escaped and bytes outside printable ASCII written as octal.
+std::string pdfLiteral(std::string_view bytes);
+// A text string for document information: literal when plain ASCII, else UTF-16BE hex with BOM.
+std::string pdfTextString(std::string_view utf8);
+// A hex string "<...>".
+std::string pdfHex(std::span<const std::uint8_t> bytes);
+
+}  // namespace linewright::engine::pdf
