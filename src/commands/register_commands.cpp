@@ -1,10 +1,12 @@
 #include "src/commands/command_router.h"
 #include "src/commands/pdf_commands.h"
+#include "src/commands/qr_command.h"
 
 namespace linewright::engine {
 
 void registerEngineCommands(CommandRouter& router) {
   registerPdfCommands(router);
+  registerQrCommand(router);
 }
 
 }  // namespace linewright::engine

@@ -1,0 +1,82 @@
+#include "src/commands/qr_command.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "src/image/image_decoder.h"
+#include "src/log/log.h"
+#include "src/qr/qr_style.h"
+#include "src/qr/styled_qr_renderer.h"
+
+namespace linewright::engine {
+
+namespace {
+
+constexpr const char* COMMAND = "generate_qr_code";
+
+std::string decodeFailure(const std::string& detail) {
+  return "Failed to decode logo image data: " + detail +
+         ". Please ensure the image is in a valid format (PNG, JPEG, etc.).";
+}
+
+// Refuses logos the editor could never show before the renderer spends time on them.
+Status checkLogo(const Bytes& logo) {
+  if (!logo || logo->empty()) return {};
+  // The header is read first so that an oversized picture gets the dimension message rather
+  // than the decoder's allocation refusal.
+  if (auto size = readImageSize(logo->data(), logo->size());
+      size.ok() && (size->width > MAX_LOGO_DIMENSION || size->height > MAX_LOGO_DIMENSION)) {
+    return fail(logoDimensionsMessage(size->width, size->height));
+  }
+  auto decoded = decodeImage(logo->data(), logo->size(), 4);
+  if (!decoded.ok()) return fail(decodeFailure(decoded.error()));
+  if (decoded->width > MAX_LOGO_DIMENSION || decoded->height > MAX_LOGO_DIMENSION) {
+    return fail(logoDimensionsMessage(decoded->width, decoded->height));
+  }
+  return {};
+}
+
+}  // namespace
+
+QFuture<CommandResult> generateQrCode(QRCodeOptions options) {
+  const auto started = std::chrono::steady_clock::now();
+
+  const float largest = options.error_correction == "H" ? 0.4f : 0.3f;
+  float ratio = DEFAULT_LOGO_RATIO;
+  if (options.logo_size_ratio) {
+    ratio = *options.logo_size_ratio;
+    if (ratio <= 0.0f) return readyResult(fail(logoRatioNotPositiveMessage(ratio)));
+    if (ratio < SMALLEST_LOGO_RATIO || ratio > largest || std::isnan(ratio)) {
+      return readyResult(fail(logoRatioRangeMessage(largest, options.error_correction, ratio)));
+    }
+  }
+  if (options.logo_data && options.logo_data->size() > MAX_LOGO_BYTES) {
+    return readyResult(fail(logoDataSizeMessage(options.logo_data->size())));
+  }
+  if (options.size > MAX_QR_SIZE) return readyResult(fail(qrSizeTooLargeMessage(options.size)));
+  options.logo_size_ratio = ratio;
+
+  return runBlocking(
+      [options = std::move(options), started]() -> CommandResult {
+        CommandResult result = [&]() -> CommandResult {
+          if (Status logo = checkLogo(options.logo_data); !logo.ok()) return fail(logo.error());
+          auto png = render_styled_qr(options);
+          if (!png.ok()) return fail(png.error());
+          return nlohmann::json::binary(std::move(png).value());
+        }();
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+        log::info("linewright::commands", "QR code generation completed", {log::field("duration_ms", elapsed.count())});
+        return result;
+      },
+      "QR code generation task failed: ");
+}
+
+void registerQrCommand(CommandRouter& router) {
+  router.registerCommand(COMMAND, [](const ArgumentSource& src) -> QFuture<CommandResult> {
+    auto options = readQROptionsArgument(src, "options", COMMAND);
+    if (!options.ok()) return readyResult(fail(options.error()));
+    return generateQrCode(std::move(options).value());
+  });
+}
+
+}  // namespace linewright::engine

@@ -1,0 +1,98 @@
+#include "src/image/lanczos.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace linewright::engine {
+
+namespace {
+
+constexpr float PI_F = 3.14159265358979323846f;
+constexpr float SUPPORT = 3.0f;
+
+float sinc(float x) {
+  if (x == 0.0f) return 1.0f;
+  const float a = x * PI_F;
+  return std::sin(a) / a;
+}
+
+// The taps of one output position along one axis: the first source index and its weights.
+struct Taps {
+  std::uint32_t first = 0;
+  std::vector<float> weights;
+};
+
+// Filter taps for scaling an axis of `in` pixels to `out`; downscaling widens the kernel by the
+// scale factor so every source pixel contributes. Taps are clipped to the image and renormalised.
+std::vector<Taps> axisTaps(std::uint32_t in, std::uint32_t out) {
+  std::vector<Taps> taps(out);
+  const float ratio = float(in) / float(out);
+  const float scale = std::max(ratio, 1.0f);
+  const float support = SUPPORT * scale;
+  for (std::uint32_t o = 0; o < out; ++o) {
+    const float centre = (float(o) + 0.5f) * ratio;
+    const long long lo = std::clamp<long long>(static_cast<long long>(std::floor(centre - support)), 0, in - 1);
+    const long long hi = std::clamp<long long>(static_cast<long long>(std::ceil(centre + support)), lo + 1, in);
+    Taps& t = taps[o];
+    t.first = static_cast<std::uint32_t>(lo);
+    t.weights.resize(static_cast<std::size_t>(hi - lo));
+    float sum = 0.0f;
+    for (long long i = lo; i < hi; ++i) {
+      const float w = lanczos3Kernel((float(i) - (centre - 0.5f)) / scale);
+      t.weights[static_cast<std::size_t>(i - lo)] = w;
+      sum += w;
+    }
+    if (sum != 0.0f) {
+      for (float& w : t.weights) w /= sum;
+    }
+  }
+  return taps;
+}
+
+}  // namespace
+
+float lanczos3Kernel(float x) {
+  const float a = std::fabs(x);
+  if (a >= SUPPORT) return 0.0f;
+  return sinc(x) * sinc(x / SUPPORT);
+}
+
+Raster resizeLanczos3(const Raster& src, std::uint32_t width, std::uint32_t height) {
+  Raster dst = makeRaster(width, height, src.channels);
+  if (dst.empty() || src.empty()) return dst;
+
+  // Each output row is filtered vertically into one float row, then horizontally; the result is
+  // the same as two whole passes, but the intermediate stays one source row long.
+  const std::size_t srcRow = src.rowBytes();
+  const std::uint32_t ch = src.channels;
+  const auto vTaps = axisTaps(src.height, height);
+  const auto hTaps = axisTaps(src.width, width);
+  std::vector<float> mid(srcRow);
+  std::vector<float> acc(ch);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::fill(mid.begin(), mid.end(), 0.0f);
+    const Taps& vt = vTaps[y];
+    for (std::size_t k = 0; k < vt.weights.size(); ++k) {
+      const float w = vt.weights[k];
+      const std::uint8_t* in = src.row(vt.first + static_cast<std::uint32_t>(k));
+      for (std::size_t i = 0; i < srcRow; ++i) mid[i] += w * float(in[i]);
+    }
+    std::uint8_t* out = dst.row(y);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const Taps& ht = hTaps[x];
+      std::fill(acc.begin(), acc.end(), 0.0f);
+      const float* p = mid.data() + std::size_t(ht.first) * ch;
+      for (std::size_t k = 0; k < ht.weights.size(); ++k, p += ch) {
+        const float w = ht.weights[k];
+        for (std::uint32_t c = 0; c < ch; ++c) acc[c] += w * p[c];
+      }
+      for (std::uint32_t c = 0; c < ch; ++c) {
+        out[std::size_t(x) * ch + c] = static_cast<std::uint8_t>(std::clamp(std::round(acc[c]), 0.0f, 255.0f));
+      }
+    }
+  }
+  return dst;
+}
+
+}  // namespace linewright::engine

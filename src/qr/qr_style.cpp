@@ -1,0 +1,208 @@
+#include "src/qr/qr_style.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace linewright::engine {
+
+namespace {
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+float superEllipse(float x, float y, float power) { return powf(std::fabs(x), power) + powf(std::fabs(y), power); }
+bool roundedCovers(float x, float y) { return superEllipse(x, y, 2.8f) <= 1.0f; }
+bool circleCovers(float x, float y) { return x * x + y * y <= 1.0f; }
+bool diamondCovers(float x, float y) { return std::fabs(x) + std::fabs(y) <= 1.05f; }
+
+template <class Covers>
+std::vector<std::uint8_t> buildMask(std::uint32_t m, Covers covers) {
+  std::vector<std::uint8_t> mask(std::size_t(m) * m, 1);
+  if (m <= 1) return mask;
+  const float half = float(m) * 0.5f;
+  for (std::uint32_t j = 0; j < m; ++j) {
+    for (std::uint32_t i = 0; i < m; ++i) {
+      const float x = (float(i) + 0.5f - half) / half;
+      const float y = (float(j) + 0.5f - half) / half;
+      mask[std::size_t(j) * m + i] = covers(x, y) ? 1 : 0;
+    }
+  }
+  return mask;
+}
+
+std::string formatNumber(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+std::uint8_t channel(std::uint8_t start, std::uint8_t end, float t) {
+  const float v = std::round(float(start) + (float(end) - float(start)) * t);
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+}
+
+}  // namespace
+
+LevelChoice selectLevel(std::string_view errorCorrection) {
+  if (errorCorrection == "L") return {QrLevel::L, 0.3f, true};
+  if (errorCorrection == "M") return {QrLevel::M, 0.3f, true};
+  if (errorCorrection == "Q") return {QrLevel::Q, 0.3f, false};
+  if (errorCorrection == "H") return {QrLevel::H, 0.4f, false};
+  return {QrLevel::M, 0.3f, true};
+}
+
+ModuleShape parseModuleShape(std::string_view shape) {
+  const std::string s = lowerAscii(shape);
+  if (s == "rounded") return ModuleShape::Rounded;
+  if (s == "circle" || s == "circles") return ModuleShape::Circle;
+  if (s == "dots") return ModuleShape::Dots;
+  if (s == "diamond") return ModuleShape::Diamond;
+  if (s == "squircle") return ModuleShape::Squircle;
+  return ModuleShape::Square;
+}
+
+CornerStyle parseCornerStyle(const std::optional<std::string>& style) {
+  if (!style) return CornerStyle::Square;
+  const std::string s = lowerAscii(*style);
+  if (s == "rounded") return CornerStyle::Rounded;
+  if (s == "diamond") return CornerStyle::Diamond;
+  if (s == "circle") return CornerStyle::Circle;
+  return CornerStyle::Square;
+}
+
+std::uint32_t moduleSize(std::uint32_t size, std::uint32_t modulesPerSide) {
+  const float m = std::ceil(float(size) / float(modulesPerSide));
+  if (!(m > 0.0f)) return 0;  // also NaN
+  if (m >= 4294967296.0f) return 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(m);
+}
+
+bool shapeCovers(ModuleShape shape, float x, float y) {
+  switch (shape) {
+    case ModuleShape::Square: return true;
+    case ModuleShape::Rounded: return roundedCovers(x, y);
+    case ModuleShape::Circle: return circleCovers(x, y);
+    case ModuleShape::Dots: return x * x + y * y <= 0.5184f;
+    case ModuleShape::Diamond: return diamondCovers(x, y);
+    case ModuleShape::Squircle: return superEllipse(x, y, 4.0f) <= 1.0f;
+  }
+  return true;
+}
+
+bool cornerCovers(CornerStyle style, float x, float y) {
+  switch (style) {
+    case CornerStyle::Square: return true;
+    case CornerStyle::Rounded: return roundedCovers(x, y);
+    case CornerStyle::Diamond: return diamondCovers(x, y);
+    case CornerStyle::Circle: return circleCovers(x, y);
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> moduleMask(ModuleShape shape, std::uint32_t m) {
+  return buildMask(m, [shape](float x, float y) { return shapeCovers(shape, x, y); });
+}
+
+std::vector<std::uint8_t> moduleMask(CornerStyle style, std::uint32_t m) {
+  return buildMask(m, [style](float x, float y) { return cornerCovers(style, x, y); });
+}
+
+bool inFinderZone(std::uint32_t column, std::uint32_t row, std::uint32_t n) {
+  if (n < 7) return false;
+  const bool left = column < 7, top = row < 7;
+  const bool right = column >= n - 7, bottom = row >= n - 7;
+  return (left && top) || (right && top) || (left && bottom);
+}
+
+Rgb gradientColour(const GradientOptions& gradient, std::uint32_t x, std::uint32_t y, std::uint32_t side) {
+  float t = 0.0f;
+  switch (gradient.direction) {
+    case GradientDirection::Horizontal:
+      t = side < 2 ? 0.0f : std::min(1.0f, float(x) / float(side - 1));
+      break;
+    case GradientDirection::Vertical:
+      t = side < 2 ? 0.0f : std::min(1.0f, float(y) / float(side - 1));
+      break;
+    case GradientDirection::Diagonal: {
+      const float d = float(side - 1) + float(side - 1);
+      t = (side == 0 || d == 0.0f) ? 0.0f : std::min(1.0f, (float(x) + float(y)) / d);
+      break;
+    }
+  }
+  const Rgb& a = gradient.start_color;
+  const Rgb& b = gradient.end_color;
+  return {channel(a.r, b.r, t), channel(a.g, b.g, t), channel(a.b, b.b, t)};
+}
+
+std::vector<std::uint32_t> nearestIndices(std::uint32_t from, std::uint32_t to) {
+  std::vector<std::uint32_t> out(to);
+  if (from == 0) return out;
+  for (std::uint32_t k = 0; k < to; ++k) {
+    const float s = std::floor((float(k) + 0.5f) * float(from) / float(to));
+    out[k] = s <= 0.0f ? 0u : std::min(from - 1, static_cast<std::uint32_t>(s));
+  }
+  return out;
+}
+
+LogoBox logoBox(std::uint32_t width, std::uint32_t height, std::uint32_t logoWidth, std::uint32_t logoHeight,
+                float ratio) {
+  const float edge = float(std::min(width, height)) * ratio;
+  const auto truncU32 = [](float v) -> std::uint32_t {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 4294967296.0f) return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(v);
+  };
+  const std::uint32_t l = truncU32(edge);
+  const float aspect = float(logoWidth) / float(logoHeight);
+  LogoBox box;
+  if (aspect >= 1.0f) {
+    box.width = l;
+    box.height = truncU32(float(l) / aspect);
+  } else {
+    box.height = l;
+    box.width = truncU32(float(l) * aspect);
+  }
+  const std::uint32_t cx = width / 2, cy = height / 2;
+  box.x = cx > box.width / 2 ? cx - box.width / 2 : 0;
+  box.y = cy > box.height / 2 ? cy - box.height / 2 : 0;
+  return box;
+}
+
+std::uint8_t transparencyAlpha(std::uint8_t transparency) {
+  const float t = float(std::min<std::uint8_t>(transparency, 100));
+  return static_cast<std::uint8_t>(std::trunc((100.0f - t) / 100.0f * 255.0f));
+}
+
+std::string logoRatioNotPositiveMessage(float ratio) {
+  return "Logo size ratio must be greater than 0, but got " + formatNumber("%.2f", ratio);
+}
+
+std::string logoRatioRangeMessage(float largest, std::string_view errorCorrection, float ratio) {
+  return "Logo size ratio must be between 0.1 and " + formatNumber("%.0f", largest * 100.0f) +
+         "% (inclusive) for error correction level " + std::string(errorCorrection) + ", but got " +
+         formatNumber("%.2f", ratio);
+}
+
+std::string logoDataSizeMessage(std::size_t bytes) {
+  return "Logo data size (" + formatNumber("%.2f", double(bytes) / 1048576.0) + " MB) exceeds maximum allowed size (" +
+         formatNumber("%.2f", double(MAX_LOGO_BYTES) / 1048576.0) + " MB). Please use a smaller image.";
+}
+
+std::string logoDimensionsMessage(std::uint32_t width, std::uint32_t height) {
+  return "Logo image dimensions (" + std::to_string(width) + "x" + std::to_string(height) +
+         " pixels) are too large. Maximum allowed dimension is " + std::to_string(MAX_LOGO_DIMENSION) +
+         " pixels. The image will be automatically resized if uploaded through the UI.";
+}
+
+std::string qrSizeTooLargeMessage(std::uint32_t size) {
+  return "QR code size (" + std::to_string(size) + " pixels) exceeds maximum allowed size (" +
+         std::to_string(MAX_QR_SIZE) + " pixels). Please use a smaller size.";
+}
+
+}  // namespace linewright::engine
