@@ -1,0 +1,89 @@
+#include "document/base64.h"
+
+#include <array>
+
+namespace linewright::document {
+namespace {
+
+constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<std::int8_t, 256> makeDecodeTable() {
+  std::array<std::int8_t, 256> t{};
+  for (auto& v : t) v = -1;
+  for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(ALPHABET[i])] = static_cast<std::int8_t>(i);
+  return t;
+}
+constexpr auto DECODE = makeDecodeTable();
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string describeChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 0x21 && u < 0x7F) return std::string("'") + c + "'";
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  return std::string("byte 0x") + HEX[u >> 4] + HEX[u & 15];
+}
+
+}  // namespace
+
+std::string arrayToBase64(std::span<const std::uint8_t> in) {
+  std::string out;
+  out.resize((in.size() + 2) / 3 * 4);
+  std::size_t o = 0;
+  std::size_t i = 0;
+  for (; i + 3 <= in.size(); i += 3) {
+    const std::uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+    out[o++] = ALPHABET[(v >> 18) & 63];
+    out[o++] = ALPHABET[(v >> 12) & 63];
+    out[o++] = ALPHABET[(v >> 6) & 63];
+    out[o++] = ALPHABET[v & 63];
+  }
+  if (const std::size_t rest = in.size() - i; rest > 0) {
+    const std::uint32_t v = (in[i] << 16) | (rest == 2 ? in[i + 1] << 8 : 0);
+    out[o++] = ALPHABET[(v >> 18) & 63];
+    out[o++] = ALPHABET[(v >> 12) & 63];
+    out[o++] = rest == 2 ? ALPHABET[(v >> 6) & 63] : '=';
+    out[o++] = '=';
+  }
+  return out;
+}
+
+Result<std::vector<std::uint8_t>> base64ToArray(std::string_view text) {
+  std::vector<std::uint8_t> out;
+  out.reserve(text.size() / 4 * 3 + 3);
+  std::uint32_t acc = 0;
+  int held = 0;       // sextets in `acc`
+  int padding = 0;    // "=" seen so far
+  std::size_t symbols = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (isSpace(c)) continue;
+    if (c == '=') {
+      ++padding;
+      continue;
+    }
+    const int v = DECODE[static_cast<unsigned char>(c)];
+    if (v < 0) return fail("invalid character " + describeChar(c) + " at position " + std::to_string(i));
+    if (padding > 0) return fail("data after padding at position " + std::to_string(i));
+    acc = (acc << 6) | static_cast<std::uint32_t>(v);
+    ++symbols;
+    if (++held == 4) {
+      out.push_back(static_cast<std::uint8_t>(acc >> 16));
+      out.push_back(static_cast<std::uint8_t>(acc >> 8));
+      out.push_back(static_cast<std::uint8_t>(acc));
+      acc = 0;
+      held = 0;
+    }
+  }
+  if (held == 1) return fail("incomplete final group (length " + std::to_string(symbols) + " symbols)");
+  if (padding > 0 && (held == 0 || held + padding != 4)) return fail("incorrect padding");
+  if (held == 2) {
+    out.push_back(static_cast<std::uint8_t>(acc >> 4));
+  } else if (held == 3) {
+    out.push_back(static_cast<std::uint8_t>(acc >> 10));
+    out.push_back(static_cast<std::uint8_t>(acc >> 2));
+  }
+  return out;
+}
+
+}  // namespace linewright::document

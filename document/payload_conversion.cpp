@@ -1,0 +1,149 @@
+#include "document/payload_conversion.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "document/number_text.h"
+
+namespace linewright::document {
+namespace {
+
+// Raised inside the conversion only; becomes the returned error.
+struct ConversionError {
+  std::string message;
+};
+
+// A value in the engine reader's words ("floating point `12.5`").
+std::string engineFloatText(double v) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, res.ptr);
+  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+  return s;
+}
+
+// The engine reads these fields as unsigned integers; a value it would refuse gets its refusal text.
+std::uint64_t engineUnsigned(double v, std::uint64_t max, const char* what) {
+  const std::string prefix = "invalid args `template` for command `generate_pdf`: ";
+  if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) >= 9.2e18) {
+    throw ConversionError{prefix + "invalid type: floating point `" + engineFloatText(v) + "`, expected " + what};
+  }
+  if (v < 0 || v > static_cast<double>(max)) {
+    throw ConversionError{prefix + "invalid value: integer `" + std::to_string(static_cast<long long>(v)) +
+                          "`, expected " + what};
+  }
+  return static_cast<std::uint64_t>(v);
+}
+
+engine::Rgb engineRgb(const Color& c) {
+  return engine::Rgb{static_cast<std::uint8_t>(engineUnsigned(c[0], 255, "u8")),
+                     static_cast<std::uint8_t>(engineUnsigned(c[1], 255, "u8")),
+                     static_cast<std::uint8_t>(engineUnsigned(c[2], 255, "u8"))};
+}
+
+// QR colours are checked here, with their own messages, before anything is copied.
+engine::Rgb checkedQRColor(const Color& c, const char* name) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double v = c[i];
+    const std::string where = std::string("Invalid ") + name + "[" + std::to_string(i) + "]: ";
+    if (!std::isfinite(v) || v != std::floor(v)) throw ConversionError{where + "must be an integer, got number"};
+    if (v < 0 || v > 255) throw ConversionError{where + "must be between 0 and 255, got " + numberText(v)};
+  }
+  return engine::Rgb{static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])};
+}
+
+void checkQRColors(const QRCodeOptions& o) {
+  checkedQRColor(o.foreground_color, "foreground_color");
+  checkedQRColor(o.background_color, "background_color");
+  if (o.foreground_gradient) {
+    checkedQRColor(o.foreground_gradient->start_color, "foreground_gradient.start_color");
+    checkedQRColor(o.foreground_gradient->end_color, "foreground_gradient.end_color");
+  }
+}
+
+engine::GradientDirection engineDirection(const std::string& d) {
+  if (d == "horizontal") return engine::GradientDirection::Horizontal;
+  if (d == "vertical") return engine::GradientDirection::Vertical;
+  if (d == "diagonal") return engine::GradientDirection::Diagonal;
+  throw ConversionError{"invalid args `template` for command `generate_pdf`: unknown variant `" + d +
+                        "`, expected one of `horizontal`, `vertical`, `diagonal`"};
+}
+
+engine::QRCodeElement convertQR(const QRCodeElement& e) {
+  const QRCodeOptions& o = e.options;
+  engine::QRCodeElement out;
+  engine::QRCodeOptions& p = out.options;
+  p.foreground_color = checkedQRColor(o.foreground_color, "foreground_color");
+  p.background_color = checkedQRColor(o.background_color, "background_color");
+  if (o.foreground_gradient) {
+    engine::GradientOptions g;
+    g.start_color = checkedQRColor(o.foreground_gradient->start_color, "foreground_gradient.start_color");
+    g.end_color = checkedQRColor(o.foreground_gradient->end_color, "foreground_gradient.end_color");
+    g.direction = engineDirection(o.foreground_gradient->direction);
+    p.foreground_gradient = g;
+  }
+  p.data = o.data;
+  p.size = static_cast<std::uint32_t>(engineUnsigned(o.size, 0xFFFFFFFFu, "u32"));
+  p.error_correction = o.error_correction;
+  p.shape = o.shape;
+  p.logo_data = o.logo_data;
+  if (o.logo_size_ratio) p.logo_size_ratio = static_cast<float>(*o.logo_size_ratio);
+  if (o.logo_vectorized) p.logo_vectorized = *o.logo_vectorized;
+  if (o.logo_vector_data) p.logo_vector_data = *o.logo_vector_data;
+  if (o.transparency) p.transparency = static_cast<std::uint8_t>(engineUnsigned(*o.transparency, 255, "u8"));
+  if (o.corner_style) p.corner_style = *o.corner_style;
+  out.position = e.position;
+  return out;
+}
+
+}  // namespace
+
+ExportTemplate buildTemplatePayload(const TemplateSettings& settings, const std::vector<QRCodeElement>& qrCodes,
+                                    const std::vector<TextElement>& texts, const std::vector<ImageElement>& images,
+                                    const std::optional<Watermark>& watermark) {
+  ExportTemplate t;
+  t.lineSpacing = settings.lineSpacing;
+  t.margins = settings.margins;
+  t.lineStartOffset = settings.lineStartOffset.value_or(0.0);
+  t.lineEndOffset = settings.lineEndOffset.value_or(0.0);
+  t.qrCodeElements = qrCodes;
+  t.textElements = texts;
+  t.imageElements = images;
+  t.watermark = watermark;
+  return t;
+}
+
+ExportTemplate buildTemplatePayload(const TemplateDocument& d) {
+  return buildTemplatePayload(d.settings, d.qrCodeElements, d.textElements, d.imageElements, d.watermark);
+}
+
+Result<engine::TemplateData> convertTemplateToBackend(const ExportTemplate& t) {
+  try {
+    engine::TemplateData data;
+    data.line_spacing = t.lineSpacing;
+    data.margins = t.margins;
+    data.line_start_offset = t.lineStartOffset;
+    data.line_end_offset = t.lineEndOffset;
+    // Every QR colour is checked before anything is handed on, so its message wins over the engine's.
+    for (const auto& q : t.qrCodeElements) checkQRColors(q.options);
+    data.qr_codes.reserve(t.qrCodeElements.size());
+    for (const auto& q : t.qrCodeElements) data.qr_codes.push_back(convertQR(q));
+    data.text_elements.reserve(t.textElements.size());
+    for (const auto& e : t.textElements) {
+      data.text_elements.push_back(engine::TextElement{e.text, e.font, e.font_size, engineRgb(e.color), e.position});
+    }
+    for (const auto& e : t.imageElements) {
+      if (!e.hasImage()) continue;
+      data.image_elements.push_back(engine::ImageElement{e.image_data, e.width, e.height, e.position});
+    }
+    if (t.watermark) {
+      const Watermark& w = *t.watermark;
+      data.watermark = engine::Watermark{w.text, w.font_size, engineRgb(w.color), w.opacity, w.angle};
+    }
+    return data;
+  } catch (const ConversionError& e) {
+    return fail(e.message);
+  }
+}
+
+}  // namespace linewright::document

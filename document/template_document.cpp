@@ -1,0 +1,62 @@
+#include "document/template_document.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+namespace linewright::document {
+
+TemplateSettings initialTemplate() {
+  TemplateSettings s;
+  s.lineSpacing = DEFAULT_LINE_SPACING;
+  s.margins = DEFAULT_MARGINS;
+  s.lineStartOffset = DEFAULT_LINE_START_OFFSET;
+  s.lineEndOffset = DEFAULT_LINE_END_OFFSET;
+  return s;
+}
+
+QROptions initialQROptions() {
+  QROptions o;
+  o.transparency = DEFAULT_TRANSPARENCY_WHITE;
+  o.cornerStyle = DEFAULT_QR_CORNER_STYLE;
+  return o;
+}
+
+TemplateDocument initialDocument() {
+  TemplateDocument d;
+  d.settings = initialTemplate();
+  return d;
+}
+
+PositionBounds positionBounds(const Margins& m) {
+  const auto held = [](double v, double limit) { return std::clamp(v, 0.0, limit); };
+  const double width = A4_WIDTH_MM - held(m.left, A4_WIDTH_MM) - held(m.right, A4_WIDTH_MM);
+  const double height = A4_HEIGHT_MM - held(m.top, A4_HEIGHT_MM) - held(m.bottom, A4_HEIGHT_MM);
+  return PositionBounds{0.0, std::max(0.0, width), 0.0, std::max(0.0, height)};
+}
+
+long long nowMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string randomBase36(std::size_t count) {
+  static constexpr char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  thread_local std::mt19937_64 engine{std::random_device{}()};
+  std::uniform_int_distribution<int> pick(0, 35);
+  std::string out(count, '0');
+  for (auto& c : out) c = DIGITS[pick(engine)];
+  return out;
+}
+
+std::string generatePrefixedId(const std::string& prefix) {
+  return prefix + "-" + std::to_string(nowMilliseconds()) + "-" + randomBase36();
+}
+
+std::string generateElementId() { return generatePrefixedId("element"); }
+
+std::string generateIndexedQRId(std::size_t index) {
+  return "qr-" + std::to_string(nowMilliseconds()) + "-" + std::to_string(index) + "-" + randomBase36();
+}
+
+}  // namespace linewright::document

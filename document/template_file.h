@@ -1,0 +1,39 @@
+#pragma once
+// The template file: a TemplatePreset JSON document ({version, template, metadata}) written
+// from a TemplateDocument, and the checked decoding of such a document back into one.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "document/template_document.h"
+#include "src/core/result.h"
+
+namespace linewright::document {
+
+inline constexpr const char* PRESET_VERSION = "1.0";
+inline constexpr const char* DEFAULT_PRESET_FILENAME = "template-preset.json";
+
+// The saved form of a document, keys in file order. `created`: ISO 8601 UTC with milliseconds
+// (now when empty). Image elements without data are left out; bytes are written as base64.
+nlohmann::ordered_json serializeTemplate(const TemplateDocument& document, const std::string& created = {});
+// The file text: two-space indentation, non-ASCII written as is.
+std::string templateFileText(const nlohmann::ordered_json& preset);
+
+// Conversions of older versions belong here; there are none, so the preset comes back unchanged.
+const nlohmann::json& migrateTemplatePreset(const nlohmann::json& preset);
+
+// The decoded document (watermark included), or the first failure, e.g.
+// "Unsupported preset version: 2.0. Expected: 1.0". QR codes keep their ids; others get new ones.
+Result<TemplateDocument> deserializeTemplate(const nlohmann::json& preset);
+
+// Parses template file text; failure: "Invalid JSON in template file: {reason}".
+Result<nlohmann::json> parseTemplateText(std::string_view text);
+// Parse, structure check ("Invalid template preset file format") and decoding, as when a file is opened.
+Result<TemplateDocument> decodeTemplateText(std::string_view text);
+
+// Current time as ISO 8601 UTC with milliseconds, e.g. 2025-01-31T09:15:00.000Z.
+std::string isoTimestampNow();
+
+}  // namespace linewright::document

@@ -1,0 +1,76 @@
+#include "document/template_flows.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "document/file_checks.h"
+#include "document/template_file.h"
+
+namespace linewright::document {
+namespace {
+
+DialogFilter templateFilter() { return DialogFilter{TEMPLATE_FILTER_NAME, {"json"}}; }
+
+std::string pathError(const PathCheck& check) { return check.error.empty() ? "Invalid file path" : check.error; }
+
+Result<std::string> readTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(std::strerror(errno));
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return fail(std::strerror(errno));
+  return std::move(buffer).str();
+}
+
+}  // namespace
+
+FlowError FlowError::cancellation(std::string message) {
+  return FlowError{Kind::Cancellation, std::move(message), {}};
+}
+
+FlowError FlowError::operation(const std::string& operation, std::string cause) {
+  return FlowError{Kind::Operation, "Failed to " + operation + ": " + cause, std::move(cause)};
+}
+
+Status writeTemplateFile(const std::string& path, const std::string& text) {
+  const PathCheck check = validateFilePath(path);
+  if (!check.valid) return fail(pathError(check));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
+  return {};
+}
+
+Result<TemplateDocument> openTemplateFile(const std::string& path) {
+  const PathCheck check = validateFilePath(path);
+  if (!check.valid) return fail(pathError(check));
+  auto text = readTextFile(path);
+  if (!text) return fail("Failed to read template file: " + text.error());
+  return decodeTemplateText(*text);
+}
+
+FlowResult<FlowDone> saveTemplate(const TemplateDocument& document, FileDialogs& dialogs) {
+  const std::string text = templateFileText(serializeTemplate(document));
+  const auto path = dialogs.saveFile(templateFilter(), DEFAULT_PRESET_FILENAME);
+  if (!path) return FlowError::cancellation("Template save was cancelled by user");
+  if (const Status written = writeTemplateFile(*path, text); !written) {
+    return FlowError::operation("save template", written.error());
+  }
+  return FlowDone{};
+}
+
+FlowResult<TemplateDocument> loadTemplate(FileDialogs& dialogs) {
+  const std::vector<std::string> paths = dialogs.openFiles(templateFilter(), false);
+  if (paths.size() != 1 || paths.front().empty()) {
+    return FlowError::cancellation("Template load was cancelled by user");
+  }
+  auto document = openTemplateFile(paths.front());
+  if (!document) return FlowError::operation("load template", document.error());
+  return std::move(document).value();
+}
+
+}  // namespace linewright::document

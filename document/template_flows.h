@@ -1,0 +1,62 @@
+#pragma once
+// Saving and opening template files through the platform's file dialogs. The dialogs are
+// an interface so the window plugs in the real ones and tests plug in scripted ones.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "document/template_document.h"
+#include "src/core/result.h"
+
+namespace linewright::document {
+
+struct DialogFilter {
+  std::string name;                     // "Template Preset"
+  std::vector<std::string> extensions;  // {"json"}
+};
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // The chosen path, or none when the dialog was closed without a choice.
+  virtual std::optional<std::string> saveFile(const DialogFilter& filter, const std::string& proposedName) = 0;
+  // The chosen paths (empty when closed without a choice).
+  virtual std::vector<std::string> openFiles(const DialogFilter& filter, bool multiple) = 0;
+};
+
+// How a file or export flow failed: a cancellation (the flow ends silently) or an
+// operation error "Failed to {operation}: {message}" carrying the underlying message as its cause.
+struct FlowError {
+  enum class Kind { Cancellation, Operation };
+  Kind kind = Kind::Operation;
+  std::string message;
+  std::string cause;  // the unwrapped message; empty for cancellations
+
+  bool cancelled() const { return kind == Kind::Cancellation; }
+  static FlowError cancellation(std::string message = "Operation was cancelled by user");
+  // Wraps `cause` as "Failed to {operation}: {cause}".
+  static FlowError operation(const std::string& operation, std::string cause);
+};
+
+template <class T>
+using FlowResult = std::variant<T, FlowError>;
+struct FlowDone {};
+
+inline constexpr const char* TEMPLATE_FILTER_NAME = "Template Preset";
+
+// Writes the serialised document to the path chosen in the save dialog.
+// Errors: cancellation "Template save was cancelled by user"; "Failed to save template: {message}".
+FlowResult<FlowDone> saveTemplate(const TemplateDocument& document, FileDialogs& dialogs);
+// Lets the user choose one file and decodes it; the live document is untouched by this call.
+// Errors: cancellation "Template load was cancelled by user"; "Failed to load template: {message}".
+FlowResult<TemplateDocument> loadTemplate(FileDialogs& dialogs);
+
+// The open flow after the dialog: path check, read, parse, structure check, decoding.
+// Failure: the unwrapped message (e.g. "Invalid template preset file format").
+Result<TemplateDocument> openTemplateFile(const std::string& path);
+// The save flow after the dialog: path check, then the text replaces any file at `path`.
+Status writeTemplateFile(const std::string& path, const std::string& text);
+
+}  // namespace linewright::document

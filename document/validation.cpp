@@ -1,0 +1,111 @@
+#include "document/validation.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace linewright::document {
+
+bool isErrorCorrectionLevel(std::string_view l) { return l == "L" || l == "M" || l == "Q" || l == "H"; }
+
+bool isQRShape(std::string_view s) {
+  static constexpr std::array<std::string_view, 7> SHAPES{"square", "rounded", "dots",    "circle",
+                                                          "circles", "diamond", "squircle"};
+  return std::find(SHAPES.begin(), SHAPES.end(), s) != SHAPES.end();
+}
+
+bool isGradientDirection(std::string_view d) { return d == "horizontal" || d == "vertical" || d == "diagonal"; }
+
+namespace {
+// Bytes in the UTF-8 sequence started by `lead`; stray continuation bytes count as one character.
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+}  // namespace
+
+std::size_t utf16Length(std::string_view s) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = sequenceLength(static_cast<unsigned char>(s[i]));
+    units += len == 4 ? 2 : 1;
+    i += len;
+  }
+  return units;
+}
+
+std::string_view utf16Prefix(std::string_view s, std::size_t limit) {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t len = sequenceLength(static_cast<unsigned char>(s[i]));
+    const std::size_t u = len == 4 ? 2 : 1;
+    if (units + u > limit) break;
+    units += u;
+    i = std::min(s.size(), i + len);
+  }
+  return s.substr(0, i);
+}
+
+double clamp(double value, double min, double max) {
+  if (min > max) throw std::range_error("min must be <= max");
+  if (std::isnan(value)) return min;
+  return std::min(std::max(value, min), max);
+}
+
+double validateAndClamp(double value, double min, double max, std::optional<double> fallback) {
+  if (std::isnan(value)) return fallback.value_or(min);
+  return clamp(value, min, max);
+}
+
+double validateOpacity(double value) { return validateAndClamp(value, 0, 1, 0.0); }
+
+double validateFontSize(double value, double min, double max) { return validateAndClamp(value, min, max, min); }
+
+double validatePosition(double value, double min, double max) { return validateAndClamp(value, min, max, min); }
+
+Position validatePosition(const Position& p, const PositionBounds& b) {
+  return Position{validatePosition(p.x, b.minX, b.maxX), validatePosition(p.y, b.minY, b.maxY)};
+}
+
+std::optional<double> validateLogoSizeRatio(std::optional<double> ratio, double fallback, std::string_view level) {
+  if (!ratio) return std::nullopt;
+  const double max = level == "H" ? MAX_LOGO_SIZE_RATIO_H : MAX_LOGO_SIZE_RATIO;
+  return validateAndClamp(*ratio, MIN_LOGO_SIZE_RATIO, max, fallback);
+}
+
+std::size_t getQRCodeMaxLength(std::string_view level) {
+  if (level == "L") return 2953;
+  if (level == "M") return 2331;
+  if (level == "Q") return 1663;
+  if (level == "H") return 1273;
+  return MAX_QR_DATA_LENGTH;
+}
+
+QRDataLengthCheck validateQRCodeDataLength(std::string_view data, std::string_view level) {
+  QRDataLengthCheck check;
+  check.maxLength = getQRCodeMaxLength(level);
+  const std::size_t length = utf16Length(data);
+  if (length > check.maxLength) {
+    check.valid = false;
+    check.error = "QR code data length (" + std::to_string(length) + ") exceeds maximum allowed length (" +
+                  std::to_string(check.maxLength) + " characters) for error correction level " + std::string(level);
+  }
+  return check;
+}
+
+QRLengthsCheck validateQRCodeLengths(const std::vector<QRCodeElement>& elements) {
+  QRLengthsCheck out;
+  for (const auto& e : elements) {
+    const std::size_t length = utf16Length(e.options.data);
+    const std::size_t max = getQRCodeMaxLength(e.options.error_correction);
+    if (length > max) out.issues.push_back(QRLengthIssue{e.id, length, max, e.options.error_correction});
+  }
+  out.hasIssues = !out.issues.empty();
+  return out;
+}
+
+}  // namespace linewright::document
