@@ -1,0 +1,229 @@
+// The ten catalogue files: the same keys as English (nine logo keys aside), every placeholder
+// kept, the rows the interface relies on, and no text left empty or silently left in English.
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "ui/i18n/catalogue.h"
+#include "ui/i18n/languages.h"
+
+using namespace linewright::ui;
+
+namespace {
+
+const QString LOCALES = QStringLiteral(LINEWRIGHT_LOCALES_DIR);
+
+const QStringList LOGO_KEYS = {
+    "qrEditor.logoVectorized", "qrEditor.logoRaster",    "qrEditor.logoFormat",
+    "qrEditor.vectorizeLogo",  "qrEditor.revertToRaster", "qrEditor.vectorizing",
+    "qrEditor.vectorizeFailed", "qrEditor.vectorLogoInfo", "qrEditor.logoTransparencyHint"};
+
+Catalogue loadOrFail(const QString& code) {
+  auto loaded = Catalogue::load(code, LOCALES);
+  EXPECT_TRUE(loaded.ok()) << code.toStdString() << ": " << (loaded.ok() ? "" : loaded.error());
+  return loaded.ok() ? loaded.value() : Catalogue();
+}
+
+QSet<QString> keySet(const Catalogue& c) {
+  const QStringList keys = c.keys();
+  return {keys.begin(), keys.end()};
+}
+
+std::string join(QStringList list) {
+  list.sort();
+  return list.join(", ").toStdString();
+}
+
+// Keys the interface looks up, by group; the English file must hold exactly these.
+TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
+  const std::vector<std::pair<QString, QStringList>> groups = {
+      {"header", {"undo", "redo", "templatePresetsHeading", "choosePreset", "saveTemplate", "saving",
+                  "openTemplate", "loading", "preview", "exportPDF", "exporting", "undoTooltip",
+                  "redoTooltip", "templatesTooltip", "saveTemplateTooltip", "loadTemplateTooltip",
+                  "previewTooltip", "previewDesktopOnly", "exportPDFTooltip", "undoAria", "redoAria",
+                  "templatesAria", "saveTemplateAria", "openTemplateAria", "previewAria", "exportPDFAria",
+                  "supportWorkAria", "soundLabel", "soundOn", "soundOff", "soundOnDescription",
+                  "soundOffDescription"}},
+      {"sidebar", {"elements", "elementList", "settings", "watermark", "qrCode", "text", "image",
+                   "addQRAria", "addTextAria", "addImageAria"}},
+      {"propertiesPanel", {"properties", "selectElement"}},
+      {"startScreen", {"briskEdition", "createNewTemplate", "openSavedTemplate", "browsePresets",
+                       "aboutThisApp", "createNewTemplateAria", "openSavedTemplateAria",
+                       "browsePresetsAria", "aboutThisAppAria", "closeStartScreenAria", "tagline"}},
+      {"splashScreen", {"tagline"}},
+      {"qrEditor", {"selectQRCode", "urlOrText", "enterUrlOrText", "size", "colorStyle", "solid",
+                    "gradient", "foregroundColor", "gradientStart", "gradientEnd", "gradientDirection",
+                    "backgroundColor", "errorCorrection", "shape", "logo", "uploadLogo", "removeLogo",
+                    "errorCorrectionL", "errorCorrectionM", "errorCorrectionQ", "errorCorrectionH",
+                    "shapeSquare", "shapeRounded", "shapeDots", "shapeCircle", "shapeDiamond",
+                    "shapeSquircle", "cornerStyle", "cornerStyleSquare", "cornerStyleRounded",
+                    "cornerStyleDiamond", "cornerStyleCircle", "gradientDirectionDiagonal",
+                    "gradientDirectionVertical", "gradientDirectionHorizontal", "dataExceedsMaxLength",
+                    "dataLength", "defaultLabel", "presetUrls", "noQRCodesAvailable", "editing",
+                    "quickInsert", "dataApproachingLimitSuffix", "changeLogo", "logoSize",
+                    "fileSizeExceeds", "failedToLoadLogo", "logoVectorized", "logoRaster", "logoFormat",
+                    "vectorizeLogo", "revertToRaster", "vectorizing", "vectorizeFailed", "vectorLogoInfo",
+                    "logoTransparencyHint", "preview", "expandPreview", "collapsePreview", "expand",
+                    "collapse", "generating", "enterTextToGeneratePreview", "qrCodePreview"}},
+      {"presetUrls.categories", {"officialResources"}},
+      {"presetUrls.labels", {"mainSite", "languageChooser", "onlineLibrary", "researchGuide", "teachings",
+                             "magazines", "androidApp", "iosApp"}},
+      {"presetUrls.descriptions", {"mainSite", "languageChooser", "onlineLibrary", "researchGuide",
+                                   "teachings", "magazines", "androidApp", "iosApp"}},
+      {"textEditor", {"textContent", "font", "fontSize", "color", "position", "x", "y", "characters",
+                      "approachingLimit", "defaultLabel", "selectTextElement", "editing", "placeholder",
+                      "placeholderExample"}},
+      {"imageEditor", {"imageFile", "chooseImage", "chooseImageAria", "width", "height", "auto",
+                       "selectImageFile", "fileSizeExceeds", "failedToReadFile", "emptyFile",
+                       "failedToReadFileAsDataURL", "fileSignatureValidationFailed", "failedToReadImage",
+                       "failedToLoadImage", "selectImageElement", "image", "editing", "preview", "original",
+                       "size", "footerAutoResizeHelp"}},
+      {"watermarkEditor", {"watermarkTextLabel", "watermarkTextPlaceholder", "fontSize", "color", "opacity",
+                           "angle", "enableWatermark", "defaultText"}},
+      {"lineSpacingSlider", {"lineSpacing"}},
+      {"linePositionControls", {"startOffsetWithValue", "endOffsetWithValue", "startOffsetDescription",
+                                "endOffsetDescription"}},
+      {"elementList", {"noElements", "deleteQRAria", "deleteQR", "deleteTextAria", "deleteText",
+                       "deleteImageAria", "deleteImage"}},
+      {"printPreview", {"printPreview", "refresh", "print", "close", "generatingPreview", "pdfPreview",
+                        "refreshAria", "printAria", "closeAria", "errorWithDuration",
+                        "failedToGeneratePreview", "timeoutError", "printFailed"}},
+      {"messages", {"operationCompleted", "dismissSuccessAria", "dismissErrorAria"}},
+      {"app.aboutDialog", {"title", "appName", "version", "description", "additionalInfo", "developedBy",
+                           "supportPrompt", "supportLinkLabel", "donationDisclaimer", "closeAria"}},
+      {"success", {"pdfExported"}},
+      {"validation", {"fontSizeMustBeNumber", "fontSizeClamped", "positionClamped", "textExceedsMaxLength",
+                      "controlCharacterRemoved", "controlCharactersRemoved", "valueMustBeNumber",
+                      "valueClamped", "valueClampedTo", "opacityMustBeNumber"}},
+      {"templatePreview", {"title"}},
+      {"theme", {"label", "light", "dark", "auto", "lightMode", "darkMode", "followSystemSetting"}},
+      {"performanceMode", {"label", "auto", "on", "off", "autoDescription", "onDescription", "offDescription"}},
+      {"common", {"language"}},
+      {"languageDialog", {"title"}},
+      {"confirmationDialog", {"confirm", "cancel"}},
+  };
+  QSet<QString> expected;
+  for (const auto& [group, names] : groups) {
+    for (const QString& name : names) expected.insert(group + "." + name);
+  }
+  const QSet<QString> english = keySet(loadOrFail("en"));
+  EXPECT_EQ(english.size(), 248);
+  EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
+  EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
+  // Keys with an inline default are in no catalogue, so the default shows in every language.
+  for (const char* inlineOnly : {"canvas.qrSelected", "propertiesPanel.noElementSelected",
+                                 "imageEditor.invalidImageDimensions", "qrEditor.transparency",
+                                 "qrEditor.previewRequiresDesktop"}) {
+    EXPECT_FALSE(english.contains(inlineOnly)) << inlineOnly;
+  }
+}
+
+TEST(Catalogue, EveryLanguageHasTheEnglishKeysWithoutTheLogoKeys) {
+  QSet<QString> expected = keySet(loadOrFail("en"));
+  for (const QString& key : LOGO_KEYS) {
+    ASSERT_TRUE(expected.remove(key)) << key.toStdString();
+  }
+  for (const QString& code : supportedLanguages()) {
+    if (code == "en") continue;
+    const QSet<QString> keys = keySet(loadOrFail(code));
+    EXPECT_TRUE((expected - keys).isEmpty()) << code.toStdString() << " misses " << join((expected - keys).values());
+    EXPECT_TRUE((keys - expected).isEmpty()) << code.toStdString() << " has extra " << join((keys - expected).values());
+  }
+}
+
+TEST(Catalogue, PlaceholdersAreKept) {
+  const Catalogue english = loadOrFail("en");
+  for (const QString& code : supportedLanguages()) {
+    if (code == "en") continue;
+    const Catalogue catalogue = loadOrFail(code);
+    for (const QString& key : catalogue.keys()) {
+      QStringList want = placeholderNames(english.text(key));
+      QStringList got = placeholderNames(catalogue.text(key));
+      want.sort();
+      got.sort();
+      EXPECT_EQ(got, want) << code.toStdString() << " " << key.toStdString() << ": "
+                           << catalogue.text(key).toStdString();
+    }
+  }
+}
+
+TEST(Catalogue, FixedRowsOfEveryLanguage) {
+  // key -> texts for sv, es, fr, fi, pl, de, ja, ru, ar, exactly as stored.
+  const std::vector<std::pair<QString, QStringList>> rows = {
+      {"header.undo", {"Ångra", "Deshacer", "Annuler", "Kumoa", "Cofnij", "Rückgängig machen", "元に戻す", "Отменить", "التراجع"}},
+      {"header.redo", {"Gör om", "Rehacer", "Refaire", "Tee uudelleen", "Ponów", "Wiederholen", "やり直し", "Повторить", "الإعادة"}},
+      {"header.saveTemplate", {"Spara mall", "Guardar plantilla", "Enregistrer le modèle", "Tallenna malli", "Zapisz szablon", "Vorlage speichern", "テンプレートの保存", "Сохранить шаблон", "حفظ القالب"}},
+      {"header.openTemplate", {"Öppna mall", "Abrir plantilla", "Modèle ouvert", "Avaa malli", "Otwarty szablon", "Vorlage öffnen", "テンプレートを開く", "Открытый шаблон", "فتح القالب المفتوح"}},
+      {"header.preview", {"Förhandsgranskning", "Vista previa", "Avant-première", "Esikatselu", "Podgląd", "Vorschau", "プレビュー", "Предварительный просмотр", "معاينة"}},
+      {"header.exportPDF", {"Exportera PDF", "Exportar PDF", "Export PDF", "Vie PDF-tiedosto", "Eksportuj PDF", "PDF-Export", "PDFエクスポート", "Экспорт PDF", "تصدير ملف PDF"}},
+      {"sidebar.qrCode", {"QR-kod", "Código QR", "Code QR", "QR-koodi", "Kod QR", "QR-Code", "QRコード", "QR-код", "رمز الاستجابة السريعة"}},
+      {"sidebar.text", {"Text", "Texto", "Texte", "Teksti", "Tekst", "Text", "テキスト", "Текст", "النص"}},
+      {"sidebar.image", {"Bild", "Imagen", "Image", "Kuva", "Obraz", "Bild", "画像", "Изображение", "الصورة"}},
+      {"startScreen.createNewTemplate", {"Skapa ny mall", "Crear nueva plantilla", "Créer un nouveau modèle", "Luo uusi malli", "Utwórz nowy szablon", "Neue Vorlage erstellen", "新規テンプレート作成", "Создать новый шаблон", "إنشاء قالب جديد"}},
+      {"printPreview.print", {"Skriv ut", "Imprimir", "Imprimer", "Tulosta", "Drukuj", "Drucken", "プリント", "Печать", "طباعة"}},
+      {"watermarkEditor.defaultText", {"UTKAST", "BORRADOR", "BROUILLON", "LUONNOS", "SZKIC", "ENTWURF", "下書き", "ЧЕРНОВИК", "مسودة"}},
+  };
+  const QStringList others = supportedLanguages().mid(1);
+  for (int i = 0; i < others.size(); ++i) {
+    const Catalogue catalogue = loadOrFail(others[i]);
+    for (const auto& [key, texts] : rows) {
+      EXPECT_EQ(catalogue.text(key), texts[i]) << others[i].toStdString() << " " << key.toStdString();
+    }
+  }
+  EXPECT_EQ(loadOrFail("en").text("watermarkEditor.defaultText"), "DRAFT");
+}
+
+TEST(Catalogue, MillimetreTextsUseTheLanguagesAbbreviation) {
+  for (const QString& code : supportedLanguages()) {
+    const Catalogue catalogue = loadOrFail(code);
+    const QString unit = millimetreUnit(code);
+    for (const char* key : {"lineSpacingSlider.lineSpacing", "validation.valueClamped", "imageEditor.size"}) {
+      EXPECT_TRUE(catalogue.text(key).contains(unit)) << code.toStdString() << " " << key << ": "
+                                                      << catalogue.text(key).toStdString();
+    }
+  }
+}
+
+// Texts that may stay as in English. Everything else must be translated.
+const QStringList SAME_EVERYWHERE = {
+    "app.aboutDialog.appName",  // the product's name
+    "textEditor.x", "textEditor.y",
+};
+
+TEST(Catalogue, NothingEmptyAndNothingLeftInEnglishByMistake) {
+  // The same word in the language itself (and "Brisk Edition", kept as the edition's name).
+  const std::map<QString, QStringList> deliberate = {
+      {"sv", {"startScreen.briskEdition", "app.aboutDialog.version", "imageEditor.auto", "imageEditor.original",
+              "sidebar.text", "textEditor.defaultLabel"}},
+      {"es", {"startScreen.briskEdition", "qrEditor.gradientDirectionDiagonal",
+              "qrEditor.gradientDirectionHorizontal", "qrEditor.gradientDirectionVertical", "textEditor.color",
+              "watermarkEditor.color"}},
+      {"fr", {"startScreen.briskEdition", "app.aboutDialog.version", "header.exportPDF", "imageEditor.image",
+              "sidebar.image", "qrEditor.logo"}},
+      {"fi", {"startScreen.briskEdition", "qrEditor.logo"}},
+      {"pl", {"startScreen.briskEdition", "qrEditor.gradient", "qrEditor.logo"}},
+      {"de", {"startScreen.briskEdition", "app.aboutDialog.version", "qrEditor.gradientDirectionDiagonal",
+              "qrEditor.logo", "sidebar.text", "textEditor.defaultLabel", "textEditor.position"}},
+      {"ja", {}},
+      {"ru", {}},
+      {"ar", {}},
+  };
+  const Catalogue english = loadOrFail("en");
+  for (const QString& key : english.keys()) {
+    EXPECT_FALSE(english.text(key).trimmed().isEmpty()) << "en " << key.toStdString();
+  }
+  for (const auto& [code, allowed] : deliberate) {
+    const Catalogue catalogue = loadOrFail(code);
+    QStringList same;
+    for (const QString& key : catalogue.keys()) {
+      EXPECT_FALSE(catalogue.text(key).trimmed().isEmpty()) << code.toStdString() << " " << key.toStdString();
+      if (catalogue.text(key) == english.text(key) && !SAME_EVERYWHERE.contains(key) && !allowed.contains(key)) {
+        same << key;
+      }
+    }
+    EXPECT_TRUE(same.isEmpty()) << code.toStdString() << " left in English: " << join(same);
+  }
+}
+
+}  // namespace
