@@ -63,6 +63,11 @@ bool CancellationRegistry::contains(const std::string& id) {
   return m_flags.count(id) != 0;
 }
 
+std::size_t CancellationRegistry::size() {
+  Guard g(*this, nullptr);
+  return m_flags.size();
+}
+
 void CancellationRegistry::withLockForTesting(const std::function<void()>& fn) {
   Guard g(*this, nullptr);
   fn();

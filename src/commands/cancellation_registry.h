@@ -25,6 +25,7 @@ class CancellationRegistry {
   // Forgets `id` (the running build keeps its own reference to the flag).
   void remove(const std::string& id);
   bool contains(const std::string& id);
+  std::size_t size();
 
   // Runs `fn` under the lock; if `fn` throws, the lock is left damaged and the failure rethrown.
   void withLockForTesting(const std::function<void()>& fn);
