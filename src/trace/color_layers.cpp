@@ -1,0 +1,258 @@
+#include "src/trace/color_layers.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <queue>
+#include <utility>
+
+namespace linewright::engine {
+namespace {
+
+// A pixel's colour with the low bits dropped, packed as 0x00RRGGBB; see-through pixels get
+// the KEYED bit, which no colour has, so they only ever match each other.
+constexpr std::uint32_t KEYED = 0x80000000u;
+// Colour difference reported between a see-through cluster and any coloured one: larger than
+// any real difference (3 × 255), so colours prefer coloured neighbours.
+constexpr int KEYED_DIFFERENCE = 1000;
+
+std::uint32_t quantize(const std::uint8_t* px, int shift, int alphaThreshold) {
+  if (px[3] < alphaThreshold) return KEYED;
+  return (std::uint32_t(px[0] >> shift) << 16) | (std::uint32_t(px[1] >> shift) << 8) | std::uint32_t(px[2] >> shift);
+}
+
+bool sameCode(std::uint32_t a, std::uint32_t b) {
+  if ((a | b) & KEYED) return a == b;
+  const auto near = [](std::uint32_t u, std::uint32_t v) { return std::abs(int(u & 0xff) - int(v & 0xff)) <= 1; };
+  return near(a >> 16, b >> 16) && near(a >> 8, b >> 8) && near(a, b);
+}
+
+std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i) {
+  while (parent[i] != i) {
+    parent[i] = parent[parent[i]];
+    i = parent[i];
+  }
+  return i;
+}
+
+enum class State : std::uint8_t { Active, Merged, Finished };
+
+struct Cluster {
+  std::uint32_t head = 0, tail = 0, count = 0;
+  std::uint32_t colorCount = 0;  // pixels whose colour is in the sums
+  std::uint64_t r = 0, g = 0, b = 0;
+  State state = State::Active;
+  bool keyed = false;
+
+  Rgb mean() const {
+    if (colorCount == 0) return {};
+    const std::uint64_t half = colorCount / 2;
+    return Rgb{std::uint8_t((r + half) / colorCount), std::uint8_t((g + half) / colorCount),
+               std::uint8_t((b + half) / colorCount)};
+  }
+};
+
+int colorDifference(const Cluster& a, const Cluster& b) {
+  if (a.keyed || b.keyed) return a.keyed == b.keyed ? 0 : KEYED_DIFFERENCE;
+  const Rgb x = a.mean(), y = b.mean();
+  return std::abs(int(x.r) - int(y.r)) + std::abs(int(x.g) - int(y.g)) + std::abs(int(x.b) - int(y.b));
+}
+
+// Raster-scan clustering: 4-connected pieces of "same" colour. Returns each pixel's cluster id,
+// ids numbered in the order their first pixel appears.
+std::vector<std::uint32_t> labelClusters(const RgbaView& image, int shift, int alphaThreshold, std::uint32_t& clusterCount) {
+  const std::size_t w = std::size_t(image.width), h = std::size_t(image.height);
+  std::vector<std::uint32_t> label(w * h);
+  std::vector<std::uint32_t> parent;
+  std::vector<std::uint32_t> above(w), current(w);
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = image.data + y * image.bytesPerLine;
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::size_t p = y * w + x;
+      const std::uint32_t code = quantize(row + 4 * x, shift, alphaThreshold);
+      current[x] = code;
+      const bool sameUp = y > 0 && sameCode(code, above[x]);
+      const bool sameLeft = x > 0 && sameCode(code, current[x - 1]);
+      if (sameUp && sameLeft) {
+        const std::uint32_t a = findRoot(parent, label[p - w]);
+        const std::uint32_t b = findRoot(parent, label[p - 1]);
+        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+        label[p] = std::min(a, b);
+      } else if (sameUp) {
+        label[p] = label[p - w];
+      } else if (sameLeft) {
+        label[p] = label[p - 1];
+      } else {
+        label[p] = std::uint32_t(parent.size());
+        parent.push_back(label[p]);
+      }
+    }
+    std::swap(above, current);
+  }
+  constexpr std::uint32_t UNSET = 0xffffffffu;
+  std::vector<std::uint32_t> id(parent.size(), UNSET);
+  clusterCount = 0;
+  for (auto& l : label) {
+    const std::uint32_t root = findRoot(parent, l);
+    if (id[root] == UNSET) id[root] = clusterCount++;
+    l = id[root];
+  }
+  return label;
+}
+
+class LayerBuilder {
+ public:
+  LayerBuilder(const RgbaView& image, const TracerSettings& settings)
+      : m_width(image.width), m_height(image.height), m_settings(settings) {
+    const int shift = 8 - std::clamp(settings.colorPrecision, 1, 8);
+    std::uint32_t count = 0;
+    m_label = labelClusters(image, shift, settings.alphaThreshold, count);
+    m_clusters.resize(count);
+    m_up.resize(count);
+    m_stamp.assign(count, 0);
+    for (std::uint32_t i = 0; i < count; ++i) m_up[i] = i;
+    m_out.width = image.width;
+    m_out.height = image.height;
+    m_out.next.resize(m_label.size());
+    for (std::size_t y = 0; y < std::size_t(m_height); ++y) {
+      const std::uint8_t* row = image.data + y * image.bytesPerLine;
+      for (std::size_t x = 0; x < std::size_t(m_width); ++x) {
+        const std::uint32_t p = std::uint32_t(y * std::size_t(m_width) + x);
+        Cluster& c = m_clusters[m_label[p]];
+        if (c.count == 0) {
+          c.head = p;
+          c.keyed = row[4 * x + 3] < settings.alphaThreshold;
+        } else {
+          m_out.next[c.tail] = p;
+        }
+        c.tail = p;
+        ++c.count;
+        if (!c.keyed) {
+          c.r += row[4 * x];
+          c.g += row[4 * x + 1];
+          c.b += row[4 * x + 2];
+          ++c.colorCount;
+        }
+      }
+    }
+  }
+
+  ColorLayers run() {
+    using Entry = std::pair<std::uint32_t, std::uint32_t>;  // (area, cluster)
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+    for (std::uint32_t i = 0; i < m_clusters.size(); ++i) queue.push({m_clusters[i].count, i});
+    std::vector<std::uint32_t> neighbours;
+    while (!queue.empty()) {
+      const auto [area, index] = queue.top();
+      queue.pop();
+      Cluster& c = m_clusters[index];
+      if (c.state != State::Active || c.count != area) continue;  // stale entry
+      const std::uint32_t boundary = collectNeighbours(index, neighbours);
+      if (neighbours.empty()) {
+        finish(index);
+        continue;
+      }
+      std::uint32_t best = neighbours.front();
+      int bestDiff = colorDifference(c, m_clusters[best]);
+      for (std::uint32_t n : neighbours) {
+        const int d = colorDifference(c, m_clusters[n]);
+        if (d < bestDiff || (d == bestDiff && n < best)) {
+          best = n;
+          bestDiff = d;
+        }
+      }
+      const std::size_t total = std::size_t(m_width) * std::size_t(m_height);
+      const bool sized = c.count > m_settings.speckleArea() && c.count < total;
+      if (c.keyed) {
+        // A see-through area larger than a speckle stays open: it is kept out of the parent, so
+        // no layer paints over it. A smaller one is filled by its neighbour like any speckle.
+        if (sized) {
+          c.state = State::Finished;
+          continue;
+        }
+      }
+      const bool deepen = !c.keyed && sized && boundary < c.count && bestDiff > m_settings.layerDifference;
+      Cluster& parent = m_clusters[best];
+      m_out.next[parent.tail] = c.head;
+      parent.tail = c.tail;
+      parent.count += c.count;
+      m_up[index] = best;
+      if (deepen) {
+        m_out.layers.push_back({c.mean(), c.head, c.count});
+        c.state = State::Finished;
+      } else {
+        parent.r += c.r;
+        parent.g += c.g;
+        parent.b += c.b;
+        parent.colorCount += c.colorCount;
+        c.state = State::Merged;
+      }
+      queue.push({parent.count, best});
+    }
+    // Layers were found smallest first, so a parent comes after all of its children.
+    std::reverse(m_out.layers.begin(), m_out.layers.end());
+    return std::move(m_out);
+  }
+
+ private:
+  std::uint32_t owner(std::uint32_t pixel) { return findRoot(m_up, m_label[pixel]); }
+
+  void finish(std::uint32_t index) {
+    Cluster& c = m_clusters[index];
+    if (!c.keyed) m_out.layers.push_back({c.mean(), c.head, c.count});
+    c.state = State::Finished;
+  }
+
+  // Fills `out` with the live clusters 4-adjacent to cluster `index`; returns how many of its
+  // pixels touch another cluster (open see-through areas included).
+  std::uint32_t collectNeighbours(std::uint32_t index, std::vector<std::uint32_t>& out) {
+    out.clear();
+    ++m_stampValue;
+    std::uint32_t boundary = 0;
+    const Cluster& c = m_clusters[index];
+    const std::uint32_t w = std::uint32_t(m_width), h = std::uint32_t(m_height);
+    std::uint32_t p = c.head;
+    for (std::uint32_t i = 0; i < c.count; ++i, p = m_out.next[p]) {
+      const std::uint32_t x = p % w, y = p / w;
+      bool edge = false;
+      const auto look = [&](std::uint32_t q) {
+        const std::uint32_t o = owner(q);
+        if (o == index) return;
+        edge = true;
+        if (m_clusters[o].state != State::Active || m_stamp[o] == m_stampValue) return;
+        m_stamp[o] = m_stampValue;
+        out.push_back(o);
+      };
+      if (y > 0) look(p - w);
+      if (x > 0) look(p - 1);
+      if (x + 1 < w) look(p + 1);
+      if (y + 1 < h) look(p + w);
+      boundary += edge ? 1 : 0;
+    }
+    return boundary;
+  }
+
+  int m_width, m_height;
+  const TracerSettings& m_settings;
+  std::vector<std::uint32_t> m_label;  // pixel -> first cluster
+  std::vector<std::uint32_t> m_up;     // cluster -> cluster it was merged into (itself while live)
+  std::vector<Cluster> m_clusters;
+  std::vector<std::uint32_t> m_stamp;
+  std::uint32_t m_stampValue = 0;
+  ColorLayers m_out;
+};
+
+}  // namespace
+
+bool sameQuantizedColor(Rgb a, Rgb b, int precision) {
+  const int shift = 8 - std::clamp(precision, 1, 8);
+  const std::uint8_t pa[4] = {a.r, a.g, a.b, 255}, pb[4] = {b.r, b.g, b.b, 255};
+  return sameCode(quantize(pa, shift, 0), quantize(pb, shift, 0));
+}
+
+ColorLayers buildColorLayers(const RgbaView& image, const TracerSettings& settings) {
+  if (image.width <= 0 || image.height <= 0 || image.data == nullptr) return ColorLayers{};
+  return LayerBuilder(image, settings).run();
+}
+
+}  // namespace linewright::engine

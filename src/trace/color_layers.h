@@ -1,0 +1,42 @@
+#pragma once
+// Colour clustering and the stacked hierarchy: splits an RGBA picture into flat-colour
+// layers, parents under children, so that drawing them in order leaves no seams.
+
+#include <cstdint>
+#include <vector>
+
+#include "src/trace/tracer_settings.h"
+
+namespace linewright::engine {
+
+// One layer: its fill and the pixels it covers, a run of `count` pixels along the shared chain.
+struct ColorLayer {
+  Rgb color;
+  std::uint32_t head = 0;   // first pixel index (y * width + x)
+  std::uint32_t count = 0;  // pixels in the layer, >= 1
+};
+
+struct ColorLayers {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> next;  // next[p]: the pixel after p in the chain
+  std::vector<ColorLayer> layers;   // drawing order: parents before their children
+
+  template <class Fn>
+  void forEachPixel(const ColorLayer& layer, Fn&& fn) const {
+    std::uint32_t p = layer.head;
+    for (std::uint32_t i = 0; i < layer.count; ++i) {
+      fn(p);
+      p = next[p];
+    }
+  }
+};
+
+// Clusters the picture and merges the clusters into layers. See-through pixels (alpha below the
+// threshold) form no layer. Pictures up to 2^31 pixels; an empty picture gives no layers.
+ColorLayers buildColorLayers(const RgbaView& image, const TracerSettings& settings);
+
+// True when two colours count as one at `precision` significant bits per channel, 1..8.
+bool sameQuantizedColor(Rgb a, Rgb b, int precision);
+
+}  // namespace linewright::engine

@@ -1,0 +1,181 @@
+#include "trace/trace_test_images.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <cmath>
+#include <limits>
+
+namespace linewright::testing {
+namespace {
+
+QImage canvas(int w, int h, QColor fill) {
+  QImage image(w, h, QImage::Format_RGBA8888);
+  image.fill(fill);
+  return image;
+}
+
+struct Painter : QPainter {
+  explicit Painter(QImage* image) : QPainter(image) {
+    setRenderHint(QPainter::Antialiasing, false);
+    setPen(Qt::NoPen);
+  }
+};
+
+QRgb classOf(QRgb pixel) { return qAlpha(pixel) < 128 ? 0 : (pixel | 0xff000000u); }
+
+}  // namespace
+
+QImage shapesLogo() {
+  QImage image = canvas(240, 200, Qt::white);
+  Painter p(&image);
+  p.setBrush(QColor(200, 30, 40));
+  p.drawRect(20, 20, 90, 60);
+  p.setBrush(QColor(30, 60, 190));
+  p.drawEllipse(QPoint(165, 70), 50, 50);
+  p.setBrush(QColor(20, 150, 60));
+  p.drawPolygon(QPolygon({QPoint(30, 180), QPoint(110, 180), QPoint(70, 105)}));
+  p.setBrush(QColor(250, 200, 20));
+  p.drawRect(140, 140, 70, 40);
+  return image;
+}
+
+QImage strokesLogo() {
+  QImage image = canvas(260, 120, Qt::white);
+  Painter p(&image);
+  p.setBrush(QColor(25, 35, 90));
+  const int s = 9;  // stroke width
+  // "L"
+  p.drawRect(15, 20, s, 80);
+  p.drawRect(15, 91, 45, s);
+  // "T"
+  p.drawRect(70, 20, 56, s);
+  p.drawRect(93, 20, s, 80);
+  // "O"
+  QPainterPath o;
+  o.addEllipse(QPointF(160, 60), 28, 40);
+  o.addEllipse(QPointF(160, 60), 28 - s, 40 - s);
+  p.drawPath(o);
+  // "E"
+  p.drawRect(205, 20, s, 80);
+  p.drawRect(205, 20, 40, s);
+  p.drawRect(205, 56, 32, s);
+  p.drawRect(205, 91, 40, s);
+  return image;
+}
+
+QImage ringLogo() {
+  QImage image = canvas(220, 220, Qt::white);
+  Painter p(&image);
+  QPainterPath ring;
+  ring.addEllipse(QPointF(110, 110), 90, 90);
+  ring.addEllipse(QPointF(110, 110), 55, 55);
+  p.setBrush(QColor(230, 120, 20));
+  p.drawPath(ring);
+  p.setBrush(QColor(40, 40, 40));
+  p.drawEllipse(QPointF(110, 110), 20, 20);
+  return image;
+}
+
+QImage transparentLogo() {
+  QImage image = canvas(240, 180, Qt::transparent);
+  Painter p(&image);
+  QPainterPath badge;
+  badge.addRoundedRect(QRectF(20, 20, 200, 140), 30, 30);
+  badge.addEllipse(QPointF(85, 90), 40, 40);  // see-through hole
+  p.setBrush(QColor(110, 40, 160));
+  p.drawPath(badge);
+  p.setBrush(QColor(255, 255, 255));
+  p.drawRect(140, 60, 60, 14);
+  p.drawRect(140, 100, 60, 14);
+  return image;
+}
+
+QImage fourColourLogo(int side) {
+  QImage image = canvas(side, side, QColor(255, 255, 255));
+  Painter p(&image);
+  const double u = side / 512.0;
+  p.setBrush(QColor(20, 60, 160));
+  p.drawEllipse(QPointF(180 * u, 200 * u), 130 * u, 130 * u);
+  p.setBrush(QColor(230, 80, 30));
+  p.drawRect(QRectF(250 * u, 260 * u, 200 * u, 190 * u));
+  p.setBrush(QColor(30, 30, 30));
+  QPainterPath ring;
+  ring.addEllipse(QPointF(380 * u, 130 * u), 90 * u, 90 * u);
+  ring.addEllipse(QPointF(380 * u, 130 * u), 50 * u, 50 * u);
+  p.drawPath(ring);
+  p.drawRect(QRectF(40 * u, 400 * u, 170 * u, 40 * u));
+  return image;
+}
+
+std::vector<std::uint8_t> encodePng(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+QImage renderSvg(const std::string& svg) {
+  QSvgRenderer renderer(QByteArray::fromStdString(svg));
+  if (!renderer.isValid()) return {};
+  QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  renderer.render(&painter);
+  painter.end();
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+Fidelity compare(const QImage& sourceIn, const QImage& renderedIn) {
+  const QImage source = sourceIn.convertToFormat(QImage::Format_ARGB32);
+  const QImage rendered = renderedIn.convertToFormat(QImage::Format_ARGB32);
+  std::map<QRgb, long> sourceCount, renderedCount, both;
+  std::vector<QRgb> palette;
+  for (int y = 0; y < source.height(); ++y)
+    for (int x = 0; x < source.width(); ++x) {
+      const QRgb c = classOf(source.pixel(x, y));
+      if (sourceCount[c]++ == 0 && c != 0) palette.push_back(c);
+    }
+  Fidelity f;
+  double error = 0;
+  for (int y = 0; y < source.height(); ++y) {
+    for (int x = 0; x < source.width(); ++x) {
+      const QRgb s = source.pixel(x, y);
+      const QRgb r = rendered.pixel(x, y);
+      QRgb cls = 0;
+      if (qAlpha(r) >= 128) {
+        long best = std::numeric_limits<long>::max();
+        for (QRgb c : palette) {
+          const long dr = qRed(c) - qRed(r), dg = qGreen(c) - qGreen(r), db = qBlue(c) - qBlue(r);
+          const long d = dr * dr + dg * dg + db * db;
+          if (d < best) {
+            best = d;
+            cls = c;
+          }
+        }
+      }
+      ++renderedCount[cls];
+      if (cls == classOf(s)) ++both[cls];
+      const auto overWhite = [](QRgb c, int channel) {
+        const double a = qAlpha(c) / 255.0;
+        return channel * a + 255.0 * (1 - a);
+      };
+      error += std::abs(overWhite(s, qRed(s)) - overWhite(r, qRed(r))) +
+               std::abs(overWhite(s, qGreen(s)) - overWhite(r, qGreen(r))) +
+               std::abs(overWhite(s, qBlue(s)) - overWhite(r, qBlue(r)));
+    }
+  }
+  for (const auto& [c, n] : sourceCount) {
+    const double inter = double(both[c]);
+    const double iou = inter / double(n + renderedCount[c] - both[c]);
+    f.iou[c] = iou;
+    f.worstIou = std::min(f.worstIou, iou);
+  }
+  f.meanColourError = error / (3.0 * 255.0 * double(source.width()) * double(source.height()));
+  return f;
+}
+
+}  // namespace linewright::testing
