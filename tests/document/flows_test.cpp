@@ -1,0 +1,186 @@
+// The save and open flows with scripted dialogs, and save-then-open round trips.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "document/template_file.h"
+#include "document/template_flows.h"
+#include "support/outside_tools.h"
+
+using namespace linewright::document;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScriptedDialogs : public FileDialogs {
+ public:
+  std::optional<std::string> savePath;
+  std::vector<std::string> openPaths;
+  DialogFilter lastFilter;
+  std::string lastProposed;
+  bool lastMultiple = true;
+
+  std::optional<std::string> saveFile(const DialogFilter& filter, const std::string& proposedName) override {
+    lastFilter = filter;
+    lastProposed = proposedName;
+    return savePath;
+  }
+  std::vector<std::string> openFiles(const DialogFilter& filter, bool multiple) override {
+    lastFilter = filter;
+    lastMultiple = multiple;
+    return openPaths;
+  }
+};
+
+std::string tempFile(const std::string& name) { return linewright::testing::tempPath(name); }
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TemplateDocument sampleDocument() {
+  TemplateDocument d = initialDocument();
+  for (const char* data : {"first", "second"}) {
+    QRCodeElement q;
+    q.id = generateElementId();
+    q.options.data = data;
+    q.options.logo_data = linewright::engine::makeBytes({137, 80, 78, 71});
+    q.options.logo_size_ratio = 0.25;
+    q.options.corner_style = "circle";
+    d.qrCodeElements.push_back(q);
+  }
+  TextElement t;
+  t.id = generateElementId();
+  t.text = "Adresse: Straße 1\nZweite Zeile";
+  d.textElements.push_back(t);
+  ImageElement img;
+  img.id = generateElementId();
+  img.image_data = linewright::engine::makeBytes({255, 216, 255, 0, 1, 2, 3});
+  img.width = 40.25;
+  d.imageElements.push_back(img);
+  d.watermark = Watermark{"ENTWURF", 60, {200, 0, 0}, 0.25, 30};
+  d.settings.lineStartOffset = 7;
+  return d;
+}
+
+template <class T>
+const FlowError& errorOf(const FlowResult<T>& r) {
+  return std::get<FlowError>(r);
+}
+
+}  // namespace
+
+TEST(SaveFlow, CancelledInvalidPathAndWritten) {
+  ScriptedDialogs dialogs;
+  const auto cancelled = saveTemplate(initialDocument(), dialogs);
+  ASSERT_TRUE(std::holds_alternative<FlowError>(cancelled));
+  EXPECT_TRUE(errorOf(cancelled).cancelled());
+  EXPECT_EQ(errorOf(cancelled).message, "Template save was cancelled by user");
+  EXPECT_EQ(dialogs.lastFilter.name, "Template Preset");
+  EXPECT_EQ(dialogs.lastFilter.extensions, std::vector<std::string>{"json"});
+  EXPECT_EQ(dialogs.lastProposed, "template-preset.json");
+
+  dialogs.savePath = "/tmp/../etc/template.json";
+  const auto refused = saveTemplate(initialDocument(), dialogs);
+  ASSERT_TRUE(std::holds_alternative<FlowError>(refused));
+  EXPECT_FALSE(errorOf(refused).cancelled());
+  EXPECT_EQ(errorOf(refused).message,
+            "Failed to save template: Directory traversal detected. Path contains invalid characters.");
+  EXPECT_EQ(errorOf(refused).cause, "Directory traversal detected. Path contains invalid characters.");
+
+  dialogs.savePath = "/nonexistent-dir-for-test/t.json";
+  const auto unwritable = saveTemplate(initialDocument(), dialogs);
+  ASSERT_TRUE(std::holds_alternative<FlowError>(unwritable));
+  EXPECT_EQ(errorOf(unwritable).message.rfind("Failed to save template: Failed to write template file: ", 0), 0u);
+
+  const std::string path = tempFile("saved.json");
+  writeText(path, "old content that is much longer than the new file would ever be ............................");
+  dialogs.savePath = path;
+  ASSERT_TRUE(std::holds_alternative<FlowDone>(saveTemplate(initialDocument(), dialogs)));
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("{\n  \"version\": \"1.0\",\n  \"template\": {", 0), 0u);
+  EXPECT_EQ(text.back(), '}');
+}
+
+TEST(OpenFlow, FailuresKeepTheirMessages) {
+  ScriptedDialogs dialogs;
+  const auto none = loadTemplate(dialogs);
+  ASSERT_TRUE(std::holds_alternative<FlowError>(none));
+  EXPECT_TRUE(errorOf(none).cancelled());
+  EXPECT_EQ(errorOf(none).message, "Template load was cancelled by user");
+  EXPECT_FALSE(dialogs.lastMultiple);
+
+  dialogs.openPaths = {"a.json", "b.json"};
+  EXPECT_TRUE(errorOf(loadTemplate(dialogs)).cancelled());
+  dialogs.openPaths = {""};
+  EXPECT_TRUE(errorOf(loadTemplate(dialogs)).cancelled());
+
+  const std::string notJson = tempFile("not.json");
+  writeText(notJson, "{ not json");
+  const std::string wrongShape = tempFile("shape.json");
+  writeText(wrongShape, R"({"version": 1, "template": {"lineSpacing": 10, "margins": {"top":0,"bottom":0,"left":0,"right":0}}})");
+  const std::string newer = tempFile("newer.json");
+  writeText(newer, R"({"version": "2.0", "template": {"lineSpacing": 10, "margins": {"top":0,"bottom":0,"left":0,"right":0}}})");
+  struct Case {
+    std::string path;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {"/tmp/a|b.json",
+       "Failed to load template: File path contains illegal characters. This app restricts some characters"},
+      {tempFile("missing.json"), "Failed to load template: Failed to read template file: No such file or directory"},
+      {notJson, "Failed to load template: Invalid JSON in template file: parse error at line 1, column 4"},
+      {wrongShape, "Failed to load template: Invalid template preset file format"},
+      {newer, "Failed to load template: Unsupported preset version: 2.0. Expected: 1.0"},
+  };
+  for (const auto& c : cases) {
+    dialogs.openPaths = {c.path};
+    const auto r = loadTemplate(dialogs);
+    ASSERT_TRUE(std::holds_alternative<FlowError>(r)) << c.path;
+    EXPECT_FALSE(errorOf(r).cancelled());
+    EXPECT_EQ(errorOf(r).message.rfind(c.prefix, 0), 0u) << errorOf(r).message;
+    EXPECT_EQ("Failed to load template: " + errorOf(r).cause, errorOf(r).message);
+  }
+}
+
+TEST(RoundTrip, KeepsQRIdsAndRenewsOthers) {
+  const TemplateDocument original = sampleDocument();
+  ScriptedDialogs dialogs;
+  dialogs.savePath = tempFile("round.json");
+  ASSERT_TRUE(std::holds_alternative<FlowDone>(saveTemplate(original, dialogs)));
+  dialogs.openPaths = {*dialogs.savePath};
+  auto loaded = loadTemplate(dialogs);
+  ASSERT_TRUE(std::holds_alternative<TemplateDocument>(loaded)) << errorOf(loaded).message;
+  const auto& d = std::get<TemplateDocument>(loaded);
+
+  ASSERT_EQ(d.qrCodeElements.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(d.qrCodeElements[i].id, original.qrCodeElements[i].id);
+    EXPECT_EQ(d.qrCodeElements[i].options.data, original.qrCodeElements[i].options.data);
+    EXPECT_EQ(*d.qrCodeElements[i].options.logo_data, *original.qrCodeElements[i].options.logo_data);
+    EXPECT_EQ(d.qrCodeElements[i].options.logo_size_ratio, 0.25);
+    EXPECT_EQ(d.qrCodeElements[i].options.corner_style.value_or(""), "circle");
+  }
+  ASSERT_EQ(d.textElements.size(), 1u);
+  EXPECT_NE(d.textElements[0].id, original.textElements[0].id);
+  EXPECT_TRUE(std::regex_match(d.textElements[0].id, std::regex("text-[0-9]+-[0-9a-z]{9}")));
+  EXPECT_EQ(d.textElements[0].text, original.textElements[0].text);
+  ASSERT_EQ(d.imageElements.size(), 1u);
+  EXPECT_NE(d.imageElements[0].id, original.imageElements[0].id);
+  EXPECT_TRUE(std::regex_match(d.imageElements[0].id, std::regex("image-[0-9]+-[0-9a-z]{9}")));
+  EXPECT_EQ(*d.imageElements[0].image_data, *original.imageElements[0].image_data);
+  EXPECT_EQ(d.imageElements[0].width.value_or(0), 40.25);
+  EXPECT_FALSE(d.imageElements[0].height.has_value());
+  ASSERT_TRUE(d.watermark);
+  EXPECT_EQ(d.watermark->text, "ENTWURF");
+  EXPECT_EQ(d.settings.lineStartOffset.value_or(-1), 7);
+  EXPECT_EQ(d.settings.lineEndOffset.value_or(-1), 0);
+
+  // A second save of the opened document writes the same template (only `created` may differ).
+  const auto again = serializeTemplate(d, "t");
+  auto first = serializeTemplate(original, "t");
+  first["template"]["textElements"][0].erase("id");
+  EXPECT_EQ(again.dump(), first.dump());
+}

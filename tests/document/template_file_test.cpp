@@ -1,0 +1,288 @@
+// The template file: exact text written, the structure checks, decoding steps and messages.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "document/base64.h"
+#include "document/template_file.h"
+#include "document/template_guards.h"
+
+using namespace linewright::document;
+using json = nlohmann::json;
+
+namespace {
+
+json validQR() {
+  return json{{"type", "qr"},
+              {"id", "qr-kept-1"},
+              {"options",
+               {{"data", "hello"},
+                {"size", 200},
+                {"foreground_color", {0, 0, 0}},
+                {"background_color", {255, 255, 255}},
+                {"error_correction", "M"},
+                {"shape", "square"}}},
+              {"position", {{"x", 1}, {"y", 2}}}};
+}
+
+json validFile() {
+  return json{{"version", "1.0"},
+              {"template",
+               {{"lineSpacing", 10},
+                {"margins", {{"top", 20}, {"bottom", 20}, {"left", 20}, {"right", 20}}},
+                {"qrCodeElements", json::array({validQR()})},
+                {"textElements",
+                 json::array({{{"text", "Hi"},
+                               {"font", "Helvetica"},
+                               {"font_size", 12},
+                               {"color", {0, 0, 0}},
+                               {"position", {{"x", 1}, {"y", 2}}}}})},
+                {"imageElements",
+                 json::array({{{"image_data_base64", "AQID"},
+                               {"width", 30},
+                               {"height", nullptr},
+                               {"position", {{"x", 3}, {"y", 4}}}}})}}},
+              {"metadata", {{"created", "2025-01-31T09:15:00.000Z"}}}};
+}
+
+linewright::Result<TemplateDocument> decode(const json& file) { return decodeTemplateText(file.dump()); }
+
+}  // namespace
+
+TEST(TemplateFile, WritesKeysInOrderWithPlainNumbers) {
+  TemplateDocument d = initialDocument();
+  TextElement t;
+  t.id = "text-1";
+  t.text = "Grüße";
+  t.position = {10, 10.5};
+  d.textElements.push_back(t);
+  ImageElement placeholder;  // no data: not written
+  d.imageElements.push_back(placeholder);
+  const std::string text = templateFileText(serializeTemplate(d, "2025-01-31T09:15:00.000Z"));
+  EXPECT_EQ(text, R"({
+  "version": "1.0",
+  "template": {
+    "lineSpacing": 10,
+    "margins": {
+      "top": 20,
+      "bottom": 20,
+      "left": 20,
+      "right": 20
+    },
+    "lineStartOffset": 0,
+    "lineEndOffset": 0,
+    "textElements": [
+      {
+        "text": "Grüße",
+        "font": "Helvetica",
+        "font_size": 24,
+        "color": [
+          0,
+          0,
+          0
+        ],
+        "position": {
+          "x": 10,
+          "y": 10.5
+        }
+      }
+    ]
+  },
+  "metadata": {
+    "created": "2025-01-31T09:15:00.000Z"
+  }
+})");
+  const auto back = decodeTemplateText(text);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_TRUE(back->imageElements.empty());
+}
+
+TEST(TemplateFile, QRAndImageAndWatermarkForm) {
+  TemplateDocument d = initialDocument();
+  d.settings.lineStartOffset.reset();
+  QRCodeElement q;
+  q.id = "element-1-abc";
+  q.options.logo_data = linewright::engine::makeBytes({1, 255});
+  q.options.logo_size_ratio = 0.2;
+  q.options.foreground_gradient = GradientOptions{{1, 2, 3}, {4, 5, 6}, "vertical"};
+  d.qrCodeElements.push_back(q);
+  ImageElement img;
+  img.image_data = linewright::engine::makeBytes({'M', 'a'});
+  img.height = 20;
+  d.imageElements.push_back(img);
+  d.watermark = Watermark{"DRAFT", 48, {128, 128, 128}, 0.3, 45};
+  const auto preset = serializeTemplate(d);
+  const auto& t = preset["template"];
+  std::vector<std::string> keys;
+  for (auto it = t.begin(); it != t.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"lineSpacing", "margins", "lineEndOffset", "qrCodeElements",
+                                            "imageElements", "watermark"}));
+  const auto& e = t["qrCodeElements"][0];
+  EXPECT_EQ(e.begin().key(), "type");
+  EXPECT_EQ(e["id"], "element-1-abc");
+  EXPECT_EQ(e["options"]["logo_data"].dump(), "[1,255]");
+  EXPECT_EQ(e["options"]["foreground_gradient"].dump(),
+            R"({"start_color":[1,2,3],"end_color":[4,5,6],"direction":"vertical"})");
+  EXPECT_FALSE(e["options"].contains("transparency"));
+  EXPECT_EQ(t["imageElements"][0].dump(), R"({"image_data_base64":"TWE=","width":null,"height":20,"position":{"x":10,"y":10}})");
+  EXPECT_EQ(t["watermark"].dump(), R"({"text":"DRAFT","font_size":48,"color":[128,128,128],"opacity":0.3,"angle":45})");
+  EXPECT_TRUE(std::regex_match(preset["metadata"]["created"].get<std::string>(),
+                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+}
+
+TEST(TemplateFile, EdgeCasesAndMessages) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> change;
+    std::string error;  // empty: accepted
+  };
+  const std::string FORMAT = "Invalid template preset file format";
+  const Case cases[] = {
+      {"valid", [](json&) {}, ""},
+      {"version 2.0", [](json& f) { f["version"] = "2.0"; }, "Unsupported preset version: 2.0. Expected: 1.0"},
+      {"version number 1", [](json& f) { f["version"] = 1; }, FORMAT},
+      {"lineSpacing 150", [](json& f) { f["template"]["lineSpacing"] = 150; },
+       "Invalid preset: lineSpacing must be between 0 and 100 (inclusive), got 150"},
+      {"lineSpacing 100 inclusive", [](json& f) { f["template"]["lineSpacing"] = 100; }, ""},
+      {"lineSpacing -0.5", [](json& f) { f["template"]["lineSpacing"] = -0.5; },
+       "Invalid preset: lineSpacing must be between 0 and 100 (inclusive), got -0.5"},
+      {"margin -5", [](json& f) { f["template"]["margins"]["left"] = -5; },
+       "Invalid preset: margins.left must be non-negative, got -5"},
+      {"first bad margin in order", [](json& f) {
+         f["template"]["margins"]["right"] = -1;
+         f["template"]["margins"]["bottom"] = -2;
+       },
+       "Invalid preset: margins.bottom must be non-negative, got -2"},
+      {"margin as text", [](json& f) { f["template"]["margins"]["top"] = "20"; }, FORMAT},
+      {"null gradient", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["foreground_gradient"] = nullptr; },
+       FORMAT},
+      {"bad gradient direction", [](json& f) {
+         f["template"]["qrCodeElements"][0]["options"]["foreground_gradient"] =
+             json{{"start_color", {0, 0, 0}}, {"end_color", {0, 0, 0}}, {"direction", "radial"}};
+       },
+       FORMAT},
+      {"unknown shape", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["shape"] = "star"; }, FORMAT},
+      {"shape circles", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["shape"] = "circles"; }, ""},
+      {"QR size 0", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["size"] = 0; }, FORMAT},
+      {"level X", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["error_correction"] = "X"; }, FORMAT},
+      {"colour of two", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["foreground_color"] = {0, 0}; },
+       FORMAT},
+      {"colour 256", [](json& f) { f["template"]["textElements"][0]["color"] = {0, 256, 0}; }, FORMAT},
+      {"fractional colour", [](json& f) { f["template"]["textElements"][0]["color"] = {0, 12.5, 0}; }, ""},
+      {"font size 0", [](json& f) { f["template"]["textElements"][0]["font_size"] = 0; }, FORMAT},
+      {"font size 200", [](json& f) { f["template"]["textElements"][0]["font_size"] = 200; }, ""},
+      {"position array", [](json& f) { f["template"]["textElements"][0]["position"] = {1, 2}; }, FORMAT},
+      {"text elements null", [](json& f) { f["template"]["textElements"] = nullptr; }, ""},
+      {"text elements object", [](json& f) { f["template"]["textElements"] = json::object(); }, FORMAT},
+      {"numeric metadata", [](json& f) { f["metadata"]["created"] = 5; }, FORMAT},
+      {"other metadata strings", [](json& f) { f["metadata"]["author"] = "me"; }, ""},
+      {"metadata null", [](json& f) { f["metadata"] = nullptr; }, ""},
+      {"no metadata", [](json& f) { f.erase("metadata"); }, ""},
+      {"image width -1", [](json& f) { f["template"]["imageElements"][0]["width"] = -1; }, FORMAT},
+      {"image empty data", [](json& f) { f["template"]["imageElements"][0]["image_data_base64"] = ""; }, FORMAT},
+      {"bad base64", [](json& f) { f["template"]["imageElements"][0]["image_data_base64"] = "***"; },
+       "Invalid preset: image element at index 0 has invalid base64 image data: invalid character '*' at position 0"},
+      {"watermark opacity 2", [](json& f) {
+         f["template"]["watermark"] =
+             json{{"text", "x"}, {"font_size", 10}, {"color", {0, 0, 0}}, {"opacity", 2}, {"angle", 0}};
+       },
+       FORMAT},
+      {"watermark null", [](json& f) { f["template"]["watermark"] = nullptr; }, ""},
+      {"template array", [](json& f) { f["template"] = json::array(); }, FORMAT},
+      {"top-level array", [](json& f) { f = json::array({1}); }, FORMAT},
+  };
+  for (const auto& c : cases) {
+    json file = validFile();
+    c.change(file);
+    const auto r = decode(file);
+    EXPECT_EQ(r.ok(), c.error.empty()) << c.what << ": " << (r.ok() ? "" : r.error());
+    if (!r.ok()) EXPECT_EQ(r.error(), c.error) << c.what;
+  }
+}
+
+TEST(TemplateFile, DecodingSteps) {
+  json file = validFile();
+  file["template"]["lineStartOffset"] = 5;
+  file["template"]["watermark"] =
+      json{{"text", "W"}, {"font_size", 30}, {"color", {1, 2, 3}}, {"opacity", 0.5}, {"angle", -10}};
+  file["template"]["textElements"][0]["extra"] = "dropped";
+  auto second = validQR();
+  second.erase("id");
+  second["options"]["transparency"] = 30;
+  second["options"]["corner_style"] = "rounded";
+  second["options"]["logo_data"] = {137, 80};
+  second["options"]["logo_vectorized"] = "yes";  // wrong type: left out
+  file["template"]["qrCodeElements"].push_back(second);
+  const auto r = decode(file);
+  ASSERT_TRUE(r.ok()) << r.error();
+  const TemplateDocument& d = *r;
+  EXPECT_EQ(d.settings.lineStartOffset.value_or(-1), 5);
+  EXPECT_FALSE(d.settings.lineEndOffset.has_value());
+  ASSERT_EQ(d.qrCodeElements.size(), 2u);
+  EXPECT_EQ(d.qrCodeElements[0].id, "qr-kept-1");
+  EXPECT_TRUE(std::regex_match(d.qrCodeElements[1].id, std::regex("qr-[0-9]+-1-[0-9a-z]{9}")));
+  EXPECT_EQ(d.qrCodeElements[1].options.transparency.value_or(0), 30);
+  EXPECT_EQ(d.qrCodeElements[1].options.corner_style.value_or(""), "rounded");
+  ASSERT_TRUE(d.qrCodeElements[1].options.logo_data);
+  EXPECT_EQ(*d.qrCodeElements[1].options.logo_data, (std::vector<std::uint8_t>{137, 80}));
+  EXPECT_FALSE(d.qrCodeElements[1].options.logo_vectorized.has_value());
+  ASSERT_EQ(d.textElements.size(), 1u);
+  EXPECT_TRUE(std::regex_match(d.textElements[0].id, std::regex("text-[0-9]+-[0-9a-z]{9}")));
+  EXPECT_EQ(d.textElements[0].type, "text");
+  ASSERT_EQ(d.imageElements.size(), 1u);
+  EXPECT_EQ(*d.imageElements[0].image_data, (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(d.imageElements[0].width.value_or(0), 30);
+  EXPECT_FALSE(d.imageElements[0].height.has_value());
+  ASSERT_TRUE(d.watermark);
+  EXPECT_EQ(d.watermark->angle, -10);
+
+  // The older single-code form wins over the list.
+  file["template"]["qrCode"] = validQR();
+  file["template"]["qrCode"].erase("id");
+  file["template"]["qrCode"]["options"]["data"] = "single";
+  const auto single = decode(file);
+  ASSERT_TRUE(single.ok()) << single.error();
+  ASSERT_EQ(single->qrCodeElements.size(), 1u);
+  EXPECT_EQ(single->qrCodeElements[0].options.data, "single");
+  EXPECT_TRUE(std::regex_match(single->qrCodeElements[0].id, std::regex("qr-[0-9]+-[0-9a-z]{9}")));
+}
+
+TEST(TemplateFile, DirectDecodeAndParseMessages) {
+  EXPECT_EQ(deserializeTemplate(json::object()).error(), "Invalid preset: preset structure validation failed");
+  const auto bad = decodeTemplateText("{\"version\": ");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().rfind("Invalid JSON in template file: parse error at line 1, column 13", 0), 0u) << bad.error();
+  // Deep nesting is refused or accepted without exhausting the stack.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(decodeTemplateText(deep).error(), "Invalid template preset file format");
+}
+
+TEST(Base64, BothWays) {
+  const std::vector<std::uint8_t> bytes{0, 1, 2, 250, 251, 252, 253};
+  for (std::size_t n = 0; n <= bytes.size(); ++n) {
+    const std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(n));
+    const auto text = arrayToBase64(part);
+    EXPECT_EQ(text.size() % 4, 0u);
+    EXPECT_EQ(base64ToArray(text).value(), part);
+  }
+  EXPECT_EQ(arrayToBase64(std::vector<std::uint8_t>{'M', 'a', 'n'}), "TWFu");
+  EXPECT_EQ(base64ToArray("TW E\n=").value(), (std::vector<std::uint8_t>{'M', 'a'}));  // white space ignored
+  EXPECT_EQ(base64ToArray("TWE").value(), (std::vector<std::uint8_t>{'M', 'a'}));      // padding optional
+  EXPECT_EQ(base64ToArray("TQ").value(), (std::vector<std::uint8_t>{'M'}));
+  EXPECT_EQ(base64ToArray("").value().size(), 0u);
+  const std::pair<const char*, const char*> failures[] = {
+      {"TWFu!", "invalid character '!' at position 4"},
+      {"TW=E", "data after padding at position 3"},
+      {"T", "incomplete final group (length 1 symbols)"},
+      {"TWFuT", "incomplete final group (length 5 symbols)"},
+      {"TQ=", "incorrect padding"},
+      {"TWFu=", "incorrect padding"},
+      {"TW-_", "invalid character '-' at position 2"},
+  };
+  for (const auto& [text, reason] : failures) {
+    const auto r = base64ToArray(text);
+    ASSERT_FALSE(r.ok()) << text;
+    EXPECT_EQ(r.error(), reason) << text;
+  }
+}
