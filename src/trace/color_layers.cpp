@@ -73,14 +73,17 @@ std::vector<std::uint32_t> labelClusters(const RgbaView& image, int shift, int a
       current[x] = code;
       const bool sameUp = y > 0 && sameCode(code, above[x]);
       const bool sameLeft = x > 0 && sameCode(code, current[x - 1]);
-      if (sameUp && sameLeft) {
+      if (sameUp && sameLeft && sameCode(above[x], current[x - 1])) {
         const std::uint32_t a = findRoot(parent, label[p - w]);
         const std::uint32_t b = findRoot(parent, label[p - 1]);
         if (a != b) parent[std::max(a, b)] = std::min(a, b);
-        label[p] = std::min(a, b);
-      } else if (sameUp) {
+      }
+      // Joining needs the up-left pixel to agree as well (where there is one): a line one pixel
+      // wide, such as an anti-aliased edge, then cannot chain two different colours together.
+      const bool sameCorner = x == 0 || y == 0 || sameCode(code, above[x - 1]);
+      if (sameUp && sameCorner) {
         label[p] = label[p - w];
-      } else if (sameLeft) {
+      } else if (sameLeft && sameCorner) {
         label[p] = label[p - 1];
       } else {
         label[p] = std::uint32_t(parent.size());

@@ -1,0 +1,23 @@
+#pragma once
+// Logos for the tracer benchmark and the measures used to compare tracers.
+
+#include <QImage>
+#include <QString>
+
+namespace linewright::bench {
+
+QImage fourColourLogo(int side);      // four flat colours, no anti-aliasing
+QImage manyColourLogo(int side);      // gradient band, anti-aliased shapes in 48 colours
+QImage blackWhiteLogo(int side);      // black shapes on white, no anti-aliasing
+
+// Renders an SVG file into an image of `size` (the drawing scaled to fill it); null when unreadable.
+QImage renderSvgFile(const QString& path, QSize size);
+
+struct Fidelity {
+  double meanIou = 0;      // area-weighted over the source colours covering >= 0.1 % of the picture
+  double worstIou = 1;     // smallest of those
+  double colourError = 0;  // mean absolute channel difference over white, 0..1
+};
+Fidelity compare(const QImage& source, const QImage& rendered);
+
+}  // namespace linewright::bench
