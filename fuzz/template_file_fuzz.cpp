@@ -1,0 +1,37 @@
+// Template file loading: any text in, never a crash or a hang. A file that opens must also
+// save, open again unchanged and convert (or fail to convert) without trouble.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "document/payload_conversion.h"
+#include "document/script_detection.h"
+#include "document/template_file.h"
+#include "document/validation.h"
+#include "src/log/log.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  linewright::log::setFilter("off");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace linewright::document;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto document = decodeTemplateText(text);
+  if (!document) return 0;
+
+  const std::string saved = templateFileText(serializeTemplate(*document, "2025-01-31T09:15:00.000Z"));
+  const auto reopened = decodeTemplateText(saved);
+  if (!reopened) __builtin_trap();  // a document we wrote must open again
+  const std::string savedAgain = templateFileText(serializeTemplate(*reopened, "2025-01-31T09:15:00.000Z"));
+  // Only the ids of text and image elements change between the two; the lengths must agree.
+  if (savedAgain.size() != saved.size()) __builtin_trap();
+
+  const ExportTemplate exportTemplate = buildTemplatePayload(*document);
+  (void)convertTemplateToBackend(exportTemplate);
+  (void)validateFontRequirements(exportTemplate);
+  (void)validateQRCodeLengths(document->qrCodeElements);
+  return 0;
+}
