@@ -54,7 +54,7 @@ void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 namespace linewright::bench {
 namespace {
 
-engine::RgbaView viewOf(const QImage& image) {
+engine::trace::RgbaView viewOf(const QImage& image) {
   return {image.width(), image.height(), image.constBits(), std::size_t(image.bytesPerLine())};
 }
 
@@ -64,7 +64,7 @@ void runTrace(benchmark::State& state, const QImage& image) {
   for (auto _ : state) {
     const long long before = g_live.load();
     g_peak.store(before);
-    std::string svg = engine::traceToSvg(viewOf(image));
+    std::string svg = engine::trace::traceToSvg(viewOf(image));
     peak = std::max(peak, g_peak.load() - before);
     bytes = svg.size();
     benchmark::DoNotOptimize(svg);
@@ -117,7 +117,7 @@ int traceFile(const QString& sourcePath, const QString& svgPath) {
   const QImage source = QImage(sourcePath).convertToFormat(QImage::Format_RGBA8888);
   if (source.isNull()) return 1;
   const auto start = std::chrono::steady_clock::now();
-  const std::string svg = engine::traceToSvg(viewOf(source));
+  const std::string svg = engine::trace::traceToSvg(viewOf(source));
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   QFile out(svgPath);
   if (!out.open(QIODevice::WriteOnly) || out.write(svg.data(), qint64(svg.size())) != qint64(svg.size())) return 1;

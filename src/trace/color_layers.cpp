@@ -6,7 +6,7 @@
 #include <queue>
 #include <utility>
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 namespace {
 
 // A pixel's colour with the low bits dropped, packed as 0x00RRGGBB; see-through pixels get
@@ -258,4 +258,4 @@ ColorLayers buildColorLayers(const RgbaView& image, const TracerSettings& settin
   return LayerBuilder(image, settings).run();
 }
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

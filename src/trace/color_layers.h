@@ -7,7 +7,7 @@
 
 #include "src/trace/tracer_settings.h"
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 
 // One layer: its fill and the pixels it covers, a run of `count` pixels along the shared chain.
 struct ColorLayer {
@@ -39,4 +39,4 @@ ColorLayers buildColorLayers(const RgbaView& image, const TracerSettings& settin
 // True when two colours count as one at `precision` significant bits per channel, 1..8.
 bool sameQuantizedColor(Rgb a, Rgb b, int precision);
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

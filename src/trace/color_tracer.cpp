@@ -8,7 +8,7 @@
 #include "src/trace/spline_fitter.h"
 #include "src/trace/svg_writer.h"
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 namespace {
 
 std::vector<CubicSegment> curveFromOutline(const Outline& outline, const TracerSettings& settings) {
@@ -41,4 +41,4 @@ std::string traceToSvg(const RgbaView& image, const TracerSettings& settings) {
   return svg.finish();
 }
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

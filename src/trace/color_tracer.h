@@ -5,7 +5,7 @@
 
 #include "src/trace/tracer_settings.h"
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 
 // Traces the whole picture. The document's root has width and height equal to the picture's
 // pixel size and holds one filled path per colour layer, parents first, each placed with
@@ -13,4 +13,4 @@ namespace linewright::engine {
 // Never fails; a picture without opaque pixels gives a document without paths.
 std::string traceToSvg(const RgbaView& image, const TracerSettings& settings = {});
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

@@ -50,9 +50,9 @@ Result<std::string> vectorizeLogoBytes(const std::uint8_t* data, std::size_t siz
   auto image = decodeLogo(data, size);
   if (!image) return fail("Failed to load logo image: " + image.error());
   const QImage& pixels = image.value();
-  const RgbaView view{pixels.width(), pixels.height(), pixels.constBits(), std::size_t(pixels.bytesPerLine())};
+  const trace::RgbaView view{pixels.width(), pixels.height(), pixels.constBits(), std::size_t(pixels.bytesPerLine())};
   try {
-    return traceToSvg(view);
+    return trace::traceToSvg(view);
   } catch (const std::bad_alloc&) {
     return fail("Failed to vectorize logo: not enough memory to trace a " + std::to_string(pixels.width()) + "x" +
                 std::to_string(pixels.height()) + " image");

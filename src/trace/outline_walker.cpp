@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 namespace {
 
 // Right, down, left, up on screen; turning right is the next index.
@@ -72,4 +72,4 @@ std::vector<Outline> outlineLayer(const ColorLayers& layers, const ColorLayer& l
   return outlines;
 }
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

@@ -7,7 +7,7 @@
 #include "src/trace/color_layers.h"
 #include "src/trace/tracer_settings.h"
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 
 // One closed outline on pixel corners, a vertex wherever the direction changes. The layer's
 // pixels always lie to the right of the walk, so outer outlines turn clockwise on screen
@@ -36,4 +36,4 @@ std::vector<Outline> outlineLayer(const ColorLayers& layers, const ColorLayer& l
 // Twice the signed area of a closed polygon, positive for clockwise on screen (y down).
 long long doubledSignedArea(const std::vector<PointI>& points);
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <numbers>
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 namespace {
 
 long long cross(PointI a, PointI b, PointI c) {
@@ -106,4 +106,4 @@ SmoothPolygon smoothPolygon(const std::vector<PointF>& points, double cornerThre
   return poly;
 }
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

@@ -6,7 +6,7 @@
 
 #include "src/trace/tracer_settings.h"
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 
 // Drops the inner corner of every one-pixel step, keeping a vertex next to a 1-pixel edge only
 // when it turns the same way as the outline (`clockwise` true for outlines turning clockwise on
@@ -33,4 +33,4 @@ double turnDegrees(PointF a, PointF b, PointF c);
 SmoothPolygon smoothPolygon(const std::vector<PointF>& points, double cornerThreshold, double lengthThreshold,
                             int maxIterations);
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 namespace {
 
 PointF operator+(PointF a, PointF b) { return {a.x + b.x, a.y + b.y}; }
@@ -125,4 +125,4 @@ std::vector<CubicSegment> fitClosedSpline(const std::vector<PointF>& points, dou
   return out;
 }
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

@@ -6,7 +6,7 @@
 #include "src/trace/path_smoothing.h"
 #include "src/trace/tracer_settings.h"
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 
 struct CubicSegment {
   PointF start, control1, control2, end;  // pixels
@@ -26,4 +26,4 @@ std::vector<CubicSegment> fitClosedSpline(const std::vector<PointF>& points, dou
 // parameters, end tangents from the first and last edges). Needs >= 2 points.
 CubicSegment fitCubic(const std::vector<PointF>& points);
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 
 std::string formatCoordinate(double value, int decimals) {
   decimals = decimals < 0 ? 0 : (decimals > 6 ? 6 : decimals);
@@ -78,4 +78,4 @@ std::string SvgWriter::finish() {
   return std::move(m_text);
 }
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

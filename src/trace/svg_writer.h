@@ -7,7 +7,7 @@
 #include "src/trace/spline_fitter.h"
 #include "src/trace/tracer_settings.h"
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 
 // `value` rounded to `decimals` (0..6) places, without trailing zeros or a negative zero:
 // 1.5 -> "1.5", 2.0 -> "2", -0.001 -> "0".
@@ -33,4 +33,4 @@ class SvgWriter {
   std::string m_text;
 };
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

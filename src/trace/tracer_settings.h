@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 
 // Fixed settings of the logo tracer; the defaults are the values the application uses.
 struct TracerSettings {
@@ -43,4 +43,4 @@ struct PointF {
   double x = 0, y = 0;  // pixels
 };
 
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

@@ -10,7 +10,7 @@
 #include "src/trace/color_tracer.h"
 #include "trace/trace_test_images.h"
 
-namespace linewright::engine {
+namespace linewright::engine::trace {
 namespace {
 
 using testing::compare;
@@ -52,4 +52,4 @@ INSTANTIATE_TEST_SUITE_P(FlatColourLogos, TracedLogo,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace linewright::engine
+}  // namespace linewright::engine::trace

@@ -1,1 +1,167 @@
+// vectorize_logo through the engine router: size limit, decoding errors, no files, concurrency.
+
 #include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFuture>
+#include <QTemporaryDir>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "src/commands/command_router.h"
+#include "src/trace/color_tracer.h"
+#include "src/trace/logo_vectorizer.h"
+#include "trace/trace_test_images.h"
+
+namespace linewright::engine {
+namespace {
+
+using nlohmann::json;
+
+json logoArgs(const std::vector<std::uint8_t>& bytes) { return json{{"logoData", json::binary(bytes)}}; }
+
+CommandResult vectorize(const std::vector<std::uint8_t>& bytes) {
+  return engineRouter().invokeAndWait("vectorize_logo", logoArgs(bytes));
+}
+
+std::string traceDirectly(const QImage& image) {
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  return trace::traceToSvg(trace::RgbaView{rgba.width(), rgba.height(), rgba.constBits(), std::size_t(rgba.bytesPerLine())});
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xffffffffu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A valid PNG of exactly `total` bytes: a private ancillary chunk, which decoders skip, pads it.
+std::vector<std::uint8_t> paddedPng(const QImage& image, std::size_t total) {
+  std::vector<std::uint8_t> png = testing::encodePng(image);
+  const std::size_t iend = png.size() - 12;  // the IEND chunk is always the last 12 bytes
+  const std::size_t data = total - png.size() - 12;
+  std::vector<std::uint8_t> chunk(12 + data, 0);
+  chunk[0] = std::uint8_t(data >> 24);
+  chunk[1] = std::uint8_t(data >> 16);
+  chunk[2] = std::uint8_t(data >> 8);
+  chunk[3] = std::uint8_t(data);
+  std::memcpy(&chunk[4], "paDd", 4);
+  const std::uint32_t crc = crc32(&chunk[4], 4 + data);
+  for (int i = 0; i < 4; ++i) chunk[8 + data + std::size_t(i)] = std::uint8_t(crc >> (24 - 8 * i));
+  png.insert(png.begin() + std::ptrdiff_t(iend), chunk.begin(), chunk.end());
+  return png;
+}
+
+// Points the temporary folder at a private empty one for the test's duration.
+class PrivateTempDir {
+ public:
+  PrivateTempDir() : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_dir.path().toUtf8()); }
+  ~PrivateTempDir() { m_old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", m_old); }
+  QStringList entries() const { return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+  QString path() const { return m_dir.path(); }
+
+ private:
+  QTemporaryDir m_dir;
+  QByteArray m_old;
+};
+
+TEST(VectorizeLogo, SizeMessageHasTwoDecimals) {
+  const struct {
+    std::size_t bytes;
+    const char* size;
+  } cases[] = {{5242881, "5.00"}, {5767168, "5.50"}, {10485760, "10.00"}, {6000000, "5.72"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(logoSizeExceededMessage(c.bytes), std::string("Logo data size (") + c.size +
+                                                    " MB) exceeds maximum allowed size (5.00 MB). Please use a smaller image.");
+  }
+}
+
+TEST(VectorizeLogo, ExactlyFiveMebibytesIsTracedAndOneByteMoreIsRefused) {
+  const QImage logo = testing::shapesLogo();
+  const std::vector<std::uint8_t> edge = paddedPng(logo, MAX_LOGO_BYTES);
+  ASSERT_EQ(edge.size(), 5242880u);
+  const auto traced = vectorize(edge);
+  ASSERT_TRUE(traced.ok()) << traced.error();
+  EXPECT_EQ(traced.value().get<std::string>(), traceDirectly(logo));
+
+  std::vector<std::uint8_t> over = edge;
+  over.push_back(0);
+  const auto refused = vectorize(over);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(),
+            "Logo data size (5.00 MB) exceeds maximum allowed size (5.00 MB). Please use a smaller image.");
+}
+
+TEST(VectorizeLogo, BytesThatAreNotAnImageFailAndWriteNoFile) {
+  PrivateTempDir temp;
+  for (const std::string text : {"this is not an image", ""}) {
+    const auto result = vectorize(std::vector<std::uint8_t>(text.begin(), text.end()));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().rfind("Failed to load logo image: ", 0), 0u) << result.error();
+    EXPECT_GT(result.error().size(), std::strlen("Failed to load logo image: ")) << "the decoder's reason follows";
+  }
+  // A PNG cut short after its header.
+  std::vector<std::uint8_t> cut = testing::encodePng(testing::ringLogo());
+  cut.resize(60);
+  const auto truncated = vectorize(cut);
+  ASSERT_FALSE(truncated.ok());
+  EXPECT_EQ(truncated.error().rfind("Failed to load logo image: ", 0), 0u) << truncated.error();
+
+  ASSERT_TRUE(vectorize(testing::encodePng(testing::ringLogo())).ok());
+  EXPECT_TRUE(temp.entries().isEmpty()) << temp.entries().join(", ").toStdString();
+}
+
+TEST(VectorizeLogo, ArgumentErrorsNameTheKeyAndCommand) {
+  for (const json& args : {json::object(), json{{"logoData", "not bytes"}}, json{{"logoData", json::array({1, 300})}}}) {
+    const auto result = engineRouter().invokeAndWait("vectorize_logo", args);
+    ASSERT_FALSE(result.ok()) << args.dump();
+    EXPECT_NE(result.error().find("logoData"), std::string::npos) << result.error();
+    EXPECT_NE(result.error().find("vectorize_logo"), std::string::npos) << result.error();
+  }
+}
+
+TEST(VectorizeLogo, WireFormJpegAndPngAllTrace) {
+  const QImage logo = testing::transparentLogo();
+  const std::vector<std::uint8_t> png = testing::encodePng(logo);
+  // The command-line form: an array of byte numbers instead of a binary value.
+  const auto fromArray = engineRouter().invokeAndWait("vectorize_logo", json{{"logoData", json(png)}});
+  ASSERT_TRUE(fromArray.ok()) << fromArray.error();
+  EXPECT_EQ(fromArray.value().get<std::string>(), traceDirectly(logo));
+
+  // JPEG is recognised by content; its compression noise must not break the regions apart.
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(testing::shapesLogo().save(&buffer, "JPEG", 95));
+  const auto fromJpeg = vectorize(std::vector<std::uint8_t>(jpeg.begin(), jpeg.end()));
+  ASSERT_TRUE(fromJpeg.ok()) << fromJpeg.error();
+  const QImage rendered = testing::renderSvg(fromJpeg.value().get<std::string>());
+  ASSERT_EQ(rendered.size(), testing::shapesLogo().size());
+  EXPECT_LT(testing::compare(testing::shapesLogo(), rendered).meanColourError, 0.03);
+}
+
+TEST(VectorizeLogo, FourTracesAtOnceGiveTheirOwnResults) {
+  const std::array<QImage, 4> logos{testing::shapesLogo(), testing::strokesLogo(), testing::ringLogo(),
+                                    testing::transparentLogo()};
+  for (int round = 0; round < 3; ++round) {
+    std::vector<QFuture<CommandResult>> running;
+    for (const QImage& logo : logos) running.push_back(engineRouter().invoke("vectorize_logo", logoArgs(testing::encodePng(logo))));
+    for (std::size_t i = 0; i < logos.size(); ++i) {
+      running[i].waitForFinished();
+      const CommandResult result = running[i].result();
+      ASSERT_TRUE(result.ok()) << result.error();
+      const std::string svg = result.value().get<std::string>();
+      EXPECT_EQ(svg, traceDirectly(logos[i])) << "logo " << i;
+      EXPECT_GE(testing::compare(logos[i], testing::renderSvg(svg)).worstIou, 0.97) << "logo " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace linewright::engine
