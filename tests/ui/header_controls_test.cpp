@@ -1,0 +1,216 @@
+// The header's settings controls and the message area, driven by keyboard and pointer offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include "ui/diagnostics/widgets/status_message_area.h"
+#include "ui/i18n/i18n.h"
+#include "ui/i18n/widgets/language_layout.h"
+#include "ui/preferences/performance_setting.h"
+#include "ui/preferences/preference_store.h"
+#include "ui/preferences/sound_setting.h"
+#include "ui/preferences/theme_setting.h"
+#include "ui/shell/header/language_switcher.h"
+#include "ui/shell/header/performance_mode_toggle.h"
+#include "ui/shell/header/sound_toggle.h"
+#include "ui/shell/header/theme_toggle.h"
+#include "ui/theme/widgets/theme_applier.h"
+
+using namespace linewright::ui;
+
+namespace {
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "test_ui_widgets";
+  static char* argv[] = {name, nullptr};
+  static QApplication* instance = new QApplication(argc, argv);
+  return *instance;
+}
+
+class HeaderControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    ASSERT_TRUE(m_i18n.initI18n({"en-GB"}));
+  }
+  MemoryPreferenceStore m_store;
+  I18n m_i18n{m_store};
+};
+
+TEST_F(HeaderControls, ThemeArrowsMoveAndChooseWithWrapping) {
+  ThemeSetting setting(m_store, false);
+  setting.activate();
+  ThemeToggle toggle(setting, m_i18n);
+  ASSERT_EQ(toggle.count(), 3);
+  EXPECT_EQ(toggle.button(0)->text(), "Light");
+  EXPECT_EQ(toggle.button(1)->accessibleName(), "Auto - Follow system setting");
+  EXPECT_EQ(toggle.button(2)->toolTip(), "Dark mode");
+  EXPECT_EQ(toggle.groupLabel()->text(), "Theme");
+  EXPECT_EQ(toggle.current(), 1);
+
+  QTest::mouseClick(toggle.button(2), Qt::LeftButton);
+  EXPECT_EQ(setting.preference(), ThemePreference::Dark);
+  EXPECT_TRUE(toggle.button(2)->isChecked());
+  QTest::keyClick(toggle.button(2), Qt::Key_Right);  // wraps to "Light" and selects it
+  EXPECT_EQ(setting.preference(), ThemePreference::Light);
+  EXPECT_EQ(m_store.values().value(THEME_STORAGE_KEY), "light");
+  QTest::keyClick(toggle.button(0), Qt::Key_Up);  // wraps back to "Dark"
+  EXPECT_EQ(setting.preference(), ThemePreference::Dark);
+  QTest::keyClick(toggle.button(2), Qt::Key_Left);
+  EXPECT_EQ(setting.preference(), ThemePreference::Auto);
+  EXPECT_TRUE(toggle.button(1)->isChecked());
+  EXPECT_FALSE(toggle.button(2)->isChecked());
+}
+
+TEST_F(HeaderControls, PerformanceArrowsOnlyMoveTheFocus) {
+  PerformanceSetting setting(m_store, false);
+  setting.setPreference(PerformancePreference::Off);
+  PerformanceModeToggle toggle(setting, m_i18n);
+  toggle.show();
+  QApplication::setActiveWindow(&toggle);
+  EXPECT_EQ(toggle.groupLabel()->text(), "Performance mode");
+  EXPECT_EQ(toggle.button(1)->accessibleName(), "On - Reduce animations and transitions");
+  // Only the chosen button is a tab stop.
+  EXPECT_EQ(toggle.button(2)->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(toggle.button(0)->focusPolicy(), Qt::ClickFocus);
+
+  toggle.button(2)->setFocus();
+  QTest::keyClick(toggle.button(2), Qt::Key_Right);  // to "Auto": focus only
+  EXPECT_TRUE(toggle.button(0)->hasFocus());
+  EXPECT_EQ(setting.preference(), PerformancePreference::Off);
+  EXPECT_TRUE(toggle.button(2)->isChecked());
+  QTest::keyClick(toggle.button(0), Qt::Key_Down);
+  EXPECT_TRUE(toggle.button(1)->hasFocus());
+  QTest::keyClick(toggle.button(1), Qt::Key_Space);
+  EXPECT_EQ(setting.preference(), PerformancePreference::On);
+  EXPECT_EQ(toggle.button(1)->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(toggle.button(2)->focusPolicy(), Qt::ClickFocus);
+  QTest::keyClick(toggle.button(1), Qt::Key_Left);
+  QTest::keyClick(toggle.button(0), Qt::Key_Return);
+  EXPECT_EQ(setting.preference(), PerformancePreference::Auto);
+  EXPECT_EQ(m_store.values().value(PERFORMANCE_STORAGE_KEY), "auto");
+}
+
+TEST_F(HeaderControls, SoundArrowsChooseAndTheCurrentStateDoesNothing) {
+  SoundSetting setting(m_store);
+  SoundToggle toggle(setting, m_i18n);
+  EXPECT_EQ(toggle.button(0)->text(), "on");
+  EXPECT_EQ(toggle.button(1)->accessibleName(), "off - Disable startup sound");
+  EXPECT_EQ(toggle.groupLabel()->text(), "Sound");
+  EXPECT_TRUE(toggle.button(0)->isChecked());
+
+  QTest::mouseClick(toggle.button(0), Qt::LeftButton);  // already on
+  EXPECT_EQ(m_store.writeCount(), 1);                     // only the language stored at set-up
+  QTest::keyClick(toggle.button(0), Qt::Key_Right);
+  EXPECT_TRUE(setting.muted());
+  EXPECT_TRUE(toggle.button(1)->isChecked());
+  EXPECT_EQ(m_store.values().value(STARTUP_SOUND_STORAGE_KEY), "false");
+  QTest::keyClick(toggle.button(1), Qt::Key_Right);  // wraps to "on"
+  EXPECT_FALSE(setting.muted());
+  QTest::keyClick(toggle.button(0), Qt::Key_Enter);  // the current state again: nothing
+  EXPECT_FALSE(setting.muted());
+  setting.setMuted(true);  // e.g. the start-up mute button
+  EXPECT_TRUE(toggle.button(1)->isChecked());
+}
+
+TEST_F(HeaderControls, LanguageSwitcherSwitchesAndMirrorsButSlidersStayLeftToRight) {
+  installLanguageLayout(app(), m_i18n);
+  LanguageSwitcher switcher(m_i18n);
+  ThemeSetting theme(m_store, false);
+  ThemeToggle toggle(theme, m_i18n);
+  QSlider slider(Qt::Horizontal);
+  slider.show();
+  QComboBox* combo = switcher.comboBox();
+  ASSERT_EQ(combo->count(), 10);
+  EXPECT_EQ(combo->itemText(0), QString::fromUtf8("\U0001F1EC\U0001F1E7 English"));
+  EXPECT_EQ(combo->itemText(9), QString::fromUtf8("\U0001F1F8\U0001F1E6 العربية"));
+  EXPECT_EQ(combo->accessibleName(), "Language");
+
+  combo->setFocus();
+  combo->setCurrentIndex(7);
+  emit combo->activated(7);  // what a choice in the list does
+  EXPECT_EQ(m_i18n.language(), "ja");
+  EXPECT_EQ(combo->currentText(), QString::fromUtf8("\U0001F1EF\U0001F1F5 日本語"));
+  EXPECT_EQ(m_store.values().value(LANGUAGE_STORAGE_KEY), "ja");
+  EXPECT_EQ(toggle.button(0)->text(), m_i18n.t("theme.light"));
+  EXPECT_NE(toggle.button(0)->text(), "Light");
+
+  QTest::keyClick(combo, Qt::Key_Down);  // a closed drop-down changes on arrow keys too
+  EXPECT_EQ(m_i18n.language(), "ru");
+  combo->setCurrentIndex(9);
+  emit combo->activated(9);
+  EXPECT_EQ(m_i18n.language(), "ar");
+  EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(switcher.layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(slider.layoutDirection(), Qt::LeftToRight);
+  QSlider later(Qt::Horizontal);
+  later.show();
+  EXPECT_EQ(later.layoutDirection(), Qt::LeftToRight);
+  // The logo keys are in no other catalogue, so they stay English in Arabic.
+  EXPECT_EQ(m_i18n.t("qrEditor.vectorizeLogo"), "Vectorize Logo");
+  EXPECT_EQ(m_i18n.t("watermarkEditor.defaultText"), QString::fromUtf8("مسودة"));
+
+  m_i18n.changeLanguage("en");
+  EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(HeaderControls, MessageAreaHoldsWhileHoveredAndEscapeOrder) {
+  qint64 now = 0;
+  StatusMessageArea area(m_i18n);
+  area.setClockForTesting([&] { return now; });
+  std::vector<MessageSlot> cleared;
+  QObject::connect(&area, &StatusMessageArea::dismissRequested, [&](MessageSlot s) { cleared.push_back(s); });
+
+  area.setExportSuccess(true);
+  EXPECT_EQ(area.shownText(MessageSlot::ExportSuccess), "PDF exported successfully");
+  EXPECT_EQ(area.dismissButton(MessageSlot::ExportSuccess)->accessibleName(), "Dismiss success message");
+  EXPECT_EQ(area.dismissButton(MessageSlot::ExportError)->accessibleName(), "Dismiss error message");
+  now = 2000;
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(area.dismissButton(MessageSlot::ExportSuccess)->parentWidget(), &enter);
+  now = 3500;
+  area.tick();
+  EXPECT_TRUE(area.isShown(MessageSlot::ExportSuccess));  // held past its deadline
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(area.dismissButton(MessageSlot::ExportSuccess)->parentWidget(), &leave);
+  EXPECT_FALSE(area.isShown(MessageSlot::ExportSuccess));
+  EXPECT_EQ(cleared, std::vector<MessageSlot>{MessageSlot::ExportSuccess});
+
+  area.setTemplateSuccess("Template saved");
+  area.setExportError("PDF generation failed");
+  area.setTemplateError("Invalid template");
+  EXPECT_TRUE(area.handleEscape());
+  EXPECT_TRUE(area.handleEscape());
+  EXPECT_FALSE(area.isShown(MessageSlot::ExportError));
+  EXPECT_FALSE(area.isShown(MessageSlot::TemplateError));
+  EXPECT_TRUE(area.isShown(MessageSlot::TemplateSuccess));
+  now = 3500 + 3000;
+  area.tick();
+  EXPECT_FALSE(area.isShown(MessageSlot::TemplateSuccess));
+
+  area.setSystemReducedMotion(true);
+  area.setExportError("stays");
+  now += 60000;
+  area.tick();
+  EXPECT_TRUE(area.isShown(MessageSlot::ExportError));
+  QTest::mouseClick(area.dismissButton(MessageSlot::ExportError), Qt::LeftButton);
+  EXPECT_FALSE(area.isShown(MessageSlot::ExportError));
+}
+
+TEST_F(HeaderControls, ThemeApplierSetsPaletteAndSheet) {
+  applyTheme(app(), ResolvedTheme::Dark);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window).name(), "#0f0f1a");
+  EXPECT_TRUE(app().styleSheet().contains("#f7fafc"));
+  applyTheme(app(), ResolvedTheme::Light);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window).name(), "#ffffff");
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "ui/i18n/widgets/language_layout.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLocale>
+#include <QSlider>
+
+#include "ui/i18n/i18n.h"
+
+namespace linewright::ui {
+namespace {
+
+// Sliders keep their minimum on the left in every language: each one is pinned when it is first
+// polished, so sliders created later need no extra call.
+class SliderDirectionGuard : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Polish) {
+      if (auto* slider = qobject_cast<QSlider*>(watched)) {
+        if (slider->layoutDirection() != Qt::LeftToRight) slider->setLayoutDirection(Qt::LeftToRight);
+      }
+    }
+    return false;
+  }
+};
+
+void applyLanguage(QApplication& app, const I18n& i18n) {
+  app.setLayoutDirection(i18n.layoutDirection());
+  QLocale::setDefault(QLocale(i18n.language()));
+  // Sliders that were already shown keep their pinned direction; pin any that were not.
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (auto* slider = qobject_cast<QSlider*>(widget)) slider->setLayoutDirection(Qt::LeftToRight);
+  }
+}
+
+}  // namespace
+
+void installLanguageLayout(QApplication& app, I18n& i18n) {
+  app.installEventFilter(new SliderDirectionGuard(&app));
+  QObject::connect(&i18n, &I18n::languageChanged, &app, [&app, &i18n] { applyLanguage(app, i18n); });
+  applyLanguage(app, i18n);
+}
+
+void keepLeftToRight(QWidget* widget) {
+  if (widget) widget->setLayoutDirection(Qt::LeftToRight);
+}
+
+}  // namespace linewright::ui
