@@ -9,5 +9,6 @@ namespace linewright::cli {
 using Args = std::vector<std::string>;
 
 int runInvoke(const Args& args);
+int runFonts(const Args& args);
 
 }  // namespace linewright::cli

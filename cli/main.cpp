@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_document.h"
 #include "src/log/log.h"
 
 namespace {
@@ -21,6 +22,11 @@ struct Subcommand {
 const Subcommand SUBCOMMANDS[] = {
     {"invoke", "invoke COMMAND [--out FILE]   run an engine command; JSON arguments on standard input",
      linewright::cli::runInvoke},
+    {"fonts", "fonts                          list the 57 fonts and whether each custom font file is found", linewright::cli::runFonts},
+    {"render", "render TEMPLATE.json [-o PDF] build the PDF of a template file", linewright::cli::runRender},
+    {"presets", "presets                       list the built-in presets with their descriptions",
+     linewright::cli::runPresets},
+    {"preset", "preset NAME [-o FILE.json]    write a built-in preset as a template file", linewright::cli::runPreset},
     // further subcommands
 };
 

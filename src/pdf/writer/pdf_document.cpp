@@ -32,7 +32,22 @@ std::string PdfDocument::resourceDict(const std::map<ObjectId, std::string>& nam
   return out + " >>";
 }
 
+PdfDocument::Extension* PdfDocument::extension(std::string_view key) {
+  for (auto& [k, ext] : m_extensions)
+    if (k == key) return ext.get();
+  return nullptr;
+}
+
+PdfDocument::Extension& PdfDocument::addExtension(std::string key, std::unique_ptr<Extension> ext) {
+  if (Extension* existing = extension(key)) return *existing;
+  m_extensions.emplace_back(std::move(key), std::move(ext));
+  return *m_extensions.back().second;
+}
+
 Result<std::vector<std::uint8_t>> PdfDocument::save() {
+  for (auto& [key, ext] : m_extensions) {
+    if (Status st = ext->finish(m_writer); !st) return fail(st.error());
+  }
   const ObjectId catalog = m_writer.reserve();
   const ObjectId pages = m_writer.reserve();
   const ObjectId page = m_writer.reserve();

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "src/core/result.h"
@@ -14,6 +17,19 @@ namespace linewright::engine::pdf {
 
 class PdfDocument {
  public:
+  // State a drawing layer keeps for the whole document (embedded fonts, for example) and
+  // writes out once, just before the file is assembled.
+  class Extension {
+   public:
+    virtual ~Extension() = default;
+    // Called once by save(), in the order the extensions were added; a failure ends save().
+    virtual Status finish(PdfWriter& writer) = 0;
+  };
+  // The extension stored under `key`, or nullptr.
+  Extension* extension(std::string_view key);
+  // Stores `ext` under `key` (replacing nothing: an existing key keeps its extension) and returns it.
+  Extension& addExtension(std::string key, std::unique_ptr<Extension> ext);
+
   // Page size in millimetres; `layerName` names the one layer all drawing goes into.
   PdfDocument(std::string title, double pageWidthMm, double pageHeightMm, std::string layerName);
 
@@ -41,6 +57,7 @@ class PdfDocument {
   std::map<ObjectId, std::string> m_fonts;
   std::map<ObjectId, std::string> m_xobjects;
   std::map<ObjectId, std::string> m_states;
+  std::vector<std::pair<std::string, std::unique_ptr<Extension>>> m_extensions;
 };
 
 }  // namespace linewright::engine::pdf

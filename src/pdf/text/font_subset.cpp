@@ -1,0 +1,63 @@
+#include "src/pdf/text/font_subset.h"
+
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <memory>
+
+namespace linewright::engine::pdf {
+namespace {
+
+struct BlobDone {
+  void operator()(hb_blob_t* b) const { hb_blob_destroy(b); }
+};
+struct FaceDone {
+  void operator()(hb_face_t* f) const { hb_face_destroy(f); }
+};
+struct InputDone {
+  void operator()(hb_subset_input_t* i) const { hb_subset_input_destroy(i); }
+};
+using BlobPtr = std::unique_ptr<hb_blob_t, BlobDone>;
+using FacePtr = std::unique_ptr<hb_face_t, FaceDone>;
+using InputPtr = std::unique_ptr<hb_subset_input_t, InputDone>;
+
+// Tables a PDF viewer never reads from an embedded TrueType program.
+constexpr const char* DROPPED_TABLES[] = {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "DSIG",
+                                          "STAT", "meta", "morx", "feat", "hdmx", "VDMX", "LTSH", "PCLT",
+                                          "gasp", "vhea", "vmtx", "COLR", "CPAL", "SVG ", "sbix", "CBDT",
+                                          "CBLC", "EBDT", "EBLC", "EBSC", "cvt ", "fpgm", "prep"};
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> subsetTrueType(std::span<const std::uint8_t> font,
+                                                 const std::vector<std::uint16_t>& glyphs,
+                                                 const std::vector<char32_t>& unicodes) {
+  BlobPtr blob(hb_blob_create_or_fail(reinterpret_cast<const char*>(font.data()),
+                                      static_cast<unsigned>(font.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                      nullptr));
+  if (!blob) return fail("the font could not be read for subsetting");
+  FacePtr face(hb_face_create(blob.get(), 0));
+  InputPtr input(hb_subset_input_create_or_fail());
+  if (!face || !input) return fail("out of memory while subsetting the font");
+
+  hb_set_t* glyphSet = hb_subset_input_glyph_set(input.get());
+  hb_set_add(glyphSet, 0);
+  for (std::uint16_t g : glyphs) hb_set_add(glyphSet, g);
+  hb_set_t* unicodeSet = hb_subset_input_unicode_set(input.get());
+  for (char32_t u : unicodes) hb_set_add(unicodeSet, u);
+  hb_set_t* drop = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (const char* tag : DROPPED_TABLES) hb_set_add(drop, hb_tag_from_string(tag, 4));
+  hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING |
+                                             HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+
+  FacePtr subset(hb_subset_or_fail(face.get(), input.get()));
+  if (!subset) return fail("the font could not be subset");
+  BlobPtr out(hb_face_reference_blob(subset.get()));
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(out.get(), &length);
+  if (!data || length == 0) return fail("the font subset is empty");
+  return std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data),
+                                   reinterpret_cast<const std::uint8_t*>(data) + length);
+}
+
+}  // namespace linewright::engine::pdf

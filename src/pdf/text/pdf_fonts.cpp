@@ -1,0 +1,222 @@
+#include "src/pdf/text/pdf_fonts.h"
+
+#include <cstdio>
+
+#include "src/pdf/text/font_subset.h"
+#include "src/pdf/text/true_type_font.h"
+#include "src/pdf/writer/pdf_writer.h"
+
+namespace linewright::engine::pdf {
+
+struct PdfFonts::Program {
+  std::shared_ptr<const TrueTypeFont> font;
+  std::map<std::uint16_t, char32_t> used;  // glyph id -> the first character shown with it
+  std::vector<ObjectId> type0;             // one dictionary per registration
+  ObjectId cidFont = 0, descriptor = 0, fontFile = 0, toUnicode = 0;
+};
+
+namespace {
+
+constexpr std::string_view EXTENSION_KEY = "linewright.fonts";
+
+std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= data[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+void appendUtf16Hex(std::string& out, char32_t ch) {
+  char buf[8];
+  const auto unit = [&](unsigned u) {
+    std::snprintf(buf, sizeof buf, "%04X", u & 0xFFFFu);
+    out += buf;
+  };
+  if (ch >= 0x10000) {
+    const char32_t v = ch - 0x10000;
+    unit(0xD800 + (v >> 10));
+    unit(0xDC00 + (v & 0x3FF));
+  } else {
+    unit(static_cast<unsigned>(ch));
+  }
+}
+
+std::string glyphHex(std::uint16_t g) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(g));
+  return buf;
+}
+
+std::span<const std::uint8_t> asBytes(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+}  // namespace
+
+PdfFonts& PdfFonts::of(PdfDocument& doc) {
+  if (auto* ext = doc.extension(EXTENSION_KEY)) return static_cast<PdfFonts&>(*ext);
+  return static_cast<PdfFonts&>(doc.addExtension(std::string(EXTENSION_KEY), std::make_unique<PdfFonts>(doc)));
+}
+
+PdfFonts::PdfFonts(PdfDocument& doc) : m_doc(doc) {}
+PdfFonts::~PdfFonts() = default;
+
+Result<FontRef> PdfFonts::addStandardFont(const StandardFont& font) {
+  std::string dict = "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(font.baseFont);
+  if (font.encoding == SimpleEncoding::WinAnsi) dict += " /Encoding /WinAnsiEncoding";
+  dict += " >>";
+  FontRef ref;
+  ref.object = m_doc.writer().add(std::move(dict));
+  ref.resource = m_doc.fontResource(ref.object);
+  ref.encoding = font.encoding;
+  return ref;
+}
+
+Result<FontRef> PdfFonts::addEmbeddedFont(const Bytes& fontFile) {
+  if (!fontFile || fontFile->empty()) return fail("the font file is empty");
+  int index = -1;
+  if (auto it = m_programByData.find(fontFile->data()); it != m_programByData.end()) {
+    index = it->second;
+  } else {
+    const std::uint64_t key = fnv1a(fontFile->data(), fontFile->size()) ^ fontFile->size();
+    if (auto c = m_programByContent.find(key);
+        c != m_programByContent.end() && *m_programs[c->second]->font->bytes() == *fontFile) {
+      index = c->second;
+    } else {
+      auto loaded = TrueTypeFont::load(fontFile);
+      if (!loaded) return fail(loaded.error());
+      auto program = std::make_unique<Program>();
+      program->font = std::move(loaded).value();
+      PdfWriter& w = m_doc.writer();
+      program->cidFont = w.reserve();
+      program->descriptor = w.reserve();
+      program->fontFile = w.reserve();
+      program->toUnicode = w.reserve();
+      index = static_cast<int>(m_programs.size());
+      m_programs.push_back(std::move(program));
+      m_programByContent.emplace(key, index);
+    }
+    m_programByData.emplace(fontFile->data(), index);
+  }
+  FontRef ref;
+  ref.object = m_doc.writer().reserve();
+  ref.resource = m_doc.fontResource(ref.object);
+  ref.program = index;
+  m_programs[static_cast<std::size_t>(index)]->type0.push_back(ref.object);
+  return ref;
+}
+
+std::string PdfFonts::textOperand(const FontRef& font, std::u32string_view text) {
+  if (font.program < 0) return pdfLiteral(encodeText(font.encoding, text));
+  Program& p = *m_programs.at(static_cast<std::size_t>(font.program));
+  std::string hex = "<";
+  hex.reserve(text.size() * 4 + 2);
+  for (char32_t ch : text) {
+    const std::uint16_t g = p.font->glyphFor(ch);
+    if (g == 0) continue;
+    p.used.emplace(g, ch);
+    hex += glyphHex(g);
+  }
+  return hex + ">";
+}
+
+Status PdfFonts::finish(PdfWriter& writer) {
+  for (auto& program : m_programs) {
+    if (Status st = writeProgram(writer, *program); !st) return st;
+  }
+  return {};
+}
+
+Status PdfFonts::writeProgram(PdfWriter& writer, Program& p) {
+  std::vector<std::uint16_t> glyphs;
+  std::vector<char32_t> unicodes;
+  std::map<std::uint16_t, int> widths;
+  for (const auto& [g, ch] : p.used) {
+    glyphs.push_back(g);
+    unicodes.push_back(ch);
+    widths.emplace(g, p.font->advanceThousandths(g));
+  }
+  auto subset = subsetTrueType(*p.font->bytes(), glyphs, unicodes);
+  if (!subset) return fail(p.font->postScriptName() + ": " + subset.error());
+
+  const std::string baseFont = subsetTag(p.font->postScriptName(), glyphs) + "+" + p.font->postScriptName();
+  const FontMetrics& m = p.font->metrics();
+  const auto ref = [](ObjectId id) { return std::to_string(id) + " 0 R"; };
+
+  writer.setStream(p.fontFile, "/Length1 " + std::to_string(subset->size()), *subset);
+  int flags = 4;  // symbolic: the glyphs are reached by id, not through a standard encoding
+  if (m.fixedPitch) flags |= 1;
+  if (m.italicAngle != 0) flags |= 64;
+  writer.set(p.descriptor, "<< /Type /FontDescriptor /FontName /" + baseFont + " /Flags " + std::to_string(flags) +
+                               " /FontBBox [" + std::to_string(m.bboxLeft) + ' ' + std::to_string(m.bboxBottom) + ' ' +
+                               std::to_string(m.bboxRight) + ' ' + std::to_string(m.bboxTop) + "] /ItalicAngle " +
+                               pdfNumber(m.italicAngle) + " /Ascent " + std::to_string(m.ascent) + " /Descent " +
+                               std::to_string(m.descent) + " /CapHeight " + std::to_string(m.capHeight) +
+                               " /StemV 80 /FontFile2 " + ref(p.fontFile) + " >>");
+  writer.set(p.cidFont, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseFont +
+                            " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                            " /FontDescriptor " + ref(p.descriptor) + " /DW 1000 /W " + widthsArray(widths) +
+                            " /CIDToGIDMap /Identity >>");
+  const std::string cmap = toUnicodeCMap(p.used);
+  writer.setStream(p.toUnicode, "", asBytes(cmap));
+  for (ObjectId id : p.type0) {
+    writer.set(id, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseFont + " /Encoding /Identity-H /DescendantFonts [" +
+                       ref(p.cidFont) + "] /ToUnicode " + ref(p.toUnicode) + " >>");
+  }
+  return {};
+}
+
+std::string subsetTag(std::string_view postScriptName, const std::vector<std::uint16_t>& glyphs) {
+  std::uint64_t h = fnv1a(reinterpret_cast<const std::uint8_t*>(postScriptName.data()), postScriptName.size());
+  for (std::uint16_t g : glyphs) {
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(g >> 8), static_cast<std::uint8_t>(g & 0xFF)};
+    h = fnv1a(b, 2, h);
+  }
+  std::string tag(6, 'A');
+  for (char& c : tag) {
+    c = static_cast<char>('A' + h % 26);
+    h /= 26;
+  }
+  return tag;
+}
+
+std::string toUnicodeCMap(const std::map<std::uint16_t, char32_t>& glyphToUnicode) {
+  std::string out =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  auto it = glyphToUnicode.begin();
+  while (it != glyphToUnicode.end()) {
+    std::size_t n = 0;
+    std::string block;
+    for (; it != glyphToUnicode.end() && n < 100; ++it, ++n) {
+      block += '<' + glyphHex(it->first) + "> <";
+      appendUtf16Hex(block, it->second);
+      block += ">\n";
+    }
+    out += std::to_string(n) + " beginbfchar\n" + block + "endbfchar\n";
+  }
+  out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return out;
+}
+
+std::string widthsArray(const std::map<std::uint16_t, int>& widths) {
+  std::string out = "[";
+  int previous = -2;
+  for (const auto& [g, w] : widths) {
+    if (static_cast<int>(g) == previous + 1) {
+      out += ' ';
+    } else {
+      if (previous >= 0) out += "] ";
+      out += std::to_string(g) + " [";
+    }
+    out += std::to_string(w);
+    previous = g;
+  }
+  if (previous >= 0) out += ']';
+  return out + "]";
+}
+
+}  // namespace linewright::engine::pdf

@@ -1,0 +1,73 @@
+#pragma once
+// The fonts of one PDF document. Every registration gets its own font dictionary and page
+// resource name; registrations of the same TrueType file share one embedded font program, which
+// is subset to the glyphs all of them used and written when the document is saved.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/core/result.h"
+#include "src/payload/template_data.h"
+#include "src/pdf/text/standard_fonts.h"
+#include "src/pdf/writer/pdf_document.h"
+
+namespace linewright::engine::pdf {
+
+class TrueTypeFont;
+
+// One registration: the font dictionary, its page resource name and how text is encoded for it.
+struct FontRef {
+  ObjectId object = 0;
+  std::string resource;              // "F3"
+  int program = -1;                  // index of the embedded program, -1 for a standard font
+  SimpleEncoding encoding = SimpleEncoding::WinAnsi;
+};
+
+class PdfFonts final : public PdfDocument::Extension {
+ public:
+  // The document's font set, created on first use.
+  static PdfFonts& of(PdfDocument& doc);
+  explicit PdfFonts(PdfDocument& doc);
+  ~PdfFonts() override;
+
+  // A new unembedded Type 1 dictionary for a standard font (WinAnsiEncoding, or the font's own
+  // encoding for Symbol and ZapfDingbats).
+  Result<FontRef> addStandardFont(const StandardFont& font);
+  // A new Type0 dictionary over the file's embedded program; fails with a one-line reason when
+  // the bytes are not a usable TrueType font.
+  Result<FontRef> addEmbeddedFont(const Bytes& fontFile);
+
+  // The operand of a text-showing operator for `text` in `font`: "(...)" for a standard font,
+  // "<gid gid ...>" for an embedded one. Characters without a code or glyph are left out.
+  std::string textOperand(const FontRef& font, std::u32string_view text);
+
+  // Embedded font programs in this document (distinct files).
+  std::size_t embeddedProgramCount() const { return m_programs.size(); }
+
+  // Writes each embedded program's subset, CIDFont, descriptor, ToUnicode map and Type0 dictionaries.
+  Status finish(PdfWriter& writer) override;
+
+ private:
+  struct Program;
+  Status writeProgram(PdfWriter& writer, Program& program);
+
+  PdfDocument& m_doc;
+  std::vector<std::unique_ptr<Program>> m_programs;
+  std::map<const void*, int> m_programByData;       // the same cached buffer
+  std::map<std::uint64_t, int> m_programByContent;  // an equal file read into another buffer
+};
+
+// Six upper-case letters naming a subset, derived from the font's name and the kept glyphs.
+std::string subsetTag(std::string_view postScriptName, const std::vector<std::uint16_t>& glyphs);
+
+// The ToUnicode CMap text for glyph id -> Unicode pairs (bfchar blocks of at most 100 entries).
+std::string toUnicodeCMap(const std::map<std::uint16_t, char32_t>& glyphToUnicode);
+
+// The /W array text for glyph id -> width pairs, consecutive ids grouped: "[3 [500 600] 9 [250]]".
+std::string widthsArray(const std::map<std::uint16_t, int>& widths);
+
+}  // namespace linewright::engine::pdf
