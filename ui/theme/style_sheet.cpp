@@ -24,6 +24,7 @@ QPlainTextEdit, QTextEdit {
 QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus {
   border: 2px solid @borderFocus;
 }
+QComboBox { min-width: 120px; }
 QComboBox QAbstractItemView { background: @raised; color: @textPrimary; selection-background-color: @accent;
   selection-color: @textOnPurple; border: 1px solid @borderPrimary; }
 QLineEdit:disabled, QComboBox:disabled { color: @textDisabled; }
