@@ -1,0 +1,54 @@
+#include "qr/qr_test_support.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <ZXing/ReadBarcode.h>
+#include <cstring>
+
+#include "src/image/image_decoder.h"
+
+namespace linewright::testing {
+
+engine::QRCodeOptions qrOptions(std::string data, std::uint32_t size, std::string level, std::string shape) {
+  engine::QRCodeOptions o;
+  o.data = std::move(data);
+  o.size = size;
+  o.foreground_color = {0, 0, 0};
+  o.background_color = {255, 255, 255};
+  o.error_correction = std::move(level);
+  o.shape = std::move(shape);
+  return o;
+}
+
+std::vector<std::uint8_t> solidPng(std::uint32_t width, std::uint32_t height, engine::Rgb colour, std::uint8_t alpha) {
+  QImage image(int(width), int(height), QImage::Format_RGBA8888);
+  image.fill(QColor(colour.r, colour.g, colour.b, alpha));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return {bytes.begin(), bytes.end()};
+}
+
+engine::Raster pngPixels(const std::vector<std::uint8_t>& png) {
+  auto decoded = engine::decodeImage(png.data(), png.size(), 4);
+  return decoded.ok() ? std::move(decoded).value() : engine::Raster{};
+}
+
+int pngColourType(const std::vector<std::uint8_t>& png) { return png.size() > 25 ? png[25] : -1; }
+
+std::optional<std::string> zxingDecode(const engine::Raster& rgba) {
+  if (rgba.empty() || rgba.channels != 4) return std::nullopt;
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::QRCode);
+  hints.setTryHarder(true);
+  const ZXing::ImageView view(rgba.pixels.data(), int(rgba.width), int(rgba.height), ZXing::ImageFormat::RGBX);
+  const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+  if (!result.isValid()) return std::nullopt;
+  const auto& bytes = result.bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::optional<std::string> zxingDecodePng(const std::vector<std::uint8_t>& png) { return zxingDecode(pngPixels(png)); }
+
+}  // namespace linewright::testing

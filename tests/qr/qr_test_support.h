@@ -1,0 +1,33 @@
+#pragma once
+// Shared helpers of the QR tests: option records, generated logos, PNG pixels, zxing decoding.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "src/image/raster.h"
+#include "src/payload/template_data.h"
+
+namespace linewright::testing {
+
+// A plain black-on-white code at level M, square modules.
+engine::QRCodeOptions qrOptions(std::string data, std::uint32_t size, std::string level = "M",
+                                std::string shape = "square");
+
+// A PNG file of width x height, filled with `colour` at `alpha`.
+std::vector<std::uint8_t> solidPng(std::uint32_t width, std::uint32_t height, engine::Rgb colour,
+                                   std::uint8_t alpha = 255);
+
+// The pixels of PNG bytes as RGBA (decoded by Qt); empty raster on failure.
+engine::Raster pngPixels(const std::vector<std::uint8_t>& png);
+
+// Colour type byte of a PNG file's header (2 = RGB, 6 = RGBA); -1 when too short.
+int pngColourType(const std::vector<std::uint8_t>& png);
+
+// The raw bytes zxing-cpp reads from a QR code in the RGBA raster, or none.
+std::optional<std::string> zxingDecode(const engine::Raster& rgba);
+// Same, from PNG bytes.
+std::optional<std::string> zxingDecodePng(const std::vector<std::uint8_t>& png);
+
+}  // namespace linewright::testing
