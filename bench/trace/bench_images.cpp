@@ -112,7 +112,6 @@ QImage renderSvgFile(const QString& path, QSize size) {
 
 Fidelity compare(const QImage& sourceIn, const QImage& renderedIn) {
   const QImage source = sourceIn.convertToFormat(QImage::Format_ARGB32);
-  const QImage rendered = renderedIn.convertToFormat(QImage::Format_ARGB32);
   const auto classOf = [](QRgb c) { return qAlpha(c) < 128 ? QRgb(0) : (c | 0xff000000u); };
   const long total = long(source.width()) * source.height();
   QHash<QRgb, long> counts;
@@ -122,6 +121,17 @@ Fidelity compare(const QImage& sourceIn, const QImage& renderedIn) {
   for (auto it = counts.begin(); it != counts.end(); ++it)
     if (it.value() * 1000 >= total && it.key() != 0) major.push_back(it.key());
   const bool hasClear = counts.value(0) * 1000 >= total;
+  // Over an opaque picture, uncovered parts of the drawing show the page: white. Two-tone tracers
+  // such as potrace draw only the dark shapes and leave the rest uncovered.
+  QImage rendered = renderedIn.convertToFormat(QImage::Format_ARGB32);
+  if (counts.value(0) == 0) {
+    QImage page(rendered.size(), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(0, 0, rendered);
+    painter.end();
+    rendered = page;
+  }
   QHash<QRgb, long> sourceCount, renderedCount, both;
   double error = 0;
   for (int y = 0; y < source.height(); ++y) {
