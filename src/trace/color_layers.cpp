@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <queue>
+#include <tuple>
 #include <utility>
 
 namespace linewright::engine::trace {
@@ -103,25 +104,56 @@ std::vector<std::uint32_t> labelClusters(const RgbaView& image, int shift, int a
   return label;
 }
 
+// Clusters by ascending area. Areas only grow and a grown cluster is queued again with an area
+// above the one being processed, so small areas sit in plain buckets and only the few large
+// ones need a heap.
+class AreaQueue {
+ public:
+  void push(std::uint32_t area, std::uint32_t cluster) {
+    if (area < SMALL_AREAS) m_buckets[area].push_back(cluster);
+    else m_large.push({area, cluster});
+  }
+  bool pop(std::uint32_t& area, std::uint32_t& cluster) {
+    for (; m_area < SMALL_AREAS; ++m_area, m_next = 0) {
+      if (m_next < m_buckets[m_area].size()) {
+        area = m_area;
+        cluster = m_buckets[m_area][m_next++];
+        return true;
+      }
+      std::vector<std::uint32_t>().swap(m_buckets[m_area]);
+    }
+    if (m_large.empty()) return false;
+    std::tie(area, cluster) = m_large.top();
+    m_large.pop();
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t SMALL_AREAS = 4096;
+  using Entry = std::pair<std::uint32_t, std::uint32_t>;
+  std::vector<std::vector<std::uint32_t>> m_buckets = std::vector<std::vector<std::uint32_t>>(SMALL_AREAS);
+  std::uint32_t m_area = 0;
+  std::size_t m_next = 0;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> m_large;
+};
+
 class LayerBuilder {
  public:
   LayerBuilder(const RgbaView& image, const TracerSettings& settings)
       : m_width(image.width), m_height(image.height), m_settings(settings) {
     const int shift = 8 - std::clamp(settings.colorPrecision, 1, 8);
     std::uint32_t count = 0;
-    m_label = labelClusters(image, shift, settings.alphaThreshold, count);
+    m_owner = labelClusters(image, shift, settings.alphaThreshold, count);
     m_clusters.resize(count);
-    m_up.resize(count);
     m_stamp.assign(count, 0);
-    for (std::uint32_t i = 0; i < count; ++i) m_up[i] = i;
     m_out.width = image.width;
     m_out.height = image.height;
-    m_out.next.resize(m_label.size());
+    m_out.next.resize(m_owner.size());
     for (std::size_t y = 0; y < std::size_t(m_height); ++y) {
       const std::uint8_t* row = image.data + y * image.bytesPerLine;
       for (std::size_t x = 0; x < std::size_t(m_width); ++x) {
         const std::uint32_t p = std::uint32_t(y * std::size_t(m_width) + x);
-        Cluster& c = m_clusters[m_label[p]];
+        Cluster& c = m_clusters[m_owner[p]];
         if (c.count == 0) {
           c.head = p;
           c.keyed = row[4 * x + 3] < settings.alphaThreshold;
@@ -141,13 +173,11 @@ class LayerBuilder {
   }
 
   ColorLayers run() {
-    using Entry = std::pair<std::uint32_t, std::uint32_t>;  // (area, cluster)
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-    for (std::uint32_t i = 0; i < m_clusters.size(); ++i) queue.push({m_clusters[i].count, i});
+    AreaQueue queue;
+    for (std::uint32_t i = 0; i < m_clusters.size(); ++i) queue.push(m_clusters[i].count, i);
     std::vector<std::uint32_t> neighbours;
-    while (!queue.empty()) {
-      const auto [area, index] = queue.top();
-      queue.pop();
+    std::uint32_t area = 0, index = 0;
+    while (queue.pop(area, index)) {
       Cluster& c = m_clusters[index];
       if (c.state != State::Active || c.count != area) continue;  // stale entry
       const std::uint32_t boundary = collectNeighbours(index, neighbours);
@@ -166,20 +196,19 @@ class LayerBuilder {
       }
       const std::size_t total = std::size_t(m_width) * std::size_t(m_height);
       const bool sized = c.count > m_settings.speckleArea() && c.count < total;
-      if (c.keyed) {
+      if (c.keyed && sized) {
         // A see-through area larger than a speckle stays open: it is kept out of the parent, so
         // no layer paints over it. A smaller one is filled by its neighbour like any speckle.
-        if (sized) {
-          c.state = State::Finished;
-          continue;
-        }
+        c.state = State::Finished;
+        continue;
       }
       const bool deepen = !c.keyed && sized && boundary < c.count && bestDiff > m_settings.layerDifference;
       Cluster& parent = m_clusters[best];
+      std::uint32_t p = c.head;
+      for (std::uint32_t i = 0; i < c.count; ++i, p = m_out.next[p]) m_owner[p] = best;
       m_out.next[parent.tail] = c.head;
       parent.tail = c.tail;
       parent.count += c.count;
-      m_up[index] = best;
       if (deepen) {
         m_out.layers.push_back({c.mean(), c.head, c.count});
         c.state = State::Finished;
@@ -190,7 +219,7 @@ class LayerBuilder {
         parent.colorCount += c.colorCount;
         c.state = State::Merged;
       }
-      queue.push({parent.count, best});
+      queue.push(parent.count, best);
     }
     // Layers were found smallest first, so a parent comes after all of its children.
     std::reverse(m_out.layers.begin(), m_out.layers.end());
@@ -198,8 +227,6 @@ class LayerBuilder {
   }
 
  private:
-  std::uint32_t owner(std::uint32_t pixel) { return findRoot(m_up, m_label[pixel]); }
-
   void finish(std::uint32_t index) {
     Cluster& c = m_clusters[index];
     if (!c.keyed) m_out.layers.push_back({c.mean(), c.head, c.count});
@@ -219,7 +246,7 @@ class LayerBuilder {
       const std::uint32_t x = p % w, y = p / w;
       bool edge = false;
       const auto look = [&](std::uint32_t q) {
-        const std::uint32_t o = owner(q);
+        const std::uint32_t o = m_owner[q];
         if (o == index) return;
         edge = true;
         if (m_clusters[o].state != State::Active || m_stamp[o] == m_stampValue) return;
@@ -237,8 +264,7 @@ class LayerBuilder {
 
   int m_width, m_height;
   const TracerSettings& m_settings;
-  std::vector<std::uint32_t> m_label;  // pixel -> first cluster
-  std::vector<std::uint32_t> m_up;     // cluster -> cluster it was merged into (itself while live)
+  std::vector<std::uint32_t> m_owner;  // pixel -> the live cluster holding it (or the open see-through area)
   std::vector<Cluster> m_clusters;
   std::vector<std::uint32_t> m_stamp;
   std::uint32_t m_stampValue = 0;
