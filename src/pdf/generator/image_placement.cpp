@@ -1,8 +1,72 @@
+#include <algorithm>
+#include <limits>
+
+#include "src/image/alpha_channel.h"
+#include "src/image/image_decoder.h"
+#include "src/image/lanczos.h"
 #include "src/pdf/generator/element_steps.h"
+#include "src/pdf/generator/picture_geometry.h"
+#include "src/pdf/writer/image_xobject.h"
+#include "src/pdf/writer/pdf_document.h"
 
 namespace linewright::engine::pdf {
+namespace {
 
-// Not drawn yet: the element is left off the page.
-Status placeImage(PdfDocument&, const ImageElement&, float, float, float) { return {}; }
+bool hasTransparency(const Raster& rgba) {
+  for (std::size_t i = 3; i < rgba.pixels.size(); i += 4)
+    if (rgba.pixels[i] != 255) return true;
+  return false;
+}
+
+// The picture at the target size, colour and soft mask apart. See-through pictures are filtered
+// with premultiplied colour, so the hidden colour of transparent pixels cannot bleed into edges.
+ColourAndAlpha resampled(Raster rgba, PixelSize target) {
+  const bool sameSize = target.width == rgba.width && target.height == rgba.height;
+  if (!hasTransparency(rgba)) {
+    ColourAndAlpha opaque = splitAlpha(rgba);
+    if (!sameSize) opaque.rgb = resizeLanczos3(opaque.rgb, target.width, target.height);
+    return opaque;
+  }
+  if (sameSize) return splitAlpha(rgba);
+  premultiplyAlpha(rgba);
+  return splitPremultipliedAlpha(resizeLanczos3(rgba, target.width, target.height));
+}
+
+}  // namespace
+
+Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm, float originYMm,
+                  float contentWidthMm) {
+  const Bytes& data = element.image_data;
+  if (!data) return fail("Failed to create image reader: no image data");
+  if (data->size() > std::size_t(std::numeric_limits<int>::max()))
+    return fail("Failed to create image reader: image data too large");
+  auto decoded = decodeImage(data->data(), data->size(), 4);
+  if (!decoded) return fail("Failed to decode image: " + decoded.error());
+
+  const float w0 = naturalMm(decoded.value().width);
+  const float h0 = naturalMm(decoded.value().height);
+  if (w0 == 0.0f || h0 == 0.0f) return fail(invalidImageDimensionsMessage(w0, h0));
+
+  const SizeMm size = imageElementSize(w0, h0, element.width, element.height, contentWidthMm);
+  // A picture with no area would be an image object of zero pixels, which no PDF reader accepts;
+  // it would not show anyway.
+  if (!(size.width > 0.0f) || !(size.height > 0.0f)) return {};
+  // A picture thinner than one pixel at 96 per inch still gets one pixel; the scale below keeps
+  // its placed size exact.
+  const PixelSize target{std::max(1u, targetPixels(size.width)), std::max(1u, targetPixels(size.height))};
+  if (target.width > MAX_BUILT_RASTER_SIDE || target.height > MAX_BUILT_RASTER_SIDE)
+    return fail(oversizedImageMessage(target));
+
+  const ColourAndAlpha picture = resampled(std::move(decoded).value(), target);
+  const float scaleX = size.width / (static_cast<float>(target.width) / PX_PER_MM);
+  const float scaleY = size.height / (static_cast<float>(target.height) / PX_PER_MM);
+  const float x = originXMm + static_cast<float>(element.position.x);
+  const float y = originYMm + static_cast<float>(element.position.y);
+  if (Status st = placeRasterImage(doc, picture.rgb, picture.alpha ? &*picture.alpha : nullptr,
+                                   {x, y, scaleX, scaleY, PICTURE_DPI});
+      !st)
+    return fail("Failed to place image: " + st.error());
+  return {};
+}
 
 }  // namespace linewright::engine::pdf
