@@ -1,0 +1,124 @@
+#include "cli/cli_document.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "document/builtin_presets.h"
+#include "document/file_checks.h"
+#include "document/payload_conversion.h"
+#include "document/script_detection.h"
+#include "document/template_file.h"
+#include "document/template_flows.h"
+#include "document/validation.h"
+#include "src/commands/command_router.h"
+#include "src/log/log.h"
+
+namespace linewright::cli {
+namespace {
+
+constexpr const char* LOG_TARGET = "linewright::cli";
+
+int failWith(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
+}
+
+// Splits "NAME [-o FILE]" style arguments; false (with `why`) on anything else.
+bool readArgs(const std::vector<std::string>& args, std::string& positional, std::string& out, std::string& why) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" || args[i] == "--out") {
+      if (i + 1 >= args.size()) {
+        why = args[i] + " needs a file name";
+        return false;
+      }
+      out = args[++i];
+    } else if (positional.empty() && !args[i].starts_with("-")) {
+      positional = args[i];
+    } else {
+      why = "Unexpected argument: " + args[i];
+      return false;
+    }
+  }
+  return true;
+}
+
+Status writeBytes(const std::string& path, const void* data, std::size_t size) {
+  if (const auto check = document::validateFilePath(path); !check.valid) return fail(check.error);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return fail("Cannot open " + path + " for writing");
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) return fail("Cannot write " + path);
+  return {};
+}
+
+std::string defaultPdfPath(const std::string& templatePath) {
+  const auto slash = templatePath.find_last_of('/');
+  const auto dot = templatePath.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return templatePath.substr(0, dot) + ".pdf";
+  return templatePath + ".pdf";
+}
+
+}  // namespace
+
+int runRender(const std::vector<std::string>& args) {
+  std::string templatePath, outPath, why;
+  if (!readArgs(args, templatePath, outPath, why) || templatePath.empty()) {
+    return failWith((why.empty() ? std::string() : why + "\n") + "Usage: linewright-cli render TEMPLATE.json [-o OUT.pdf]");
+  }
+  if (outPath.empty()) outPath = defaultPdfPath(templatePath);
+
+  auto opened = document::openTemplateFile(templatePath);
+  if (!opened) return failWith(document::FlowError::operation("load template", opened.error()).message);
+  const document::TemplateDocument& doc = *opened;
+
+  // The window asks before opening such a file; here the file is rendered and the lengths reported.
+  for (const auto& issue : document::validateQRCodeLengths(doc.qrCodeElements).issues) {
+    std::fprintf(stderr, "Warning: QR code (%s): %zu chars (limit: %zu)\n", issue.level.c_str(), issue.length,
+                 issue.maxLength);
+  }
+
+  const document::ExportTemplate exportTemplate = document::buildTemplatePayload(doc);
+  for (const auto& warning : document::validateFontRequirements(exportTemplate)) {
+    log::warn(LOG_TARGET, "[PDF Generation] " + warning);
+  }
+  auto data = document::convertTemplateToBackend(exportTemplate);
+  if (!data) return failWith(document::FlowError::operation("export PDF", data.error()).message);
+
+  auto result = engine::engineRouter().invokeAndWait("generate_pdf", {{"template", engine::toJson(*data)}});
+  if (!result) return failWith(document::FlowError::operation("export PDF", result.error()).message);
+  if (!result->is_binary()) return failWith("Failed to export PDF: the engine answered without PDF bytes");
+  const auto& bytes = result->get_binary();
+  if (const Status written = writeBytes(outPath, bytes.data(), bytes.size()); !written) {
+    return failWith(document::FlowError::operation("export PDF", written.error()).message);
+  }
+  std::fprintf(stderr, "Wrote %s (%zu bytes)\n", outPath.c_str(), bytes.size());
+  return 0;
+}
+
+int runPresets(const std::vector<std::string>& args) {
+  if (!args.empty()) return failWith("Usage: linewright-cli presets");
+  for (const auto& name : document::getBuiltinPresetNames()) {
+    const auto meta = document::getPresetMetadata(name);
+    std::printf("%-10s %s\n", name.c_str(), meta ? meta->description.c_str() : "");
+  }
+  return 0;
+}
+
+int runPreset(const std::vector<std::string>& args) {
+  std::string name, outPath, why;
+  if (!readArgs(args, name, outPath, why) || name.empty()) {
+    return failWith((why.empty() ? std::string() : why + "\n") + "Usage: linewright-cli preset NAME [-o FILE.json]");
+  }
+  const auto preset = document::builtinPresetJson(name);
+  if (!preset) return failWith("Preset \"" + name + "\" not found");
+  const std::string text = document::templateFileText(*preset);
+  if (outPath.empty()) {
+    std::printf("%s\n", text.c_str());
+    return 0;
+  }
+  if (const Status written = writeBytes(outPath, text.data(), text.size()); !written) return failWith(written.error());
+  return 0;
+}
+
+}  // namespace linewright::cli
