@@ -243,3 +243,19 @@ TEST(DiagnosticLoggerTest, ReportsErrorsOnlyAndOnlyWithAReceiver) {
 }
 
 }  // namespace
+
+#include "ui/diagnostics/unhandled_failure.h"
+
+namespace {
+
+TEST(UnhandledFailures, OnlyTranslationSetUpFailuresAreLogged) {
+  std::vector<QString> lines;
+  DiagnosticLogger::instance().setSink([&](bool, const QString& line, const DiagnosticRecord&) { lines.push_back(line); });
+  EXPECT_TRUE(reportUnhandledFailure("i18n backend failed"));
+  EXPECT_FALSE(reportUnhandledFailure("ResizeObserver loop limit exceeded"));
+  DiagnosticLogger::instance().setSink(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "[Error Logger] [App Init] Unhandled i18n promise rejection: i18n backend failed");
+}
+
+}  // namespace

@@ -17,6 +17,10 @@
 #include "ui/preferences/preference_store.h"
 #include "ui/preferences/sound_setting.h"
 #include "ui/preferences/theme_setting.h"
+#include "ui/preferences/widgets/interface_preferences.h"
+#include "ui/preferences/widgets/system_appearance.h"
+#include "ui/preferences/sidebar_widths.h"
+#include <QDBusVariant>
 #include "ui/shell/header/language_switcher.h"
 #include "ui/shell/header/performance_mode_toggle.h"
 #include "ui/shell/header/sound_toggle.h"
@@ -210,6 +214,35 @@ TEST_F(HeaderControls, ThemeApplierSetsPaletteAndSheet) {
   EXPECT_EQ(QApplication::palette().color(QPalette::Window).name(), "#0f0f1a");
   EXPECT_TRUE(app().styleSheet().contains("#f7fafc"));
   applyTheme(app(), ResolvedTheme::Light);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window).name(), "#ffffff");
+}
+
+TEST(SystemAppearanceTest, PortalValues) {
+  EXPECT_EQ(SystemAppearance::darkFromColorScheme(QVariant(1u)), true);
+  EXPECT_EQ(SystemAppearance::darkFromColorScheme(QVariant(2u)), false);
+  EXPECT_EQ(SystemAppearance::darkFromColorScheme(QVariant(0u)), false);
+  EXPECT_EQ(SystemAppearance::darkFromColorScheme(QVariant::fromValue(QDBusVariant(QVariant(1u)))), true);
+  EXPECT_EQ(SystemAppearance::darkFromColorScheme(QVariant(QString("dark"))), std::nullopt);
+  EXPECT_EQ(SystemAppearance::reducedFromEnableAnimations(QVariant(false)), true);
+  EXPECT_EQ(SystemAppearance::reducedFromEnableAnimations(QVariant(true)), false);
+  EXPECT_EQ(SystemAppearance::reducedFromEnableAnimations(QVariant(3)), std::nullopt);
+}
+
+TEST(InterfacePreferencesTest, StoredThemeTakesOverWhenTheHeaderIsShown) {
+  app();
+  MemoryPreferenceStore store;
+  store.write(THEME_STORAGE_KEY, "dark");
+  store.write(SIDEBAR_WIDTH_STORAGE_KEY, R"({"left":90,"right":"wide"})");
+  InterfacePreferences prefs(app(), store);
+  EXPECT_EQ(interfacePreferences(), &prefs);
+  EXPECT_EQ(prefs.sidebarWidths(), (SidebarWidths{150, 250}));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window).name(),
+            prefs.system().dark() ? "#0f0f1a" : "#ffffff");  // the system's appearance until then
+  prefs.headerShown();
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window).name(), "#0f0f1a");
+  prefs.setSidebarWidths({600, 320});
+  EXPECT_EQ(store.values().value(SIDEBAR_WIDTH_STORAGE_KEY), R"({"left":500,"right":320})");
+  prefs.theme().setPreference(ThemePreference::Light);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window).name(), "#ffffff");
 }
 
