@@ -2,6 +2,7 @@
 #   make run   - install what is missing, build, start the application
 #   make test  - install what is missing, build, run every test (also under sanitizers)
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 
 .PHONY: setup build run test test-asan bench fuzz clean
@@ -20,6 +21,7 @@ run: build
 test: build
 	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
 	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 test-asan: setup
 	@cmake --preset asan >/dev/null
@@ -33,8 +35,8 @@ bench: setup
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
-	bash fuzz/run.sh
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_template_file
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz
