@@ -51,9 +51,9 @@ Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm
   // A picture with no area would be an image object of zero pixels, which no PDF reader accepts;
   // it would not show anyway.
   if (!(size.width > 0.0f) || !(size.height > 0.0f)) return {};
-  // A picture thinner than one pixel at 96 per inch still gets one pixel; the scale below keeps
-  // its placed size exact.
-  const PixelSize target{std::max(1u, targetPixels(size.width)), std::max(1u, targetPixels(size.height))};
+  // The scale below keeps the placed size exact whatever whole pixel counts are chosen.
+  const PixelSize target{imageTargetPixels(size.width, decoded.value().width),
+                         imageTargetPixels(size.height, decoded.value().height)};
   if (target.width > MAX_BUILT_RASTER_SIDE || target.height > MAX_BUILT_RASTER_SIDE)
     return fail(oversizedImageMessage(target));
 

@@ -27,6 +27,13 @@ float naturalMm(std::uint32_t pixels) { return static_cast<float>(pixels) / PX_P
 
 std::uint32_t targetPixels(float mm) { return saturatingUnsigned(mm * PX_PER_MM); }
 
+std::uint32_t imageTargetPixels(float mm, std::uint32_t decoded) {
+  const float exact = mm * PX_PER_MM;
+  if (std::fabs(exact - static_cast<float>(decoded)) < 0.01f) return decoded;
+  const std::uint32_t truncated = saturatingUnsigned(exact);
+  return truncated == 0 && mm > 0.0f ? 1u : truncated;
+}
+
 SizeMm imageElementSize(float w0, float h0, std::optional<double> width, std::optional<double> height,
                         float contentWidthMm) {
   const float aspect = w0 / h0;

@@ -38,6 +38,11 @@ float naturalMm(std::uint32_t pixels);
 // Truncates mm * 3.7795277 to whole pixels, bounded to 0..4294967295 (NaN gives 0).
 std::uint32_t targetPixels(float mm);
 
+// The pixel count an image element is resampled to along one axis: mm * 3.7795277 truncated,
+// except that a value within 1/100 pixel of the decoded count keeps that count (float rounding
+// must not shave a pixel off a picture already at 96 per inch), and at least 1 for a positive mm.
+std::uint32_t imageTargetPixels(float mm, std::uint32_t decoded);
+
 // An image element's placed size in mm from its natural size (w0, h0 > 0) and the optional
 // width and height: width only keeps the aspect, height only likewise, neither shrinks the picture
 // to the content width and 50 mm high but never enlarges it.

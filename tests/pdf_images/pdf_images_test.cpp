@@ -1,0 +1,320 @@
+// Pictures in the built PDF, read back with pdfimages and with the page content qpdf decodes.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "pdf_images/pdf_images_support.h"
+#include "qr/qr_test_support.h"
+#include "src/pdf/generator/picture_geometry.h"
+#include "src/pdf/generator/qr_placement.h"
+#include "support/outside_tools.h"
+
+namespace linewright::testing {
+namespace {
+
+using engine::pdf::PX_PER_MM;
+
+constexpr const char* SQUARE_SVG =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="120"><path d="M10 10H110V110H10Z" fill="#1040C0"/></svg>)";
+
+engine::ImageElement imageElement(std::vector<std::uint8_t> bytes, double x, double y, std::optional<double> width = {},
+                                  std::optional<double> height = {}) {
+  engine::ImageElement e;
+  e.image_data = engine::makeBytes(std::move(bytes));
+  e.width = width;
+  e.height = height;
+  e.position = {x, y};
+  return e;
+}
+
+engine::QRCodeElement qrElement(engine::QRCodeOptions options, double x, double y) {
+  engine::QRCodeElement e;
+  e.options = std::move(options);
+  e.position = {x, y};
+  return e;
+}
+
+// The one drawn picture and its pdfimages rows, checked to be free of poppler complaints.
+struct Placed {
+  std::vector<ImageRow> rows;
+  std::vector<ImageDraw> draws;
+};
+Placed placedPictures(const engine::TemplateData& page) {
+  const auto pdf = buildChecked(page);
+  std::string problems;
+  Placed p{pdfImagesList(pdf, &problems), imageDraws(pdf)};
+  EXPECT_EQ(problems, "");
+  return p;
+}
+
+TEST(ImageElements, AutomaticSizeShrinksEightHundredByFourHundredToHundredByFifty) {
+  engine::TemplateData page = emptyPage();
+  page.image_elements.push_back(imageElement(encodeQImage(twoColourPicture(800, 400), "PNG"), 5, 7));
+  const Placed p = placedPictures(page);
+  ASSERT_EQ(p.rows.size(), 1u);
+  EXPECT_EQ(p.rows[0].type, "image");
+  EXPECT_EQ(p.rows[0].width, 377);
+  EXPECT_EQ(p.rows[0].height, 188);
+  EXPECT_EQ(p.rows[0].colour, "rgb");
+  ASSERT_EQ(p.draws.size(), 1u);
+  EXPECT_NEAR(p.draws[0].a, 100 * PT_PER_MM, 1e-3);
+  EXPECT_NEAR(p.draws[0].d, 50 * PT_PER_MM, 1e-3);
+  EXPECT_NEAR(p.draws[0].e, (MARGIN + 5) * PT_PER_MM, 1e-3);
+  EXPECT_NEAR(p.draws[0].f, (MARGIN + 7) * PT_PER_MM, 1e-3);
+}
+
+TEST(ImageElements, GivenSizesKeepOrFollowTheAspect) {
+  struct Case {
+    const char* what;
+    std::optional<double> width, height;
+    double w, h;
+    int pw, ph;
+  } cases[] = {
+      {"width only: 50 mm of a 2:1 picture is 25 mm high", 50.0, {}, 50, 25, 188, 94},
+      {"height only", {}, 20.0, 40, 20, 151, 75},
+      {"both", 30.0, 30.0, 30, 30, 113, 113},
+  };
+  for (const Case& c : cases) {
+    engine::TemplateData page = emptyPage();
+    page.image_elements.push_back(imageElement(encodeQImage(twoColourPicture(400, 200), "JPEG", 90), 0, 0, c.width, c.height));
+    const Placed p = placedPictures(page);
+    ASSERT_EQ(p.rows.size(), 1u) << c.what;
+    EXPECT_EQ(p.rows[0].width, c.pw) << c.what;
+    EXPECT_EQ(p.rows[0].height, c.ph) << c.what;
+    ASSERT_EQ(p.draws.size(), 1u) << c.what;
+    EXPECT_NEAR(p.draws[0].a, c.w * PT_PER_MM, 1e-3) << c.what;
+    EXPECT_NEAR(p.draws[0].d, c.h * PT_PER_MM, 1e-3) << c.what;
+  }
+}
+
+TEST(ImageElements, PictureAtNinetySixPerInchIsEmbeddedUnchanged) {
+  engine::TemplateData page = emptyPage();
+  const QImage picture = twoColourPicture(62, 31);  // sizes that float rounding would shave
+  page.image_elements.push_back(imageElement(encodeQImage(picture, "PNG"), 0, 0));
+  const auto pdf = buildChecked(page);
+  std::string problems;
+  const auto rows = pdfImagesList(pdf, &problems);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].width, 62);
+  EXPECT_EQ(rows[0].height, 31);
+  EXPECT_EQ(problems, "");
+}
+
+TEST(ImageElements, TransparentPngKeepsItsAlphaAsSoftMask) {
+  QImage picture(200, 100, QImage::Format_RGBA8888);
+  picture.fill(QColor(0, 0, 0, 0));  // hidden colour black
+  QPainter(&picture).fillRect(100, 0, 100, 100, QColor(200, 0, 0));
+  struct Case {
+    std::optional<double> width;
+    int pw, ph;
+  } cases[] = {{{}, 200, 100}, {40.0, 151, 75}};  // as it is, and resampled
+  for (const Case& c : cases) {
+    engine::TemplateData page = emptyPage();
+    page.line_spacing = 10;
+    page.image_elements.push_back(imageElement(encodeQImage(picture, "PNG"), 0, 200, c.width));
+    const auto pdf = buildChecked(page);
+    std::string problems;
+    const auto rows = pdfImagesList(pdf, &problems);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].type, "image");
+    EXPECT_EQ(rows[1].type, "smask");
+    EXPECT_EQ(rows[1].colour, "gray");
+    for (const auto& row : rows) {
+      EXPECT_EQ(row.width, c.pw);
+      EXPECT_EQ(row.height, c.ph);
+    }
+    // The picture spans 220 mm to at least 240 mm from the page's bottom edge; the ruled line at
+    // 237 mm shows through its transparent half, which is not printed in its hidden black.
+    const QImage page300 = renderPage(pdf, 300, &problems);
+    EXPECT_EQ(problems, "");
+    const double dotsPerMm = 300 / 25.4;
+    const int xLeft = int((MARGIN + 5) * dotsPerMm);
+    const int yAbove = int((297 - 230) * dotsPerMm);  // between two ruled lines
+    EXPECT_GT(qGray(page300.pixel(xLeft, yAbove)), 240) << "transparent half printed its hidden colour";
+    const int yLine = int((297 - 237) * dotsPerMm);
+    int darkest = 255;
+    for (int dy = -4; dy <= 4; ++dy) darkest = std::min(darkest, qGray(page300.pixel(xLeft, yLine + dy)));
+    EXPECT_LT(darkest, 100) << "the ruled line under the transparent half is hidden";
+    const int xRight = int((MARGIN + (c.width ? *c.width : 52.9) * 0.75) * dotsPerMm);
+    EXPECT_LT(qBlue(page300.pixel(xRight, yAbove)), 60);
+    EXPECT_GT(qRed(page300.pixel(xRight, yAbove)), 150);
+  }
+}
+
+TEST(ImageElements, ErrorsAndEdgeSizes) {
+  auto png = encodeQImage(twoColourPicture(40, 20), "PNG");
+  std::vector<std::uint8_t> cut(png.begin(), png.begin() + 60);
+  struct Case {
+    const char* what;
+    engine::ImageElement element;
+    std::string prefix;  // the message starts with this (the decoder's own text follows)
+  } cases[] = {
+      {"no data", [] {
+         engine::ImageElement e;
+         return e;
+       }(), "Failed to create image reader: no image data"},
+      {"not an image", imageElement({'n', 'o', 'p', 'e'}, 0, 0), "Failed to decode image: "},
+      {"empty bytes", imageElement({}, 0, 0), "Failed to decode image: "},
+      {"truncated PNG", imageElement(cut, 0, 0), "Failed to decode image: "},
+      {"width far beyond any page", imageElement(png, 0, 0, 1e6), "Image size (3779527x1889763 pixels) is too large."},
+  };
+  for (const Case& c : cases) {
+    engine::TemplateData page = emptyPage();
+    page.image_elements.push_back(c.element);
+    const std::string error = buildError(page);
+    EXPECT_EQ(error.rfind(c.prefix, 0), 0u) << c.what << ": " << error;
+    EXPECT_GT(error.size(), std::string("Failed to decode image: ").size()) << c.what;
+  }
+  // Zero and negative sizes place nothing (an image of no pixels is not a valid PDF image).
+  for (double width : {0.0, -10.0}) {
+    engine::TemplateData page = emptyPage();
+    page.image_elements.push_back(imageElement(png, 0, 0, width));
+    std::string problems;
+    EXPECT_TRUE(pdfImagesList(buildChecked(page), &problems).empty()) << width;
+  }
+}
+
+TEST(QrPlacement, CodeIsPlacedAtItsSizeAndPosition) {
+  engine::TemplateData page = emptyPage();
+  page.qr_codes.push_back(qrElement(qrOptions("https://example.com/letter", 190, "M"), 12, 34));
+  const Placed p = placedPictures(page);
+  ASSERT_EQ(p.rows.size(), 1u);
+  EXPECT_EQ(p.rows[0].width, 190);
+  EXPECT_EQ(p.rows[0].height, 190);
+  EXPECT_EQ(p.rows[0].colour, "rgb");
+  ASSERT_EQ(p.draws.size(), 1u);
+  EXPECT_NEAR(p.draws[0].a, 190 * 0.75, 1e-3);  // 190 pixels at 96 per inch
+  EXPECT_NEAR(p.draws[0].d, 190 * 0.75, 1e-3);
+  EXPECT_NEAR(p.draws[0].e, (MARGIN + 12) * PT_PER_MM, 1e-3);
+  EXPECT_NEAR(p.draws[0].f, (MARGIN + 34) * PT_PER_MM, 1e-3);
+}
+
+TEST(QrPlacement, SeeThroughBackgroundBecomesSoftMask) {
+  engine::TemplateData page = emptyPage();
+  auto options = qrOptions("see-through", 120, "M");
+  options.transparency = 100;
+  page.qr_codes.push_back(qrElement(options, 0, 0));
+  const Placed p = placedPictures(page);
+  ASSERT_EQ(p.rows.size(), 2u);
+  EXPECT_EQ(p.rows[1].type, "smask");
+  EXPECT_EQ(p.rows[1].width, 120);
+  EXPECT_EQ(p.rows[1].height, 120);
+}
+
+TEST(QrPlacement, VectorLogoRasterAndPlacement) {
+  const auto redLogo = solidPng(30, 30, {200, 0, 0});
+  struct Case {
+    const char* what;
+    std::optional<bool> vectorised;
+    bool raster, vector;
+    std::size_t images;  // rows of pdfimages including soft masks
+  } cases[] = {
+      {"vector logo over the code", true, true, true, 3},
+      {"vectorised without vector data: no logo at all", true, true, false, 1},
+      {"not vectorised: only the renderer's raster logo", false, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    auto options = qrOptions("vector logo", 190, "H");
+    options.logo_size_ratio = 0.25f;
+    options.logo_vectorized = c.vectorised;
+    if (c.raster) options.logo_data = engine::makeBytes(redLogo);
+    if (c.vector) options.logo_vector_data = SQUARE_SVG;
+    engine::TemplateData page = emptyPage();
+    page.qr_codes.push_back(qrElement(options, 10, 10));
+    const auto pdf = buildChecked(page);
+    std::string problems;
+    const auto rows = pdfImagesList(pdf, &problems);
+    ASSERT_EQ(rows.size(), c.images) << c.what;
+    // The code picture holds the red raster logo only when the renderer drew it.
+    const QImage rendered = renderPage(pdf, 96, &problems);
+    const QColor centre = rendered.pixelColor(int((MARGIN + 10 + 95 / PX_PER_MM) * 96 / 25.4),
+                                              int((297 - MARGIN - 10 - 95 / PX_PER_MM) * 96 / 25.4));
+    EXPECT_EQ(centre.red() > 150 && centre.green() < 60, c.vectorised == false) << c.what;
+    if (c.images != 3) continue;
+    EXPECT_EQ(rows[1].width, 142);  // 0.25 of 190 pixels, three times over: 142.5 truncated
+    EXPECT_EQ(rows[1].height, 142);
+    EXPECT_EQ(rows[2].type, "smask");
+    EXPECT_EQ(rows[2].width, 142);
+    const auto draws = imageDraws(pdf);
+    ASSERT_EQ(draws.size(), 2u);
+    const double side = 190 / 3.7795277, logo = 0.25 * side, u = 142 / 11.338583;
+    EXPECT_NEAR(draws[1].a, logo * PT_PER_MM, 1e-3);
+    EXPECT_NEAR(draws[1].d, logo * PT_PER_MM, 1e-3);
+    EXPECT_NEAR(draws[1].e, (MARGIN + 10 + (side - u) / 2) * PT_PER_MM, 1e-3);
+    EXPECT_NEAR(draws[1].f, (MARGIN + 10 + (side - u) / 2) * PT_PER_MM, 1e-3);
+    // The vector logo covers the centre (poppler's soft-mask compositing may be one step off).
+    EXPECT_NEAR(centre.red(), 0x10, 2);
+    EXPECT_NEAR(centre.green(), 0x40, 2);
+    EXPECT_NEAR(centre.blue(), 0xC0, 2);
+  }
+}
+
+TEST(QrPlacement, PngDecodingMessages) {
+  QImage noise(64, 64, QImage::Format_RGB888);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) noise.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) * 4 & 255));
+  const auto rgb = encodeQImage(noise, "PNG");
+  QImage grey(8, 8, QImage::Format_Grayscale8);
+  grey.fill(128);
+  const std::vector<std::uint8_t> garbage{'x', 'y', 'z'};
+  const std::vector<std::uint8_t> headerOnly(rgb.begin(), rgb.begin() + rgb.size() / 2);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> png;
+    std::string prefix;
+  } cases[] = {
+      {"not a PNG", garbage, "Failed to create PNG decoder: "},
+      {"image data cut short", headerOnly, "Failed to decode PNG frame: "},
+      {"grey PNG", encodeQImage(grey, "PNG"), "Unsupported PNG color type"},
+  };
+  for (const Case& c : cases) {
+    auto r = engine::pdf::decodeQrPng(c.png);
+    ASSERT_FALSE(r.ok()) << c.what;
+    EXPECT_EQ(r.error().rfind(c.prefix, 0), 0u) << c.what << ": " << r.error();
+  }
+  auto opaque = engine::pdf::decodeQrPng(solidPng(8, 8, {1, 2, 3}, 255));
+  ASSERT_TRUE(opaque.ok());
+  EXPECT_FALSE(opaque.value().alpha.has_value()) << "an opaque RGBA picture needs no mask";
+}
+
+TEST(QrPlacement, BuildErrors) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::optional<std::string> svg;
+    std::optional<float> ratio;
+    std::string expected;  // exact, or a prefix when it ends with ": " or "("
+  } cases[] = {
+      {"blank data", "   ", {}, {}, "QR code data cannot be empty"},
+      {"SVG not XML", "x", std::string("<svg"), {}, "Failed to parse SVG: "},
+      {"SVG without size", "x", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0H1V1Z"/></svg>)"), {},
+       "Invalid SVG dimensions: width=0, height=0"},
+      {"SVG of zero width", "x", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="10"/>)"), {},
+       "Invalid SVG dimensions: width=0, height=10"},
+      {"ratio 0", "x", std::string(SQUARE_SVG), 0.0f, "Failed to create pixmap for SVG rasterization"},
+      {"ratio far beyond the code", "x", std::string(SQUARE_SVG), 1000.0f, "Vector logo raster ("},
+      {"ratio just past a page-sized logo", "x", std::string(SQUARE_SVG), 13.658f,
+       "Vector logo raster (4097x4097 pixels) is too large. Maximum allowed dimension is 4096 pixels. Please use a "
+       "smaller logo size ratio."},
+  };
+  for (const Case& c : cases) {
+    auto options = qrOptions(c.data, 100, "H");
+    options.logo_vectorized = true;
+    options.logo_vector_data = c.svg;
+    options.logo_size_ratio = c.ratio;
+    engine::TemplateData page = emptyPage();
+    page.qr_codes.push_back(qrElement(options, 0, 0));
+    const std::string error = buildError(page);
+    if (c.expected.ends_with(": ") || c.expected.ends_with("("))
+      EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.what << ": " << error;
+    else
+      EXPECT_EQ(error, c.expected) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace linewright::testing
