@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -43,21 +44,65 @@ Result<ImageSize> readImageSize(const std::uint8_t* data, std::size_t size) {
   return ImageSize{static_cast<std::uint32_t>(s.width()), static_cast<std::uint32_t>(s.height())};
 }
 
-Result<Raster> decodeImage(const std::uint8_t* data, std::size_t size, std::uint32_t channels) {
-  if (size > std::size_t(std::numeric_limits<qsizetype>::max())) return fail("Image data too large");
-  BorrowedReader r(data, size);
-  QImage image;
-  if (!r.reader.read(&image) || image.isNull()) return fail(readerError(r.reader));
+namespace {
 
+Raster copyFrom(QImage image, std::uint32_t channels) {
   const QImage::Format format = channels == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888;
   if (image.format() != format) image.convertTo(format);
-  if (image.isNull()) return fail("Failed to convert the decoded image");
-
-  Raster out = makeRaster(static_cast<std::uint32_t>(image.width()), static_cast<std::uint32_t>(image.height()),
-                          channels == 3 ? 3u : 4u);
+  Raster out;
+  if (image.isNull()) return out;
+  out = makeRaster(static_cast<std::uint32_t>(image.width()), static_cast<std::uint32_t>(image.height()), channels);
   for (std::uint32_t y = 0; y < out.height; ++y) {
     std::memcpy(out.row(y), image.constScanLine(static_cast<int>(y)), out.rowBytes());
   }
+  return out;
+}
+
+bool withinAllocationLimit(const QSize& size) {
+  const int limitMb = QImageReader::allocationLimit();
+  if (limitMb <= 0) return true;
+  return std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4u <= std::uint64_t(limitMb) * 1024u * 1024u;
+}
+
+}  // namespace
+
+Result<Raster> decodeImage(const std::uint8_t* data, std::size_t size, std::uint32_t channels) {
+  if (size > std::size_t(std::numeric_limits<qsizetype>::max())) return fail("Image data too large");
+  channels = channels == 3 ? 3u : 4u;
+  BorrowedReader r(data, size);
+
+  // Fast path for 32-bit decodes (PNG with alpha, JPEG): the decoder writes straight into the
+  // raster's memory and the channels are reordered in place, so no second copy of the picture
+  // is made. Large fresh buffers are costly to touch, so this matters for every logo.
+  const QSize announced = r.reader.size();
+  const QImage::Format native = r.reader.imageFormat();
+  if (channels == 4 && announced.isValid() && !announced.isEmpty() && withinAllocationLimit(announced) &&
+      (native == QImage::Format_ARGB32 || native == QImage::Format_RGB32)) {
+    Raster out = makeRaster(static_cast<std::uint32_t>(announced.width()),
+                            static_cast<std::uint32_t>(announced.height()), 4);
+    QImage target(out.pixels.data(), announced.width(), announced.height(), static_cast<qsizetype>(out.rowBytes()),
+                  native);
+    if (!r.reader.read(&target) || target.isNull()) return fail(readerError(r.reader));
+    if (target.constBits() != out.pixels.data() || target.format() != native || target.size() != announced) {
+      return copyFrom(std::move(target), channels);  // the decoder chose its own buffer after all
+    }
+    // 0xAARRGGBB words are B, G, R, A bytes in memory on little-endian machines.
+    const bool opaque = native == QImage::Format_RGB32;
+    for (std::size_t i = 0; i < out.pixels.size(); i += 4) {
+      QRgb v;
+      std::memcpy(&v, out.pixels.data() + i, sizeof v);
+      out.pixels[i] = static_cast<std::uint8_t>(qRed(v));
+      out.pixels[i + 1] = static_cast<std::uint8_t>(qGreen(v));
+      out.pixels[i + 2] = static_cast<std::uint8_t>(qBlue(v));
+      out.pixels[i + 3] = opaque ? 255 : static_cast<std::uint8_t>(qAlpha(v));
+    }
+    return out;
+  }
+
+  QImage image;
+  if (!r.reader.read(&image) || image.isNull()) return fail(readerError(r.reader));
+  Raster out = copyFrom(std::move(image), channels);
+  if (out.empty()) return fail("Failed to convert the decoded image");
   return out;
 }
 

@@ -50,6 +50,23 @@ std::vector<Taps> axisTaps(std::uint32_t in, std::uint32_t out) {
   return taps;
 }
 
+// One output row of the horizontal pass, with the channel count fixed at compile time.
+template <std::uint32_t CH>
+void horizontalRow(const float* in, const std::vector<Taps>& taps, std::uint8_t* out) {
+  for (std::size_t x = 0; x < taps.size(); ++x) {
+    const Taps& t = taps[x];
+    float acc[CH] = {};
+    const float* p = in + std::size_t(t.first) * CH;
+    for (std::size_t k = 0; k < t.weights.size(); ++k, p += CH) {
+      const float w = t.weights[k];
+      for (std::uint32_t c = 0; c < CH; ++c) acc[c] += w * p[c];
+    }
+    for (std::uint32_t c = 0; c < CH; ++c) {
+      out[x * CH + c] = static_cast<std::uint8_t>(std::clamp(std::round(acc[c]), 0.0f, 255.0f));
+    }
+  }
+}
+
 }  // namespace
 
 float lanczos3Kernel(float x) {
@@ -69,7 +86,6 @@ Raster resizeLanczos3(const Raster& src, std::uint32_t width, std::uint32_t heig
   const auto vTaps = axisTaps(src.height, height);
   const auto hTaps = axisTaps(src.width, width);
   std::vector<float> mid(srcRow);
-  std::vector<float> acc(ch);
   for (std::uint32_t y = 0; y < height; ++y) {
     std::fill(mid.begin(), mid.end(), 0.0f);
     const Taps& vt = vTaps[y];
@@ -79,17 +95,11 @@ Raster resizeLanczos3(const Raster& src, std::uint32_t width, std::uint32_t heig
       for (std::size_t i = 0; i < srcRow; ++i) mid[i] += w * float(in[i]);
     }
     std::uint8_t* out = dst.row(y);
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const Taps& ht = hTaps[x];
-      std::fill(acc.begin(), acc.end(), 0.0f);
-      const float* p = mid.data() + std::size_t(ht.first) * ch;
-      for (std::size_t k = 0; k < ht.weights.size(); ++k, p += ch) {
-        const float w = ht.weights[k];
-        for (std::uint32_t c = 0; c < ch; ++c) acc[c] += w * p[c];
-      }
-      for (std::uint32_t c = 0; c < ch; ++c) {
-        out[std::size_t(x) * ch + c] = static_cast<std::uint8_t>(std::clamp(std::round(acc[c]), 0.0f, 255.0f));
-      }
+    switch (ch) {
+      case 4: horizontalRow<4>(mid.data(), hTaps, out); break;
+      case 3: horizontalRow<3>(mid.data(), hTaps, out); break;
+      case 2: horizontalRow<2>(mid.data(), hTaps, out); break;
+      default: horizontalRow<1>(mid.data(), hTaps, out); break;
     }
   }
   return dst;

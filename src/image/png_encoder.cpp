@@ -1,33 +1,128 @@
 #include "src/image/png_encoder.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <cstdlib>
 #include <limits>
 
 namespace linewright::engine {
 
+namespace {
+
+// CRC-32 as PNG chunks use it (polynomial 0xEDB88320).
+constexpr std::array<std::uint32_t, 256> CRC_TABLE = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::uint32_t crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) crc = CRC_TABLE[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
+  return ~crc;
+}
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v >> 24));
+  out.push_back(static_cast<std::uint8_t>(v >> 16));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data, std::size_t size) {
+  putU32(out, static_cast<std::uint32_t>(size));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + size);
+  putU32(out, crc32(0, out.data() + start, out.size() - start));
+}
+
+// Each row gets the filter (none, sub or up) with the smallest sum of absolute signed
+// differences, the usual heuristic: flat runs and repeated rows become zeros that deflate well.
+void filterRows(const Raster& raster, std::uint8_t* out) {
+  const std::size_t rowBytes = raster.rowBytes();
+  const std::size_t bpp = raster.channels;
+  for (std::uint32_t y = 0; y < raster.height; ++y) {
+    const std::uint8_t* row = raster.row(y);
+    const std::uint8_t* above = y > 0 ? raster.row(y - 1) : nullptr;
+    std::uint64_t costNone = 0, costSub = 0, costUp = 0;
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+      const auto none = static_cast<std::int8_t>(row[i]);
+      const auto sub = static_cast<std::int8_t>(row[i] - (i >= bpp ? row[i - bpp] : 0));
+      const auto up = static_cast<std::int8_t>(row[i] - (above ? above[i] : 0));
+      costNone += static_cast<std::uint64_t>(std::abs(none));
+      costSub += static_cast<std::uint64_t>(std::abs(sub));
+      costUp += static_cast<std::uint64_t>(std::abs(up));
+    }
+    std::uint8_t* dst = out + std::size_t(y) * (rowBytes + 1);
+    std::uint8_t* body = dst + 1;
+    if (costUp <= costSub && costUp <= costNone && above) {
+      dst[0] = 2;
+      for (std::size_t i = 0; i < rowBytes; ++i) body[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+    } else if (costSub < costNone) {
+      dst[0] = 1;
+      for (std::size_t i = 0; i < rowBytes; ++i) {
+        body[i] = static_cast<std::uint8_t>(row[i] - (i >= bpp ? row[i - bpp] : 0));
+      }
+    } else {
+      dst[0] = 0;
+      std::copy(row, row + rowBytes, body);
+    }
+  }
+}
+
+}  // namespace
+
 Result<std::vector<std::uint8_t>> encodePng(const Raster& raster) {
   if (raster.empty()) return fail("Image is empty");
   if (raster.channels != 3 && raster.channels != 4) return fail("Unsupported channel count");
-  if (raster.width > std::uint32_t(std::numeric_limits<int>::max() / 4) ||
-      raster.height > std::uint32_t(std::numeric_limits<int>::max())) {
+  if (raster.pixels.size() != std::size_t(raster.width) * raster.height * raster.channels) {
+    return fail("Pixel buffer does not match the image size");
+  }
+  const std::size_t filteredSize = (raster.rowBytes() + 1) * raster.height;
+  if (raster.width > 0x7FFFFFFFu || raster.height > 0x7FFFFFFFu ||
+      filteredSize > std::size_t(std::numeric_limits<qsizetype>::max())) {
     return fail("Image dimensions are too large");
   }
-  // Wraps the pixels without copying; Qt writes RGB888 as colour type 2 and RGBA8888 as type 6.
-  const QImage image(raster.pixels.data(), static_cast<int>(raster.width), static_cast<int>(raster.height),
-                     static_cast<qsizetype>(raster.rowBytes()),
-                     raster.channels == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(image)) {
-    const std::string text = writer.errorString().toStdString();
-    return fail(text.empty() ? std::string("Unknown error") : text);
+
+  std::vector<std::uint8_t> filtered(filteredSize);
+  filterRows(raster, filtered.data());
+  // qCompress writes a 4-byte length and then a zlib stream, which is exactly PNG's image data.
+  // Level 2: deflate's fast matcher. Level 6 halves the speed for about a third fewer bytes, and
+  // these images are previews or get re-encoded into the PDF anyway.
+  const QByteArray compressed = qCompress(filtered.data(), static_cast<qsizetype>(filtered.size()), 2);
+  if (compressed.size() <= 4) return fail("Compression failed");
+
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(compressed.size()) + 64);
+  const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.insert(out.end(), std::begin(signature), std::end(signature));
+  std::vector<std::uint8_t> header;
+  putU32(header, raster.width);
+  putU32(header, raster.height);
+  header.push_back(8);                                // bits per channel
+  header.push_back(raster.channels == 3 ? 2 : 6);     // colour type: RGB or RGBA
+  header.push_back(0);                                // deflate
+  header.push_back(0);                                // adaptive filtering
+  header.push_back(0);                                // not interlaced
+  putChunk(out, "IHDR", header.data(), header.size());
+  const auto* zdata = reinterpret_cast<const std::uint8_t*>(compressed.constData()) + 4;
+  std::size_t remaining = static_cast<std::size_t>(compressed.size()) - 4;
+  constexpr std::size_t CHUNK = 1u << 20;
+  while (remaining > 0) {
+    const std::size_t n = std::min(remaining, CHUNK);
+    putChunk(out, "IDAT", zdata, n);
+    zdata += n;
+    remaining -= n;
   }
-  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  putChunk(out, "IEND", nullptr, 0);
+  return out;
 }
 
 }  // namespace linewright::engine

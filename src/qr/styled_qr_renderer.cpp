@@ -91,52 +91,62 @@ class Paint {
   bool m_gradient = false;
 };
 
-void paintModules(Raster& canvas, const QrSymbol& symbol, std::uint32_t m, ModuleShape shape, CornerStyle corner,
-                  const Paint& paint) {
+// Paints the symbol straight at output size. Each output pixel takes the canvas pixel that
+// nearest-neighbour sampling picks (column index[k], row index[l]); a canvas pixel is painted
+// when its module is dark and the module's shape covers it. This is the canvas-then-scale result
+// without ever holding the canvas, whose side can be larger than the output.
+void paintSymbol(Raster& image, const QrSymbol& symbol, std::uint32_t m, std::uint32_t side, ModuleShape shape,
+                 CornerStyle corner, const Paint& paint) {
+  if (m == 0 || image.empty()) return;
   const std::vector<std::uint8_t> shapeMask = moduleMask(shape, m);
   const std::vector<std::uint8_t> cornerMask = moduleMask(corner, m);
   const std::uint32_t n = symbol.width;
-  for (std::uint32_t r = 0; r < n; ++r) {
-    for (std::uint32_t c = 0; c < n; ++c) {
-      if (!symbol.isDark(c, r)) continue;
-      const std::uint8_t* mask = inFinderZone(c, r, n) ? cornerMask.data() : shapeMask.data();
-      const std::uint32_t x0 = (c + QUIET_ZONE_MODULES) * m;
-      const std::uint32_t y0 = (r + QUIET_ZONE_MODULES) * m;
-      for (std::uint32_t j = 0; j < m; ++j) {
-        std::uint8_t* row = canvas.row(y0 + j);
-        const std::uint8_t* maskRow = mask + std::size_t(j) * m;
-        for (std::uint32_t i = 0; i < m; ++i) {
-          if (!maskRow[i]) continue;
-          const Rgb& colour = paint.at(x0 + i, y0 + j);
-          std::uint8_t* p = row + std::size_t(x0 + i) * 3;
-          p[0] = colour.r;
-          p[1] = colour.g;
-          p[2] = colour.b;
-        }
-      }
-    }
-  }
-}
+  const std::uint32_t size = image.width;
+  const std::uint32_t ch = image.channels;
+  const std::vector<std::uint32_t> index = side == size ? [&] {
+    std::vector<std::uint32_t> identity(size);
+    for (std::uint32_t k = 0; k < size; ++k) identity[k] = k;
+    return identity;
+  }() : nearestIndices(side, size);
 
-Raster scaleNearest(const Raster& canvas, std::uint32_t size) {
-  Raster out = makeRaster(size, size, 3);
-  const std::vector<std::uint32_t> index = nearestIndices(canvas.width, size);
-  std::uint32_t previous = 0xFFFFFFFFu;
-  for (std::uint32_t y = 0; y < size; ++y) {
-    std::uint8_t* dst = out.row(y);
-    if (index[y] == previous) {  // same source row as the line above
-      std::memcpy(dst, out.row(y - 1), out.rowBytes());
+  // Per output column: symbol column (or n for the quiet zone) and offset inside the module.
+  std::vector<std::uint32_t> column(size), offset(size);
+  for (std::uint32_t k = 0; k < size; ++k) {
+    const std::uint32_t mc = index[k] / m;
+    column[k] = (mc >= QUIET_ZONE_MODULES && mc < n + QUIET_ZONE_MODULES) ? mc - QUIET_ZONE_MODULES : n;
+    offset[k] = index[k] % m;
+  }
+
+  std::uint32_t previousY = 0xFFFFFFFFu;
+  for (std::uint32_t l = 0; l < size; ++l) {
+    const std::uint32_t y = index[l];
+    const std::uint32_t mr = y / m;
+    if (mr < QUIET_ZONE_MODULES || mr >= n + QUIET_ZONE_MODULES) continue;  // quiet zone row
+    std::uint8_t* dst = image.row(l);
+    if (y == previousY) {  // same canvas row as the output row above
+      std::memcpy(dst, image.row(l - 1), image.rowBytes());
       continue;
     }
-    previous = index[y];
-    const std::uint8_t* src = canvas.row(index[y]);
-    for (std::uint32_t x = 0; x < size; ++x) std::memcpy(dst + std::size_t(x) * 3, src + std::size_t(index[x]) * 3, 3);
+    previousY = y;
+    const std::uint32_t r = mr - QUIET_ZONE_MODULES;
+    const std::size_t maskRow = std::size_t(y % m) * m;
+    for (std::uint32_t k = 0; k < size; ++k) {
+      const std::uint32_t c = column[k];
+      if (c == n || !symbol.isDark(c, r)) continue;
+      const std::uint8_t* mask = inFinderZone(c, r, n) ? cornerMask.data() : shapeMask.data();
+      if (!mask[maskRow + offset[k]]) continue;
+      const Rgb& colour = paint.at(index[k], y);
+      std::uint8_t* p = dst + std::size_t(k) * ch;
+      p[0] = colour.r;
+      p[1] = colour.g;
+      p[2] = colour.b;
+    }
   }
-  return out;
 }
 
-// Straight-alpha "over" of the boxed logo onto the RGB image.
+// Straight-alpha "over" of the boxed RGBA logo onto the image's colour channels.
 void compositeLogo(Raster& image, const Raster& logo, std::uint32_t x0, std::uint32_t y0) {
+  const std::uint32_t ch = image.channels;
   for (std::uint32_t row = 0; row < logo.height; ++row) {
     const std::uint32_t y = y0 + row;
     if (y >= image.height) break;
@@ -146,7 +156,7 @@ void compositeLogo(Raster& image, const Raster& logo, std::uint32_t x0, std::uin
       const std::uint32_t x = x0 + col;
       if (x >= image.width) break;
       const std::uint8_t* l = src + std::size_t(col) * 4;
-      std::uint8_t* p = dst + std::size_t(x) * 3;
+      std::uint8_t* p = dst + std::size_t(x) * ch;
       const float a = float(l[3]) / 255.0f;
       if (a <= 0.0f) continue;
       if (a >= 1.0f) {
@@ -181,19 +191,13 @@ Status drawLogo(Raster& image, const Bytes& logoData, float ratio) {
   return {};
 }
 
-Raster withTransparency(const Raster& image, const Rgb& key, std::uint8_t transparency) {
+// Sets the alpha of every pixel of a four-channel image: see-through where the colour is the key.
+void applyTransparency(Raster& image, const Rgb& key, std::uint8_t transparency) {
   const std::uint8_t keyAlpha = transparencyAlpha(transparency);
-  Raster out = makeRaster(image.width, image.height, 4);
-  const std::size_t count = std::size_t(image.width) * image.height;
-  const std::uint8_t* s = image.pixels.data();
-  std::uint8_t* d = out.pixels.data();
-  for (std::size_t i = 0; i < count; ++i, s += 3, d += 4) {
-    d[0] = s[0];
-    d[1] = s[1];
-    d[2] = s[2];
-    d[3] = (s[0] == key.r && s[1] == key.g && s[2] == key.b) ? keyAlpha : 255;
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+    std::uint8_t* p = image.pixels.data() + i;
+    p[3] = (p[0] == key.r && p[1] == key.g && p[2] == key.b) ? keyAlpha : 255;
   }
-  return out;
 }
 
 }  // namespace
@@ -213,20 +217,23 @@ Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options)
 
   const std::uint32_t span = symbol->width + 2 * QUIET_ZONE_MODULES;
   const std::uint32_t m = moduleSize(options.size, span);
-  const std::uint32_t side = m * span;
+  const std::uint32_t side = m * span;  // canvas side; the size bound keeps this far from overflow
+
+  // The image carries an alpha channel from the start when the transparency rule will run;
+  // the rule itself only looks at colours, so the order of the steps is unchanged.
+  const bool seeThrough = options.transparency && *options.transparency != 0;
   const Rgb& bg = options.background_color;
-  Raster canvas = makeRaster(side, side, 3);
-  for (std::size_t i = 0; i < canvas.pixels.size(); i += 3) {
-    canvas.pixels[i] = bg.r;
-    canvas.pixels[i + 1] = bg.g;
-    canvas.pixels[i + 2] = bg.b;
+  Raster image = makeRaster(options.size, options.size, seeThrough ? 4 : 3);
+  for (std::size_t i = 0; i < image.pixels.size(); i += image.channels) {
+    image.pixels[i] = bg.r;
+    image.pixels[i + 1] = bg.g;
+    image.pixels[i + 2] = bg.b;
+    if (seeThrough) image.pixels[i + 3] = 255;
   }
 
   const Paint paint(options, side);
-  paintModules(canvas, symbol.value(), m, parseModuleShape(options.shape), parseCornerStyle(options.corner_style),
-               paint);
-
-  Raster image = side == options.size ? std::move(canvas) : scaleNearest(canvas, options.size);
+  paintSymbol(image, symbol.value(), m, side, parseModuleShape(options.shape),
+              parseCornerStyle(options.corner_style), paint);
 
   if (options.logo_data && !options.logo_data->empty()) {
     const float ratio = std::clamp(options.logo_size_ratio.value_or(DEFAULT_LOGO_RATIO), SMALLEST_LOGO_RATIO,
@@ -234,8 +241,8 @@ Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options)
     if (Status drawn = drawLogo(image, options.logo_data, ratio); !drawn.ok()) return fail(drawn.error());
   }
 
-  const bool seeThrough = options.transparency && *options.transparency != 0;
-  auto png = encodePng(seeThrough ? withTransparency(image, bg, *options.transparency) : image);
+  if (seeThrough) applyTransparency(image, bg, *options.transparency);
+  auto png = encodePng(image);
   if (!png.ok()) return fail("Failed to encode QR code image: " + png.error());
   return std::move(png).value();
 }

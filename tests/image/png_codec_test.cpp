@@ -5,6 +5,7 @@
 
 #include "src/image/image_decoder.h"
 #include "src/image/png_encoder.h"
+#include "support/outside_tools.h"
 
 namespace linewright::engine {
 namespace {
@@ -87,6 +88,61 @@ TEST(ImageDecoder, TellsFormatFromContentAndKeepsStraightAlpha) {
     ASSERT_TRUE(rgb.ok());
     EXPECT_EQ(rgb->pixels.size(), 6u * 4u * 3u);
   }
+}
+
+// The decoder writes 32-bit decodes straight into the raster; every other kind goes through Qt's
+// conversion. Both must give the same straight RGBA.
+TEST(ImageDecoder, EveryPixelLayoutDecodesToStraightRgba) {
+  QImage argb(5, 3, QImage::Format_ARGB32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) argb.setPixel(x, y, qRgba(x * 50, y * 100, 7, 40 + x * 50));
+  struct Case {
+    const char* name;
+    QImage image;
+    const char* format;
+  };
+  const Case cases[] = {
+      {"rgba png", argb, "PNG"},
+      {"rgb png", argb.convertToFormat(QImage::Format_RGB32), "PNG"},
+      {"grey png", argb.convertToFormat(QImage::Format_Grayscale8), "PNG"},
+      {"palette png", argb.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither), "PNG"},
+      {"bmp", argb.convertToFormat(QImage::Format_RGB32), "BMP"},
+  };
+  for (const Case& c : cases) {
+    const auto bytes = saveWithQt(c.image, c.format);
+    auto decoded = decodeImage(bytes.data(), bytes.size(), 4);
+    ASSERT_TRUE(decoded.ok()) << c.name << ": " << decoded.error();
+    const QImage expected = QImage::fromData(bytes.data(), int(bytes.size())).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(decoded->width, 5u) << c.name;
+    ASSERT_EQ(decoded->height, 3u) << c.name;
+    for (std::uint32_t y = 0; y < 3; ++y) {
+      EXPECT_EQ(std::vector<std::uint8_t>(decoded->row(y), decoded->row(y) + 20),
+                std::vector<std::uint8_t>(expected.constScanLine(int(y)), expected.constScanLine(int(y)) + 20))
+          << c.name << " row " << y;
+    }
+  }
+}
+
+TEST(PngEncoder, OutsideDecoderReadsEveryRow) {
+  // Rows that favour each filter: flat (sub), repeated (up) and noisy (none).
+  Raster r = makeRaster(64, 40, 3);
+  for (std::uint32_t y = 0; y < r.height; ++y) {
+    for (std::size_t i = 0; i < r.rowBytes(); ++i) {
+      r.row(y)[i] = y < 10 ? 200 : (y < 25 ? static_cast<std::uint8_t>(i * 3) : static_cast<std::uint8_t>((i * 7919 + y * 104729) >> 3));
+    }
+  }
+  auto png = encodePng(r);
+  ASSERT_TRUE(png.ok());
+  const std::string path = testing::writeTempFile("filters.png", *png);
+  const auto check = testing::runProcess(
+      "/usr/bin/python3",
+      {"-c", "import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
+             "print(im.mode, im.size[0], im.size[1], sum(b for p in im.getdata() for b in p))",
+       path});
+  if (check.exitCode == -1) GTEST_SKIP() << "python3 with PIL is not available";
+  std::uint64_t sum = 0;
+  for (std::uint8_t b : r.pixels) sum += b;
+  EXPECT_EQ(check.out, "RGB 64 40 " + std::to_string(sum) + "\n") << check.err;
 }
 
 TEST(ImageDecoder, GarbageAndTruncatedFilesFailWithTheDecodersMessage) {
