@@ -64,10 +64,10 @@ Bytes findFontFile(std::string_view family, const FontSearchRoots& roots) {
   return nullptr;
 }
 
-Bytes loadCustomFont(std::string_view family, const FontSearchRoots& roots) {
+Bytes loadCustomFont(std::string_view family, const FontSearchRoots* roots) {
   const std::string key = fontCacheKey(family);
   if (Bytes cached = FontCache::instance().find(key)) return cached;
-  Bytes bytes = findFontFile(family, roots);
+  Bytes bytes = findFontFile(family, roots ? *roots : defaultFontSearchRoots());
   if (bytes) FontCache::instance().store(key, bytes);
   return bytes;
 }

@@ -32,7 +32,7 @@ std::vector<std::filesystem::path> fontFileCandidates(const std::string& fileNam
 Bytes findFontFile(std::string_view family, const FontSearchRoots& roots);
 
 // The cached bytes for `family`, else the file search (its bytes are then cached); null when not found.
-// The cache lock is not held during the search.
-Bytes loadCustomFont(std::string_view family, const FontSearchRoots& roots = defaultFontSearchRoots());
+// The cache lock is not held during the search. Without `roots`, defaultFontSearchRoots() on a miss.
+Bytes loadCustomFont(std::string_view family, const FontSearchRoots* roots = nullptr);
 
 }  // namespace linewright::engine::pdf

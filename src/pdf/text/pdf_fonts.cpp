@@ -1,8 +1,10 @@
 #include "src/pdf/text/pdf_fonts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "src/pdf/text/font_subset.h"
+#include "src/pdf/text/stream_deflater.h"
 #include "src/pdf/text/true_type_font.h"
 #include "src/pdf/writer/pdf_writer.h"
 
@@ -18,6 +20,9 @@ struct PdfFonts::Program {
 namespace {
 
 constexpr std::string_view EXTENSION_KEY = "linewright.fonts";
+// The fastest level: font subsets are mostly outlines and zero-filled runs, so higher levels
+// save about two per cent of the file for a tenth more build time.
+constexpr int FONT_STREAM_LEVEL = 1;
 
 std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
   for (std::size_t i = 0; i < size; ++i) {
@@ -27,12 +32,10 @@ std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size, std::uint64_t h 
   return h;
 }
 
+void appendHex4(std::string& out, unsigned v);
+
 void appendUtf16Hex(std::string& out, char32_t ch) {
-  char buf[8];
-  const auto unit = [&](unsigned u) {
-    std::snprintf(buf, sizeof buf, "%04X", u & 0xFFFFu);
-    out += buf;
-  };
+  const auto unit = [&](unsigned u) { appendHex4(out, u); };
   if (ch >= 0x10000) {
     const char32_t v = ch - 0x10000;
     unit(0xD800 + (v >> 10));
@@ -42,10 +45,18 @@ void appendUtf16Hex(std::string& out, char32_t ch) {
   }
 }
 
+void appendHex4(std::string& out, unsigned v) {
+  static constexpr char DIGITS[] = "0123456789ABCDEF";
+  out += DIGITS[(v >> 12) & 15];
+  out += DIGITS[(v >> 8) & 15];
+  out += DIGITS[(v >> 4) & 15];
+  out += DIGITS[v & 15];
+}
+
 std::string glyphHex(std::uint16_t g) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(g));
-  return buf;
+  std::string out;
+  appendHex4(out, g);
+  return out;
 }
 
 std::span<const std::uint8_t> asBytes(const std::string& s) {
@@ -79,7 +90,9 @@ Result<FontRef> PdfFonts::addEmbeddedFont(const Bytes& fontFile) {
   if (auto it = m_programByData.find(fontFile->data()); it != m_programByData.end()) {
     index = it->second;
   } else {
-    const std::uint64_t key = fnv1a(fontFile->data(), fontFile->size()) ^ fontFile->size();
+    // The size and the table directory tell fonts apart cheaply; equal keys are compared in full.
+    const std::uint64_t key = fnv1a(fontFile->data(), std::min<std::size_t>(fontFile->size(), 1024)) ^
+                              (static_cast<std::uint64_t>(fontFile->size()) << 1);
     if (auto c = m_programByContent.find(key);
         c != m_programByContent.end() && *m_programs[c->second]->font->bytes() == *fontFile) {
       index = c->second;
@@ -116,19 +129,21 @@ std::string PdfFonts::textOperand(const FontRef& font, std::u32string_view text)
     const std::uint16_t g = p.font->glyphFor(ch);
     if (g == 0) continue;
     p.used.emplace(g, ch);
-    hex += glyphHex(g);
+    appendHex4(hex, g);
   }
   return hex + ">";
 }
 
 Status PdfFonts::finish(PdfWriter& writer) {
+  if (m_programs.empty()) return {};
+  StreamDeflater deflater(FONT_STREAM_LEVEL);
   for (auto& program : m_programs) {
-    if (Status st = writeProgram(writer, *program); !st) return st;
+    if (Status st = writeProgram(writer, deflater, *program); !st) return st;
   }
   return {};
 }
 
-Status PdfFonts::writeProgram(PdfWriter& writer, Program& p) {
+Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& deflater, Program& p) {
   std::vector<std::uint16_t> glyphs;
   std::vector<char32_t> unicodes;
   std::map<std::uint16_t, int> widths;
@@ -144,7 +159,10 @@ Status PdfFonts::writeProgram(PdfWriter& writer, Program& p) {
   const FontMetrics& m = p.font->metrics();
   const auto ref = [](ObjectId id) { return std::to_string(id) + " 0 R"; };
 
-  writer.setStream(p.fontFile, "/Length1 " + std::to_string(subset->size()), *subset);
+  auto packed = deflater.compress(*subset);
+  if (!packed) return fail(p.font->postScriptName() + ": " + packed.error());
+  writer.setStream(p.fontFile, "/Filter /FlateDecode /Length1 " + std::to_string(subset->size()), *packed,
+                   StreamFilter::None);
   int flags = 4;  // symbolic: the glyphs are reached by id, not through a standard encoding
   if (m.fixedPitch) flags |= 1;
   if (m.italicAngle != 0) flags |= 64;
@@ -159,7 +177,9 @@ Status PdfFonts::writeProgram(PdfWriter& writer, Program& p) {
                             " /FontDescriptor " + ref(p.descriptor) + " /DW 1000 /W " + widthsArray(widths) +
                             " /CIDToGIDMap /Identity >>");
   const std::string cmap = toUnicodeCMap(p.used);
-  writer.setStream(p.toUnicode, "", asBytes(cmap));
+  auto packedMap = deflater.compress(asBytes(cmap));
+  if (!packedMap) return fail(p.font->postScriptName() + ": " + packedMap.error());
+  writer.setStream(p.toUnicode, "/Filter /FlateDecode", *packedMap, StreamFilter::None);
   for (ObjectId id : p.type0) {
     writer.set(id, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseFont + " /Encoding /Identity-H /DescendantFonts [" +
                        ref(p.cidFont) + "] /ToUnicode " + ref(p.toUnicode) + " >>");

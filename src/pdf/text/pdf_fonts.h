@@ -18,6 +18,7 @@
 namespace linewright::engine::pdf {
 
 class TrueTypeFont;
+class StreamDeflater;
 
 // One registration: the font dictionary, its page resource name and how text is encoded for it.
 struct FontRef {
@@ -53,7 +54,7 @@ class PdfFonts final : public PdfDocument::Extension {
 
  private:
   struct Program;
-  Status writeProgram(PdfWriter& writer, Program& program);
+  Status writeProgram(PdfWriter& writer, StreamDeflater& deflater, Program& program);
 
   PdfDocument& m_doc;
   std::vector<std::unique_ptr<Program>> m_programs;
