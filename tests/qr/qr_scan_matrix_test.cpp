@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "qr/qr_test_support.h"
+#include "support/outside_tools.h"
 #include "src/qr/qr_encoder.h"
 #include "src/qr/qr_style.h"
 #include "src/qr/styled_qr_renderer.h"
@@ -41,6 +42,19 @@ std::vector<std::uint8_t> opaqueLogo() {
 
 enum class Logo { None, Fifth, Largest };
 
+// A second decoder (zbarimg from zbar-tools) for codes zxing-cpp does not read; none when absent.
+bool zbarAvailable() {
+  static const bool available = testing::runProcess("zbarimg", {"--version"}).exitCode == 0;
+  return available;
+}
+
+bool zbarReads(const std::vector<std::uint8_t>& png, const std::string& expected) {
+  static int counter = 0;
+  const std::string path = testing::writeTempFile("matrix-" + std::to_string(++counter) + ".png", png);
+  const auto r = testing::runProcess("zbarimg", {"-q", "--raw", path});
+  return r.exitCode == 0 && r.out == expected + "\n";
+}
+
 struct Combination {
   const char* level;
   std::uint32_t size;
@@ -48,7 +62,8 @@ struct Combination {
   Logo logo;
   const char* shape;
   const char* corner;
-  bool scans = false;
+  bool scans = false;      // zxing-cpp reads the data back
+  bool zbarScans = false;  // zbarimg does, where zxing-cpp does not
 };
 
 std::string rowLabel(const Combination& c) {
@@ -58,17 +73,20 @@ std::string rowLabel(const Combination& c) {
   return label;
 }
 
-// Where zxing-cpp 1.4 does not read a code although every module is in place:
-// - finder patterns whose modules are shaped (rounded, diamond, circle corners at modules of 3 or
-//   more pixels) are no longer solid rings, and its finder-pattern search rejects them;
+// Where the decoders are known not to read a code although every module is in place:
+// - finder patterns whose modules are shaped (corners other than square at modules of 3 or more
+//   pixels) are no longer solid rings. zxing-cpp 1.4 rejects all of them; zbar reads rounded and
+//   circle corners but not diamond ones, whose modules touch only at their tips;
 // - dots and diamonds at size 100 for levels M and Q (version 4 and 5 symbols: 3-pixel modules
 //   scaled down to about 2.4 pixels) leave too little ink per module.
-bool knownUnreadable(const Combination& c) {
+bool knownUnreadable(const Combination& c, bool withZbar) {
   const LevelChoice level = selectLevel(c.level);
   const auto symbol = encodeQrSymbol(DATA, level.level);
   const std::uint32_t m = moduleSize(c.size, symbol->width + 8);
-  const auto finder = moduleMask(parseCornerStyle(std::string(c.corner)), m);
-  if (std::count(finder.begin(), finder.end(), 0) > 0) return true;
+  const CornerStyle corner = parseCornerStyle(std::string(c.corner));
+  const auto finder = moduleMask(corner, m);
+  const bool shapedFinder = std::count(finder.begin(), finder.end(), 0) > 0;
+  if (shapedFinder && (!withZbar || corner == CornerStyle::Diamond)) return true;
   const ModuleShape shape = parseModuleShape(c.shape);
   return c.size == 100 && (level.level == QrLevel::M || level.level == QrLevel::Q) &&
          (shape == ModuleShape::Dots || shape == ModuleShape::Diamond);
@@ -98,6 +116,7 @@ TEST(QrScanMatrix, EveryStyleDecodesWithZxing) {
               auto png = render_styled_qr(o);
               ASSERT_TRUE(png.ok()) << png.error();
               c.scans = testing::zxingDecodePng(png.value()) == DATA;
+              if (!c.scans && zbarAvailable()) c.zbarScans = zbarReads(png.value(), DATA);
               all.push_back(c);
             }
           }
@@ -107,7 +126,9 @@ TEST(QrScanMatrix, EveryStyleDecodesWithZxing) {
   }
   log::setCaptureForTesting(nullptr);
 
-  std::printf("Scan matrix for \"%s\" (%zu combinations): '.' decodes, 'X' does not.\n", DATA.c_str(), all.size());
+  std::printf("Scan matrix for \"%s\" (%zu combinations): '.' zxing-cpp decodes, 'z' only zbar decodes%s, "
+              "'X' does not decode.\n",
+              DATA.c_str(), all.size(), zbarAvailable() ? "" : " (zbarimg not installed)");
   std::printf("Corner styles within each shape column: s=square r=rounded d=diamond c=circle.\n");
   std::printf("%-30s", "level size colour   logo");
   for (const char* s : SHAPES) std::printf("%-10s", s);
@@ -115,7 +136,7 @@ TEST(QrScanMatrix, EveryStyleDecodesWithZxing) {
   for (std::size_t i = 0; i < std::size(SHAPES); ++i) std::printf("%-10s", "s r d c");
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (i % (std::size(SHAPES) * std::size(CORNERS)) == 0) std::printf("\n%-30s", rowLabel(all[i]).c_str());
-    std::printf("%c%s", all[i].scans ? '.' : 'X', i % std::size(CORNERS) == std::size(CORNERS) - 1 ? "   " : " ");
+    std::printf("%c%s", all[i].scans ? '.' : (all[i].zbarScans ? 'z' : 'X'), i % std::size(CORNERS) == std::size(CORNERS) - 1 ? "   " : " ");
   }
   std::printf("\n");
 
@@ -123,9 +144,10 @@ TEST(QrScanMatrix, EveryStyleDecodesWithZxing) {
   for (const Combination& c : all) {
     if (c.scans) continue;
     ++failures;
-    std::printf("does not scan: %s shape %s corner %s\n", rowLabel(c).c_str(), c.shape, c.corner);
+    std::printf("zxing-cpp does not read: %s shape %s corner %s%s\n", rowLabel(c).c_str(), c.shape, c.corner,
+                c.zbarScans ? " (zbar does)" : "");
   }
-  std::printf("%d of %zu combinations do not scan\n", failures, all.size());
+  std::printf("%d of %zu combinations are not read by zxing-cpp\n", failures, all.size());
   std::fflush(stdout);
 
   // The bar: every code without a logo, and every Q or H code with a 0.2 logo, scans,
@@ -135,13 +157,14 @@ TEST(QrScanMatrix, EveryStyleDecodesWithZxing) {
     const bool highLevel = std::string(c.level) == "Q" || std::string(c.level) == "H";
     const bool mustScan = c.logo == Logo::None || (c.logo == Logo::Fifth && highLevel);
     if (!mustScan) continue;
-    if (knownUnreadable(c)) {
-      excused += !c.scans;
+    const bool read = c.scans || c.zbarScans;
+    if (knownUnreadable(c, zbarAvailable())) {
+      excused += !read;
       continue;
     }
-    EXPECT_TRUE(c.scans) << rowLabel(c) << " " << c.shape << "/" << c.corner;
+    EXPECT_TRUE(read) << rowLabel(c) << " " << c.shape << "/" << c.corner;
   }
-  std::printf("%d of the required combinations fail only where zxing-cpp cannot read the styling\n", excused);
+  std::printf("%d of the required combinations fail only where the decoders cannot read the styling\n", excused);
 }
 
 }  // namespace
