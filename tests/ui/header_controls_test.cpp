@@ -26,6 +26,8 @@
 #include "ui/shell/header/sound_toggle.h"
 #include "ui/shell/header/theme_toggle.h"
 #include "ui/theme/widgets/theme_applier.h"
+#include "ui/theme/widgets/skip_links.h"
+#include <QLineEdit>
 
 using namespace linewright::ui;
 
@@ -244,6 +246,29 @@ TEST(InterfacePreferencesTest, StoredThemeTakesOverWhenTheHeaderIsShown) {
   EXPECT_EQ(store.values().value(SIDEBAR_WIDTH_STORAGE_KEY), R"({"left":500,"right":320})");
   prefs.theme().setPreference(ThemePreference::Light);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window).name(), "#ffffff");
+}
+
+TEST(SkipLinksTest, HiddenUntilFocusedThenMoveTheFocus) {
+  app();
+  QWidget host;
+  host.resize(600, 400);
+  auto* main = new QLineEdit(&host);
+  auto* canvas = new QLineEdit(&host);
+  main->move(10, 100);
+  canvas->move(10, 200);
+  SkipLinks links(&host);
+  links.setTargets(main, canvas);
+  host.show();
+  QApplication::setActiveWindow(&host);
+  EXPECT_LT(links.mainLink()->geometry().bottom(), 0);  // above the top edge
+  links.mainLink()->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(links.mainLink()->y(), 8);
+  QTest::keyClick(links.mainLink(), Qt::Key_Space);
+  EXPECT_TRUE(main->hasFocus());
+  EXPECT_LT(links.mainLink()->geometry().bottom(), 0);
+  links.canvasLink()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(links.canvasLink(), Qt::Key_Space);
+  EXPECT_TRUE(canvas->hasFocus());
 }
 
 }  // namespace
