@@ -97,8 +97,8 @@ fetch_tarball() {  # package version integrity -> prints the cached tarball's pa
   fi
   echo "fetch-fonts: downloading $pkg@$ver" >&2
   local out
-  if ! out="$(cd "$work" && npm pack "$pkg@$ver" --pack-destination "$work" --silent 2>&1)"; then
-    die "could not download $pkg@$ver through npm: ${out:-no message}"
+  if ! out="$(cd "$work" && npm pack "$pkg@$ver" --pack-destination "$work" --loglevel=error 2>&1)"; then
+    die "could not download $pkg@$ver through npm: $(printf '%s' "$out" | grep -i 'error' | head -n 2 | tr '\n' ' ')"
   fi
   local got="$work/$base"
   [ -f "$got" ] || got="$(ls "$work"/*.tgz 2>/dev/null | head -n1)"
