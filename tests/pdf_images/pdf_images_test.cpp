@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "pdf_images/pdf_images_support.h"
 #include "qr/qr_test_support.h"
@@ -313,6 +314,59 @@ TEST(QrPlacement, BuildErrors) {
       EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.what << ": " << error;
     else
       EXPECT_EQ(error, c.expected) << c.what;
+  }
+}
+
+// The operands before `op` in the decoded page content, for every occurrence of `op`.
+std::vector<std::vector<std::string>> operands(const std::vector<std::uint8_t>& pdf, const std::string& op, int count) {
+  std::istringstream in(qpdfContentStream(pdf));
+  std::vector<std::string> t;
+  std::string tok;
+  while (in >> tok) t.push_back(tok);
+  std::vector<std::vector<std::string>> out;
+  for (std::size_t i = std::size_t(count); i < t.size(); ++i)
+    if (t[i] == op) out.emplace_back(t.begin() + std::ptrdiff_t(i) - count, t.begin() + std::ptrdiff_t(i));
+  return out;
+}
+
+TEST(Watermark, HelveticaTextMatrixAndLightenedColour) {
+  struct Case {
+    const char* what;
+    std::string text;
+    double size, opacity, angle;
+    engine::Rgb colour;
+    std::vector<std::string> rg, tm;
+  } cases[] = {
+      {"angle 0, full colour, 10 characters at 48 pt: 144 pt left of centre", "CONFIDENTL", 48, 1, 0, {51, 102, 153},
+       {"0.2", "0.4", "0.6"}, {"1", "0", "0", "1", "153.6382", "420.9455"}},
+      {"angle 45, opacity 0 is white", "Draft", 60, 0, 45, {0, 0, 0},
+       {"1", "1", "1"}, {"0.7071", "0.7071", "-0.7071", "0.7071", "207.6382", "420.9455"}},
+      {"half opacity lightens toward white", "x", 10, 0.5, -30, {0, 255, 102},
+       {"0.5", "1", "0.7"}, {"0.866", "-0.5", "0.5", "0.866", "294.6382", "420.9455"}},
+  };
+  for (const Case& c : cases) {
+    engine::TemplateData page = emptyPage();
+    page.watermark = engine::Watermark{c.text, c.size, c.colour, c.opacity, c.angle};
+    const auto pdf = buildChecked(page);
+    const auto fills = operands(pdf, "rg", 3);
+    ASSERT_EQ(fills.size(), 1u) << c.what;
+    EXPECT_EQ(fills[0], c.rg) << c.what;
+    const auto matrices = operands(pdf, "Tm", 6);
+    ASSERT_EQ(matrices.size(), 1u) << c.what;
+    EXPECT_EQ(matrices[0], c.tm) << c.what;
+    const auto fontSize = operands(pdf, "Tf", 1);
+    ASSERT_EQ(fontSize.size(), 1u);
+    EXPECT_EQ(std::stod(fontSize[0][0]), c.size);
+
+    const std::string path = writeTempFile("watermark-" + std::to_string(int(c.angle)) + ".pdf", pdf);
+    std::string problems;
+    const auto fonts = runPoppler("pdffonts", {path}, &problems);
+    EXPECT_NE(fonts.out.find("Helvetica"), std::string::npos) << fonts.out;
+    EXPECT_NE(fonts.out.find("Type 1            WinAnsi"), std::string::npos) << fonts.out;
+    auto text = runPoppler("pdftotext", {"-raw", path, "-"}, &problems).out;
+    std::erase_if(text, [](char ch) { return std::isspace(static_cast<unsigned char>(ch)); });
+    EXPECT_NE(text.find(c.text), std::string::npos) << c.what;
+    EXPECT_EQ(problems, "");
   }
 }
 

@@ -1,0 +1,149 @@
+// A page of QR codes in several styles, rendered by pdftoppm and decoded by zxing-cpp one by one.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "pdf_images/pdf_images_support.h"
+#include "qr/qr_test_support.h"
+#include "src/trace/logo_vectorizer.h"
+#include "support/outside_tools.h"
+
+namespace linewright::testing {
+namespace {
+
+constexpr int DPI = 300;
+constexpr double DOTS_PER_MM = DPI / 25.4;
+constexpr std::uint32_t CODE_PX = 220;
+constexpr double CODE_MM = CODE_PX / 3.7795277;
+
+// A logo on a see-through background: an orange disc around a dark square.
+QImage logoPicture() {
+  QImage logo(120, 120, QImage::Format_RGBA8888);
+  logo.fill(Qt::transparent);
+  QPainter p(&logo);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(240, 140, 20));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QRectF(8, 8, 104, 104));
+  p.fillRect(40, 40, 40, 40, QColor(30, 30, 60));
+  return logo;
+}
+
+struct Code {
+  engine::QRCodeElement element;
+  const char* what;
+};
+
+engine::QRCodeElement code(std::string data, std::string level, std::string shape, double x, double y) {
+  engine::QRCodeElement e;
+  e.options = qrOptions(std::move(data), CODE_PX, std::move(level), std::move(shape));
+  e.position = {x, y};
+  return e;
+}
+
+// The code's square on the rendered page with 3 mm around it.
+QImage cutOut(const QImage& page, const engine::QRCodeElement& e) {
+  const double left = MARGIN + e.position.x - 3, top = 297 - (MARGIN + e.position.y + CODE_MM) - 3;
+  const int side = int((CODE_MM + 6) * DOTS_PER_MM);
+  return page.copy(int(left * DOTS_PER_MM), int(top * DOTS_PER_MM), side, side);
+}
+
+// zxing-cpp on the cut-out at 300 dpi and, like a camera further away, smoothly reduced to 1/2,
+// 1/3 and 1/4 of that: thin ruled lines and small module shapes blur away at lower resolutions.
+// The first reading wins; a wrong reading fails the comparison.
+std::optional<std::string> decodeLikeAScanner(const QImage& cut) {
+  for (int reduction = 1; reduction <= 4; ++reduction) {
+    const QImage view = cut.scaled(cut.width() / reduction, cut.height() / reduction, Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGBA8888);
+    engine::Raster r = engine::makeRaster(std::uint32_t(view.width()), std::uint32_t(view.height()), 4);
+    for (int y = 0; y < view.height(); ++y) std::memcpy(r.row(std::uint32_t(y)), view.constScanLine(y), r.rowBytes());
+    if (auto text = zxingDecode(r)) return text;
+  }
+  return std::nullopt;
+}
+
+// The darkest grey level within 4 pixels above and below the ruled line at `lineMm` from the
+// page's bottom edge, at `xMm` from its left edge.
+int darkestNearLine(const QImage& page, double xMm, double lineMm) {
+  const int x = int(xMm * DOTS_PER_MM), y = int((297 - lineMm) * DOTS_PER_MM);
+  int darkest = 255;
+  for (int dy = -4; dy <= 4; ++dy) darkest = std::min(darkest, qGray(page.pixel(x, y + dy)));
+  return darkest;
+}
+
+TEST(QrPageScan, EveryCodeOnTheRenderedPageDecodesToItsData) {
+  const auto logoPng = encodeQImage(logoPicture(), "PNG");
+  auto svg = engine::vectorizeLogoBytes(logoPng.data(), logoPng.size());
+  ASSERT_TRUE(svg.ok()) << svg.error();
+
+  std::vector<Code> codes;
+  codes.push_back({code("https://example.com/letters/a", "M", "square", 0, 190), "square, opaque"});
+  {
+    auto e = code("Raster logo, circles, level H", "H", "circle", 95, 190);
+    e.options.logo_data = engine::makeBytes(logoPng);
+    e.options.logo_size_ratio = 0.25f;
+    e.options.corner_style = "rounded";
+    codes.push_back({e, "circle modules with a raster logo"});
+  }
+  {
+    auto e = code("Vector logo, dots, level H", "H", "dots", 0, 110);
+    e.options.logo_data = engine::makeBytes(logoPng);  // left out because the logo is vectorised
+    e.options.logo_vectorized = true;
+    e.options.logo_vector_data = svg.value();
+    e.options.logo_size_ratio = 0.25f;
+    e.options.corner_style = "circle";
+    codes.push_back({e, "dots with a vector logo"});
+  }
+  {
+    auto e = code("See-through background over the lines", "Q", "rounded", 95, 110);
+    e.options.foreground_color = {20, 30, 110};
+    e.options.transparency = 100;
+    codes.push_back({e, "rounded, see-through background"});
+  }
+  {
+    auto e = code("Diamond modules with a gradient", "Q", "diamond", 0, 30);
+    e.options.foreground_gradient = engine::GradientOptions{{10, 60, 20}, {60, 10, 90}, engine::GradientDirection::Diagonal};
+    codes.push_back({e, "diamond, diagonal gradient"});
+  }
+  {
+    auto e = code("Squircle, half see-through", "M", "squircle", 95, 30);
+    e.options.background_color = {250, 250, 210};
+    e.options.transparency = 50;
+    codes.push_back({e, "squircle, half see-through"});
+  }
+
+  engine::TemplateData page = emptyPage();
+  page.line_spacing = 10;  // lines at 277, 267, ... mm from the bottom edge
+  for (const Code& c : codes) page.qr_codes.push_back(c.element);
+  const auto pdf = buildChecked(page);
+  ASSERT_FALSE(pdf.empty());
+
+  std::string problems;
+  const auto rows = pdfImagesList(pdf, &problems);
+  // Six codes, three soft masks (two see-through backgrounds and the vector logo), one logo.
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const ImageRow& r) { return r.type == "smask"; }), 3);
+  EXPECT_EQ(rows.size(), 10u);
+
+  const QImage rendered = renderPage(pdf, DPI, &problems);
+  EXPECT_EQ(problems, "");
+  ASSERT_FALSE(rendered.isNull());
+  for (const Code& c : codes) {
+    EXPECT_EQ(decodeLikeAScanner(cutOut(rendered, c.element)), c.element.options.data) << c.what;
+  }
+
+  // Quiet zones: 2 mm in from each code's left edge. The opaque code at content y 190 hides the
+  // line at 217 mm; the see-through one at content y 110 lets the line at 147 mm show.
+  const double opaqueX = MARGIN + 0 + 2, seeThroughX = MARGIN + 95 + 2;
+  EXPECT_GT(darkestNearLine(rendered, opaqueX, 217), 240) << "an opaque background covers the line";
+  EXPECT_LT(darkestNearLine(rendered, seeThroughX, 147), 100) << "the line must show under the see-through background";
+  EXPECT_LT(darkestNearLine(rendered, seeThroughX, 157), 100);
+}
+
+}  // namespace
+}  // namespace linewright::testing
