@@ -37,12 +37,12 @@ bool contains(const std::vector<std::string>& lines, const std::string& wanted) 
   return false;
 }
 
-// Whether the font set is installed; the tests that embed a family need it.
+// The set-up installs the font set; without it these tests cannot say anything, so they fail.
 bool haveFont(const std::string& family) {
   return fs::exists(FONT_DIR + engine::fontFileName(family));
 }
 #define REQUIRE_FONT(family) \
-  if (!haveFont(family)) GTEST_SKIP() << "font set not installed: run scripts/fetch-fonts.sh"
+  if (!haveFont(family)) GTEST_FAIL() << "font set not installed (" << (family) << "): run scripts/fetch-fonts.sh"
 
 // Checks the file with qpdf and returns poppler's findings for `pdf` as they accumulate.
 struct Checked {
