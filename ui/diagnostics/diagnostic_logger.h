@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -65,7 +66,7 @@ class DiagnosticLogger {
   Sender m_sender;
   QString m_endpoint;
   std::function<QDateTime()> m_clock;
-  QNetworkAccessManager* m_network = nullptr;
+  QPointer<QNetworkAccessManager> m_network;  // lives with the application object
 };
 
 inline void logError(const QString& message, const UiError* error = nullptr, const ContextValue& context = {},

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLocale>
 #include <QSlider>
 
 #include "ui/i18n/i18n.h"
@@ -27,7 +26,9 @@ class SliderDirectionGuard : public QObject {
 
 void applyLanguage(QApplication& app, const I18n& i18n) {
   app.setLayoutDirection(i18n.layoutDirection());
-  QLocale::setDefault(QLocale(i18n.language()));
+  // The language tag is kept as a property rather than as Qt's default locale, so number fields
+  // keep reading and writing numbers the same way in every language.
+  app.setProperty("languageTag", i18n.language());
   // Sliders that were already shown keep their pinned direction; pin any that were not.
   for (QWidget* widget : QApplication::allWidgets()) {
     if (auto* slider = qobject_cast<QSlider*>(widget)) slider->setLayoutDirection(Qt::LeftToRight);
