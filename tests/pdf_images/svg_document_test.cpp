@@ -45,6 +45,15 @@ TEST(SvgDocument, ReferencesOutsideTheDocumentAreRefused) {
   }
 }
 
+TEST(SvgDocument, TextIsRefusedWithoutAGraphicalApplication) {
+  // This test program has no QGuiApplication, like the command-line tool: drawing the text
+  // would abort the process inside Qt's font database.
+  auto r = inspectSvg(svgWith(R"x(<text x="1" y="10" font-size="8">Hi</text>)x"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "Failed to parse SVG: text elements cannot be drawn without the graphical application's fonts");
+  EXPECT_TRUE(inspectSvg(svgWith(R"x(<g font-family="Serif"><path d="M0 0H9V9Z"/></g>)x")).ok());
+}
+
 TEST(SvgDocument, DocumentInternalReferencesAreAccepted) {
   const char* accepted[] = {
       R"x(<defs><linearGradient id="g"><stop offset="0" stop-color="red"/></linearGradient></defs>)x"

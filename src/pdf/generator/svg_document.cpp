@@ -1,6 +1,8 @@
 #include "src/pdf/generator/svg_document.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -124,6 +126,11 @@ Result<SvgSize> inspectSvg(std::string_view svg) {
           root.viewBox = xml.attributes().value(QStringLiteral("viewBox")).toString();
         }
         if (element == u"style") ++styleDepth;
+        // Qt draws SVG text through the font database, which aborts the process when no
+        // graphical application exists (the command-line tool, worker-only hosts).
+        if ((element == u"text" || element == u"textArea") &&
+            !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+          return parseFailure(QStringLiteral("text elements cannot be drawn without the graphical application's fonts"));
         for (const QXmlStreamAttribute& attribute : xml.attributes()) {
           const QStringView name = localName(attribute.qualifiedName());
           const QStringView value = attribute.value();

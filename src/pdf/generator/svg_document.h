@@ -21,7 +21,8 @@ struct SvgSize {
 // well-formed XML, the root is not <svg>, a length has a unit other than px, pt, pc, mm, cm, in or
 // %, or the document references anything outside itself: href / xlink:href other than "#..."
 // (and other than "data:" on <image>), url(...) other than "#...", @import, xml-stylesheet,
-// external entities. A missing size gives 0 (the caller reports it).
+// external entities; also <text> when the process has no QGuiApplication (Qt's font database
+// would abort it). A missing size gives 0 (the caller reports it).
 Result<SvgSize> inspectSvg(std::string_view svg);
 
 // The drawing rendered anti-aliased onto a transparent width x height canvas, scaled to fill it,
