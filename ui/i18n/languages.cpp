@@ -1,5 +1,6 @@
 #include "ui/i18n/languages.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <array>
@@ -89,5 +90,7 @@ QString detectLanguage(const QString& storedLanguage, const QStringList& systemL
   }
   return QStringLiteral("en");
 }
+
+QStringList systemPreferredLanguages() { return QLocale::system().uiLanguages(); }
 
 }  // namespace linewright::ui

@@ -28,5 +28,7 @@ QString normalizeLanguageCode(const QString& code);
 // First candidate (stored language, then the system's preferred languages in order) that is,
 // or whose base is, one of the ten; "en" when none is.
 QString detectLanguage(const QString& storedLanguage, const QStringList& systemLanguages);
+// The system's preferred interface languages, most preferred first ("sv-SE", "en-US", ...).
+QStringList systemPreferredLanguages();
 
 }  // namespace linewright::ui
