@@ -10,6 +10,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "pdf_text/text_pdf_support.h"
 #include "src/pdf/text/font_cache.h"
@@ -288,6 +289,20 @@ TEST(FontSearch, CandidatesInOrder) {
                                          "/r/fonts/F.ttf"};
   ASSERT_EQ(c.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(c[i].string(), want[i]);
+}
+
+TEST(Concurrency, BuildsRunningAtOnceShareTheCacheAndAgree) {
+  REQUIRE_FONT("Rubik");
+  REQUIRE_FONT("Karla");
+  const std::vector<TextElement> texts = {textElement("One", "Rubik", 0, 100), textElement("Two", "Karla", 0, 90),
+                                          textElement("Three", "Rubik", 0, 80)};
+  std::vector<std::vector<std::uint8_t>> results(4);
+  std::vector<std::thread> threads;
+  for (auto& r : results) threads.emplace_back([&r, &texts] { r = buildTextPage(texts); });
+  for (auto& t : threads) t.join();
+  for (const auto& r : results) EXPECT_EQ(r, results[0]) << "the build is deterministic";
+  Checked c(results[0]);
+  EXPECT_NE(c.text().find("One\nTwo\nThree"), std::string::npos) << c.text();
 }
 
 TEST(FontSet, EveryCustomFamilyEmbedsAndExtracts) {
