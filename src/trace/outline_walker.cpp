@@ -8,12 +8,12 @@ namespace {
 // Right, down, left, up on screen; turning right is the next index.
 constexpr int DX[4] = {1, 0, -1, 0};
 constexpr int DY[4] = {0, 1, 0, -1};
+constexpr std::uint32_t WALKED = 0x80000000u;
 
 }  // namespace
 
 OutlineScratch::OutlineScratch(const ColorLayers& layers)
-    : m_member(std::size_t(layers.width) * std::size_t(layers.height), 0),
-      m_walked(m_member.size(), 0) {}
+    : m_member(std::size_t(layers.width) * std::size_t(layers.height), 0) {}
 
 long long doubledSignedArea(const std::vector<PointI>& points) {
   long long sum = 0;
@@ -29,22 +29,21 @@ std::vector<Outline> outlineLayer(const ColorLayers& layers, const ColorLayer& l
   const int w = layers.width, h = layers.height;
   const std::uint32_t stamp = ++scratch.m_stamp;
   auto& member = scratch.m_member;
-  auto& walked = scratch.m_walked;
   layers.forEachPixel(layer, [&](std::uint32_t p) { member[p] = stamp; });
   const auto inside = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < w && y < h && member[std::size_t(y) * std::size_t(w) + std::size_t(x)] == stamp;
+    return x >= 0 && y >= 0 && x < w && y < h && (member[std::size_t(y) * std::size_t(w) + std::size_t(x)] & ~WALKED) == stamp;
   };
 
   std::vector<Outline> outlines;
   layers.forEachPixel(layer, [&](std::uint32_t p) {
     const int x0 = int(p % std::uint32_t(w)), y0 = int(p / std::uint32_t(w));
-    if (walked[p] == stamp || inside(x0, y0 - 1)) return;
+    if ((member[p] & WALKED) || inside(x0, y0 - 1)) return;
     // The top edge of a pixel whose upper neighbour is outside the layer: walk the loop it is on.
     Outline outline;
     int x = x0, y = y0, d = 0;
     const std::size_t limit = 4 * layer.count + 4;
     for (std::size_t step = 0; step < limit; ++step) {
-      if (d == 0) walked[std::size_t(y) * std::size_t(w) + std::size_t(x)] = stamp;
+      if (d == 0) member[std::size_t(y) * std::size_t(w) + std::size_t(x)] |= WALKED;
       x += DX[d];
       y += DY[d];
       const int r = (d + 1) & 3, l = (d + 3) & 3;

@@ -24,8 +24,9 @@ class OutlineScratch {
 
  private:
   friend std::vector<Outline> outlineLayer(const ColorLayers&, const ColorLayer&, OutlineScratch&);
-  std::vector<std::uint32_t> m_member;  // pixel -> stamp of the layer that holds it
-  std::vector<std::uint32_t> m_walked;  // pixel -> stamp once its top edge has been walked
+  // pixel -> stamp of the layer being outlined, with WALKED set once the pixel's top edge has
+  // been walked; stamps grow per layer, so nothing is cleared between layers.
+  std::vector<std::uint32_t> m_member;
   std::uint32_t m_stamp = 0;
 };
 
