@@ -68,6 +68,18 @@ TEST(ImageElements, AutomaticSizeShrinksEightHundredByFourHundredToHundredByFift
   EXPECT_NEAR(p.draws[0].f, (MARGIN + 7) * PT_PER_MM, 1e-3);
 }
 
+TEST(ImageElements, LargeJpegReducedInTheDecoderStillLandsOnTheTarget) {
+  engine::TemplateData page = emptyPage();
+  page.image_elements.push_back(imageElement(encodeQImage(twoColourPicture(1600, 800), "JPEG", 90), 0, 0));
+  const Placed p = placedPictures(page);
+  ASSERT_EQ(p.rows.size(), 1u);
+  EXPECT_EQ(p.rows[0].width, 377);
+  EXPECT_EQ(p.rows[0].height, 188);
+  ASSERT_EQ(p.draws.size(), 1u);
+  EXPECT_NEAR(p.draws[0].a, 100 * PT_PER_MM, 1e-3);
+  EXPECT_NEAR(p.draws[0].d, 50 * PT_PER_MM, 1e-3);
+}
+
 TEST(ImageElements, GivenSizesKeepOrFollowTheAspect) {
   struct Case {
     const char* what;

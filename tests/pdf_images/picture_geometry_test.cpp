@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "src/image/alpha_channel.h"
+#include "src/image/reduced_decoding.h"
 #include "src/pdf/generator/picture_geometry.h"
 
 namespace linewright::engine::pdf {
@@ -117,6 +118,18 @@ TEST(PictureGeometry, MessagesWordForWord) {
   EXPECT_EQ(oversizedImageMessage({377, 40000}),
             "Image size (377x40000 pixels) is too large. Maximum allowed dimension is 4096 pixels. "
             "Please use a smaller width or height.");
+}
+
+TEST(ReducedDecoding, JpegReductionKeepsTwiceTheWantedPixels) {
+  struct Case {
+    std::uint32_t fw, fh, ww, wh, f;
+  } cases[] = {
+      {3000, 2000, 283, 188, 4},  // the benchmark's photos: decoded at 750 x 500
+      {1600, 800, 377, 188, 2},   {800, 400, 377, 188, 1}, {8000, 8000, 10, 10, 8},
+      {3000, 2000, 283, 600, 1},  // height decides
+      {3000, 2000, 0, 0, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jpegReduction(c.fw, c.fh, c.ww, c.wh), c.f) << c.fw << "x" << c.fh;
 }
 
 TEST(AlphaChannel, SplitsStraightAndPremultipliedPixels) {

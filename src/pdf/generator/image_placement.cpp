@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "src/image/alpha_channel.h"
 #include "src/image/image_decoder.h"
 #include "src/image/lanczos.h"
+#include "src/image/reduced_decoding.h"
 #include "src/pdf/generator/element_steps.h"
 #include "src/pdf/generator/picture_geometry.h"
 #include "src/pdf/writer/image_xobject.h"
@@ -13,6 +15,7 @@ namespace linewright::engine::pdf {
 namespace {
 
 bool hasTransparency(const Raster& rgba) {
+  if (rgba.channels != 4) return false;
   for (std::size_t i = 3; i < rgba.pixels.size(); i += 4)
     if (rgba.pixels[i] != 255) return true;
   return false;
@@ -20,16 +23,17 @@ bool hasTransparency(const Raster& rgba) {
 
 // The picture at the target size, colour and soft mask apart. See-through pictures are filtered
 // with premultiplied colour, so the hidden colour of transparent pixels cannot bleed into edges.
-ColourAndAlpha resampled(Raster rgba, PixelSize target) {
-  const bool sameSize = target.width == rgba.width && target.height == rgba.height;
-  if (!hasTransparency(rgba)) {
-    ColourAndAlpha opaque = splitAlpha(rgba);
+ColourAndAlpha resampled(Raster picture, PixelSize target) {
+  const bool sameSize = target.width == picture.width && target.height == picture.height;
+  if (!hasTransparency(picture)) {
+    ColourAndAlpha opaque = splitAlpha(picture);
+    opaque.alpha.reset();
     if (!sameSize) opaque.rgb = resizeLanczos3(opaque.rgb, target.width, target.height);
     return opaque;
   }
-  if (sameSize) return splitAlpha(rgba);
-  premultiplyAlpha(rgba);
-  return splitPremultipliedAlpha(resizeLanczos3(rgba, target.width, target.height));
+  if (sameSize) return splitAlpha(picture);
+  premultiplyAlpha(picture);
+  return splitPremultipliedAlpha(resizeLanczos3(picture, target.width, target.height));
 }
 
 }  // namespace
@@ -40,11 +44,22 @@ Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm
   if (!data) return fail("Failed to create image reader: no image data");
   if (data->size() > std::size_t(std::numeric_limits<int>::max()))
     return fail("Failed to create image reader: image data too large");
-  auto decoded = decodeImage(data->data(), data->size(), 4);
-  if (!decoded) return fail("Failed to decode image: " + decoded.error());
 
-  const float w0 = naturalMm(decoded.value().width);
-  const float h0 = naturalMm(decoded.value().height);
+  // The header gives the natural size, and with it the target, before any pixel is decoded; a
+  // format that does not announce its size is decoded whole first.
+  std::optional<Raster> decoded;
+  ImageSize pixels;
+  if (auto header = readImageSize(data->data(), data->size())) {
+    pixels = header.value();
+  } else {
+    auto whole = decodeImageReduced(data->data(), data->size(), 0, 0);
+    if (!whole) return fail("Failed to decode image: " + whole.error());
+    decoded = std::move(whole).value();
+    pixels = {decoded->width, decoded->height};
+  }
+
+  const float w0 = naturalMm(pixels.width);
+  const float h0 = naturalMm(pixels.height);
   if (w0 == 0.0f || h0 == 0.0f) return fail(invalidImageDimensionsMessage(w0, h0));
 
   const SizeMm size = imageElementSize(w0, h0, element.width, element.height, contentWidthMm);
@@ -52,12 +67,17 @@ Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm
   // it would not show anyway.
   if (!(size.width > 0.0f) || !(size.height > 0.0f)) return {};
   // The scale below keeps the placed size exact whatever whole pixel counts are chosen.
-  const PixelSize target{imageTargetPixels(size.width, decoded.value().width),
-                         imageTargetPixels(size.height, decoded.value().height)};
+  const PixelSize target{imageTargetPixels(size.width, pixels.width), imageTargetPixels(size.height, pixels.height)};
   if (target.width > MAX_BUILT_RASTER_SIDE || target.height > MAX_BUILT_RASTER_SIDE)
     return fail(oversizedImageMessage(target));
 
-  const ColourAndAlpha picture = resampled(std::move(decoded).value(), target);
+  if (!decoded) {
+    auto picture = decodeImageReduced(data->data(), data->size(), target.width, target.height);
+    if (!picture) return fail("Failed to decode image: " + picture.error());
+    decoded = std::move(picture).value();
+  }
+
+  const ColourAndAlpha picture = resampled(std::move(*decoded), target);
   const float scaleX = size.width / (static_cast<float>(target.width) / PX_PER_MM);
   const float scaleY = size.height / (static_cast<float>(target.height) / PX_PER_MM);
   const float x = originXMm + static_cast<float>(element.position.x);
