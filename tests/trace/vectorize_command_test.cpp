@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFuture>
 #include <QTemporaryDir>
 #include <array>
@@ -14,6 +15,7 @@
 #include "src/commands/command_router.h"
 #include "src/trace/color_tracer.h"
 #include "src/trace/logo_vectorizer.h"
+#include "tests/support/outside_tools.h"
 #include "trace/trace_test_images.h"
 
 namespace linewright::engine {
@@ -161,6 +163,23 @@ TEST(VectorizeLogo, FourTracesAtOnceGiveTheirOwnResults) {
       EXPECT_GE(testing::compare(logos[i], testing::renderSvg(svg)).worstIou, 0.97) << "logo " << i;
     }
   }
+}
+
+TEST(VectorizeLogo, CommandLineWritesTheSvgText) {
+  const QImage logo = testing::ringLogo();
+  const std::string args = json{{"logoData", json(testing::encodePng(logo))}}.dump();
+  const std::string out = testing::tempPath("cli-logo.svg");
+  const auto run = testing::runProcess(LINEWRIGHT_BIN_DIR "/linewright-cli", {"invoke", "vectorize_logo", "--out", out}, args);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  QFile file(QString::fromStdString(out));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), traceDirectly(logo)) << "the text itself, not a JSON string";
+
+  const auto bad = testing::runProcess(LINEWRIGHT_BIN_DIR "/linewright-cli", {"invoke", "vectorize_logo", "--out", out + ".bad"},
+                                       R"({"logoData":[1,2,3]})");
+  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_EQ(bad.err.rfind("Failed to load logo image: ", 0), 0u) << bad.err;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(out + ".bad")));
 }
 
 }  // namespace
