@@ -28,23 +28,30 @@ std::string describeChar(char c) {
 
 std::string arrayToBase64(std::span<const std::uint8_t> in) {
   std::string out;
-  out.resize((in.size() + 2) / 3 * 4);
+  out.reserve((in.size() + 2) / 3 * 4);
+  // Encoded in blocks through a small buffer: no zero-filling pass over the whole output.
+  char block[4096];
   std::size_t o = 0;
   std::size_t i = 0;
   for (; i + 3 <= in.size(); i += 3) {
     const std::uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
-    out[o++] = ALPHABET[(v >> 18) & 63];
-    out[o++] = ALPHABET[(v >> 12) & 63];
-    out[o++] = ALPHABET[(v >> 6) & 63];
-    out[o++] = ALPHABET[v & 63];
+    block[o++] = ALPHABET[(v >> 18) & 63];
+    block[o++] = ALPHABET[(v >> 12) & 63];
+    block[o++] = ALPHABET[(v >> 6) & 63];
+    block[o++] = ALPHABET[v & 63];
+    if (o == sizeof block) {
+      out.append(block, o);
+      o = 0;
+    }
   }
   if (const std::size_t rest = in.size() - i; rest > 0) {
     const std::uint32_t v = (in[i] << 16) | (rest == 2 ? in[i + 1] << 8 : 0);
-    out[o++] = ALPHABET[(v >> 18) & 63];
-    out[o++] = ALPHABET[(v >> 12) & 63];
-    out[o++] = rest == 2 ? ALPHABET[(v >> 6) & 63] : '=';
-    out[o++] = '=';
+    block[o++] = ALPHABET[(v >> 18) & 63];
+    block[o++] = ALPHABET[(v >> 12) & 63];
+    block[o++] = rest == 2 ? ALPHABET[(v >> 6) & 63] : '=';
+    block[o++] = '=';
   }
+  out.append(block, o);
   return out;
 }
 

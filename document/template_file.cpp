@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "document/base64.h"
+#include "document/json_text_io.h"
 #include "document/number_text.h"
 #include "document/template_guards.h"
 #include "src/log/log.h"
@@ -235,9 +236,7 @@ ojson serializeTemplate(const TemplateDocument& document, const std::string& cre
   return preset;
 }
 
-std::string templateFileText(const ojson& preset) {
-  return preset.dump(2, ' ', false, ojson::error_handler_t::replace);
-}
+std::string templateFileText(const ojson& preset) { return writeJsonText(preset); }
 
 const json& migrateTemplatePreset(const json& preset) { return preset; }
 
@@ -316,16 +315,9 @@ Result<TemplateDocument> deserializeTemplate(const json& input) {
 }
 
 Result<json> parseTemplateText(std::string_view text) {
-  try {
-    return json::parse(text);
-  } catch (const json::exception& e) {
-    std::string reason = e.what();
-    // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and why.
-    if (const auto close = reason.find("] "); !reason.empty() && reason[0] == '[' && close != std::string::npos) {
-      reason.erase(0, close + 2);
-    }
-    return fail("Invalid JSON in template file: " + reason);
-  }
+  auto parsed = readJsonText(text);
+  if (!parsed) return fail("Invalid JSON in template file: " + parsed.error());
+  return parsed;
 }
 
 Result<TemplateDocument> decodeTemplateText(std::string_view text) {

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "document/file_checks.h"
+#include "document/json_text_io.h"
 #include "document/template_file.h"
 
 namespace linewright::document {
@@ -16,12 +16,14 @@ DialogFilter templateFilter() { return DialogFilter{TEMPLATE_FILTER_NAME, {"json
 std::string pathError(const PathCheck& check) { return check.error.empty() ? "Invalid file path" : check.error; }
 
 Result<std::string> readTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return fail(std::strerror(errno));
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return fail(std::strerror(errno));
-  return std::move(buffer).str();
+  const std::streamoff size = in.tellg();
+  if (size < 0) return fail(std::strerror(errno));
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), size)) return fail(in.eof() ? "unexpected end of file" : std::strerror(errno));
+  return text;
 }
 
 }  // namespace
@@ -45,6 +47,19 @@ Status writeTemplateFile(const std::string& path, const std::string& text) {
   return {};
 }
 
+Status writeTemplateFile(const std::string& path, const nlohmann::ordered_json& preset) {
+  const PathCheck check = validateFilePath(path);
+  if (!check.valid) return fail(pathError(check));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
+  writeJsonText(preset, [&out](std::string_view piece) {
+    if (out) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  });
+  out.close();
+  if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
+  return {};
+}
+
 Result<TemplateDocument> openTemplateFile(const std::string& path) {
   const PathCheck check = validateFilePath(path);
   if (!check.valid) return fail(pathError(check));
@@ -54,10 +69,10 @@ Result<TemplateDocument> openTemplateFile(const std::string& path) {
 }
 
 FlowResult<FlowDone> saveTemplate(const TemplateDocument& document, FileDialogs& dialogs) {
-  const std::string text = templateFileText(serializeTemplate(document));
+  const nlohmann::ordered_json preset = serializeTemplate(document);
   const auto path = dialogs.saveFile(templateFilter(), DEFAULT_PRESET_FILENAME);
   if (!path) return FlowError::cancellation("Template save was cancelled by user");
-  if (const Status written = writeTemplateFile(*path, text); !written) {
+  if (const Status written = writeTemplateFile(*path, preset); !written) {
     return FlowError::operation("save template", written.error());
   }
   return FlowDone{};

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "document/template_document.h"
 #include "src/core/result.h"
 
@@ -58,5 +60,7 @@ FlowResult<TemplateDocument> loadTemplate(FileDialogs& dialogs);
 Result<TemplateDocument> openTemplateFile(const std::string& path);
 // The save flow after the dialog: path check, then the text replaces any file at `path`.
 Status writeTemplateFile(const std::string& path, const std::string& text);
+// The same, writing the serialised preset's text piece by piece.
+Status writeTemplateFile(const std::string& path, const nlohmann::ordered_json& preset);
 
 }  // namespace linewright::document

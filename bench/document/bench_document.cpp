@@ -47,12 +47,19 @@ void BM_SaveTemplate10MBImage(benchmark::State& state) {
   const TemplateDocument d = pageWithImage();
   const std::string path = benchPath();
   for (auto _ : state) {
-    const Status written = writeTemplateFile(path, templateFileText(serializeTemplate(d)));
+    const linewright::Status written = writeTemplateFile(path, serializeTemplate(d));
     if (!written) state.SkipWithError(written.error().c_str());
   }
   std::remove(path.c_str());
 }
 BENCHMARK(BM_SaveTemplate10MBImage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same without the file system: building the text only.
+void BM_SerializeTemplate10MBImage(benchmark::State& state) {
+  const TemplateDocument d = pageWithImage();
+  for (auto _ : state) benchmark::DoNotOptimize(templateFileText(serializeTemplate(d)));
+}
+BENCHMARK(BM_SerializeTemplate10MBImage)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTemplate10MBImage(benchmark::State& state) {
   const std::string path = benchPath();

@@ -2,13 +2,13 @@
 # Template save/open with a 10 MB image against Python's json+base64, and the history's memory.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-BIN="${LINEWRIGHT_BENCH_BIN:?set LINEWRIGHT_BENCH_BIN to the benchmark build's bin folder}"
+BIN="${LINEWRIGHT_BENCH_BIN:?set LINEWRIGHT_BENCH_BIN to the bin folder of the benchmark build}"
 out="$(mktemp /tmp/bench_document.XXXXXX.json)"
 "$BIN/bench_document" --benchmark_out="$out" --benchmark_out_format=json
 peer="$(python3 peer_template_file.py)"
 python3 - "$out" "$peer" <<'PY'
 import json, sys
-ours = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+ours = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
 peer = json.loads(sys.argv[2])
 def ms(name):
     b = ours[name]

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "document/base64.h"
+#include "document/json_text_io.h"
 #include "document/template_file.h"
 #include "document/template_guards.h"
 
@@ -285,4 +286,77 @@ TEST(Base64, BothWays) {
     ASSERT_FALSE(r.ok()) << text;
     EXPECT_EQ(r.error(), reason) << text;
   }
+}
+
+TEST(JsonTextIO, ReadsLikeTheLibraryWithLongStrings) {
+  const std::string longText(6000, 'A');
+  const std::string longUtf8 = [] {
+    std::string s;
+    for (int i = 0; i < 3000; ++i) s += "é";
+    return s;
+  }();
+  const std::string cases[] = {
+      "{\"a\": \"" + longText + "\", \"b\": [1, \"" + longUtf8 + "\"]}",
+      "{\"" + longText + "\": 1}",                                   // a long key stays with the parser
+      "[\"" + longText + "\\n\"]",                                   // an escape: left to the parser
+      "[\"" + longText + "\", \"" + longText + "\"]",
+      "{\"a\": \"" + longText + "\", \"a\": 2}",                     // the later duplicate wins
+      "[\"" + longText + "\t\"]",                                    // raw tab inside a string: invalid
+      "[\"" + longText + "\xff\"]",                                  // broken UTF-8: invalid
+      "{\"a\": \"" + longText + "\" \"b\": 1}",                      // missing comma after a long string
+      "{\"a\": \"" + longText + "\", }",
+      "[\"" + longText,                                              // unterminated
+      "[\"\\u0001lw-lifted-0\", \"" + longText + "\"]",              // a string that looks like a marker
+  };
+  for (const auto& text : cases) {
+    const auto ours = readJsonText(text);
+    json theirs;
+    std::string theirError;
+    try {
+      theirs = json::parse(text);
+    } catch (const json::exception& e) {
+      theirError = e.what();
+    }
+    ASSERT_EQ(ours.ok(), theirError.empty()) << text.substr(0, 40) << " " << (ours.ok() ? "" : ours.error());
+    if (ours.ok()) {
+      EXPECT_EQ(*ours, theirs);
+    } else {
+      EXPECT_NE(theirError.find(ours.error()), std::string::npos) << ours.error();
+    }
+  }
+}
+
+TEST(JsonTextIO, WritesLikeTheLibrary) {
+  nlohmann::ordered_json v = nlohmann::ordered_json::object();
+  v["text"] = "quote \" backslash \\ tab \t nl \n ctrl \x01 del \x7f Grüße 日本 😀";
+  v["ints"] = {0, -3, 12345678901234LL};
+  v["floats"] = {0.5, -2.25, 0.1};
+  v["empty"] = nlohmann::ordered_json::object();
+  v["none"] = nlohmann::ordered_json::array();
+  v["flags"] = {true, false, nullptr};
+  v["nested"] = {{"z", 1}, {"a", {{"b", "c"}}}};
+  EXPECT_EQ(writeJsonText(v), v.dump(2, ' ', false));
+  EXPECT_EQ(writeJsonText(nlohmann::ordered_json("bad \xff byte")), "\"bad \xEF\xBF\xBD byte\"");
+  EXPECT_EQ(writeJsonText(nlohmann::ordered_json(1e-7)), "1e-7");
+}
+
+TEST(JsonTextIO, PiecesMakeTheSameText) {
+  TemplateDocument d = initialDocument();
+  for (std::size_t size : {10u, 70000u, 300000u}) {
+    ImageElement img;
+    img.image_data = linewright::engine::makeBytes(std::vector<std::uint8_t>(size, 0xAB));
+    d.imageElements.push_back(img);
+    TextElement t;
+    t.text = std::string(size / 3, 'x') + "\"";
+    d.textElements.push_back(t);
+  }
+  const auto preset = serializeTemplate(d, "t");
+  std::string pieces;
+  std::size_t calls = 0;
+  writeJsonText(preset, [&](std::string_view piece) {
+    pieces += piece;
+    ++calls;
+  });
+  EXPECT_EQ(pieces, templateFileText(preset));
+  EXPECT_GT(calls, 3u);
 }
