@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <cstdlib>
 #include <limits>
 
 namespace linewright::engine {
@@ -45,31 +44,36 @@ void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uin
 
 // Each row gets the filter (none, sub or up) with the smallest sum of absolute signed
 // differences, the usual heuristic: flat runs and repeated rows become zeros that deflate well.
+// Magnitude of a filtered byte read as a signed difference.
+inline std::uint32_t magnitude(std::uint8_t v) { return v < 128 ? v : 256u - v; }
+
 void filterRows(const Raster& raster, std::uint8_t* out) {
   const std::size_t rowBytes = raster.rowBytes();
   const std::size_t bpp = raster.channels;
   for (std::uint32_t y = 0; y < raster.height; ++y) {
     const std::uint8_t* row = raster.row(y);
     const std::uint8_t* above = y > 0 ? raster.row(y - 1) : nullptr;
-    std::uint64_t costNone = 0, costSub = 0, costUp = 0;
-    for (std::size_t i = 0; i < rowBytes; ++i) {
-      const auto none = static_cast<std::int8_t>(row[i]);
-      const auto sub = static_cast<std::int8_t>(row[i] - (i >= bpp ? row[i - bpp] : 0));
-      const auto up = static_cast<std::int8_t>(row[i] - (above ? above[i] : 0));
-      costNone += static_cast<std::uint64_t>(std::abs(none));
-      costSub += static_cast<std::uint64_t>(std::abs(sub));
-      costUp += static_cast<std::uint64_t>(std::abs(up));
-    }
     std::uint8_t* dst = out + std::size_t(y) * (rowBytes + 1);
     std::uint8_t* body = dst + 1;
-    if (costUp <= costSub && costUp <= costNone && above) {
+    if (above && std::equal(row, row + rowBytes, above)) {  // a repeated row: all zeros under "up"
+      dst[0] = 2;
+      std::fill(body, body + rowBytes, std::uint8_t{0});
+      continue;
+    }
+    std::uint32_t costNone = 0, costSub = 0, costUp = 0;
+    for (std::size_t i = 0; i < rowBytes; ++i) costNone += magnitude(row[i]);
+    for (std::size_t i = 0; i < bpp; ++i) costSub += magnitude(row[i]);
+    for (std::size_t i = bpp; i < rowBytes; ++i) costSub += magnitude(static_cast<std::uint8_t>(row[i] - row[i - bpp]));
+    if (above) {
+      for (std::size_t i = 0; i < rowBytes; ++i) costUp += magnitude(static_cast<std::uint8_t>(row[i] - above[i]));
+    }
+    if (above && costUp <= costSub && costUp <= costNone) {
       dst[0] = 2;
       for (std::size_t i = 0; i < rowBytes; ++i) body[i] = static_cast<std::uint8_t>(row[i] - above[i]);
     } else if (costSub < costNone) {
       dst[0] = 1;
-      for (std::size_t i = 0; i < rowBytes; ++i) {
-        body[i] = static_cast<std::uint8_t>(row[i] - (i >= bpp ? row[i - bpp] : 0));
-      }
+      std::copy(row, row + bpp, body);
+      for (std::size_t i = bpp; i < rowBytes; ++i) body[i] = static_cast<std::uint8_t>(row[i] - row[i - bpp]);
     } else {
       dst[0] = 0;
       std::copy(row, row + rowBytes, body);

@@ -117,6 +117,9 @@ void paintSymbol(Raster& image, const QrSymbol& symbol, std::uint32_t m, std::ui
     offset[k] = index[k] % m;
   }
 
+  // rowMasks[n] stands for the quiet zone and stays empty.
+  std::vector<const std::uint8_t*> rowMasks(std::size_t(n) + 1, nullptr);
+  std::uint32_t maskedRow = 0xFFFFFFFFu;
   std::uint32_t previousY = 0xFFFFFFFFu;
   for (std::uint32_t l = 0; l < size; ++l) {
     const std::uint32_t y = index[l];
@@ -130,11 +133,15 @@ void paintSymbol(Raster& image, const QrSymbol& symbol, std::uint32_t m, std::ui
     previousY = y;
     const std::uint32_t r = mr - QUIET_ZONE_MODULES;
     const std::size_t maskRow = std::size_t(y % m) * m;
+    if (r != maskedRow) {  // which mask, if any, each module of this symbol row uses
+      maskedRow = r;
+      for (std::uint32_t c = 0; c < n; ++c) {
+        rowMasks[c] = !symbol.isDark(c, r) ? nullptr : (inFinderZone(c, r, n) ? cornerMask.data() : shapeMask.data());
+      }
+    }
     for (std::uint32_t k = 0; k < size; ++k) {
-      const std::uint32_t c = column[k];
-      if (c == n || !symbol.isDark(c, r)) continue;
-      const std::uint8_t* mask = inFinderZone(c, r, n) ? cornerMask.data() : shapeMask.data();
-      if (!mask[maskRow + offset[k]]) continue;
+      const std::uint8_t* mask = rowMasks[column[k]];
+      if (!mask || !mask[maskRow + offset[k]]) continue;
       const Rgb& colour = paint.at(index[k], y);
       std::uint8_t* p = dst + std::size_t(k) * ch;
       p[0] = colour.r;
