@@ -238,5 +238,35 @@ TEST(SvgShape, RootSizeFillsTransformsAndPrecision) {
   }
 }
 
+// Odd shapes of picture must still give a well-formed document of the right size.
+TEST(SvgShape, DegeneratePicturesGiveValidDocuments) {
+  std::vector<QImage> pictures{filled(1, 1, QColor(10, 200, 30)), filled(1, 1, Qt::transparent),
+                               filled(1, 300, QColor(0, 0, 0)), filled(300, 1, QColor(255, 0, 0))};
+  QImage checker(32, 32, QImage::Format_RGBA8888);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) checker.setPixelColor(x, y, (x + y) % 2 ? QColor(Qt::white) : QColor(Qt::black));
+  pictures.push_back(checker);
+  std::uint32_t seed = 12345;
+  for (int n = 0; n < 20; ++n) {
+    QImage noise(1 + n * 3, 1 + (n * 7) % 50, QImage::Format_RGBA8888);
+    for (int y = 0; y < noise.height(); ++y) {
+      for (int x = 0; x < noise.width(); ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        // Few colours and some see-through pixels, so that clusters of every size occur.
+        const int k = int(seed >> 28);
+        noise.setPixelColor(x, y, k < 3 ? QColor(Qt::transparent) : QColor::fromHsv((k * 40) % 360, 200, 100 + k * 9));
+      }
+    }
+    pictures.push_back(noise);
+  }
+  for (const QImage& picture : pictures) {
+    const std::string svg = trace(picture);
+    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    ASSERT_TRUE(renderer.isValid()) << picture.width() << "x" << picture.height();
+    EXPECT_EQ(renderer.defaultSize(), picture.size());
+  }
+  EXPECT_EQ(testing::renderSvg(trace(pictures[2])).pixelColor(0, 150), QColor(0, 0, 0));
+}
+
 }  // namespace
 }  // namespace linewright::engine::trace
