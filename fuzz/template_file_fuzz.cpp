@@ -1,10 +1,14 @@
 // Template file loading: any text in, never a crash or a hang. A file that opens must also
-// save, open again unchanged and convert (or fail to convert) without trouble.
+// save, open again unchanged and convert (or fail to convert) without trouble; the fast JSON
+// reader agrees with the library on every input.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
+#include "document/json_text_io.h"
 #include "document/payload_conversion.h"
 #include "document/script_detection.h"
 #include "document/template_file.h"
@@ -19,6 +23,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace linewright::document;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  // The fast reader must accept exactly what the library accepts, with the same value.
+  const auto fast = readJsonText(text);
+  const auto reference = nlohmann::json::parse(text, nullptr, false);
+  if (fast.ok() == reference.is_discarded()) __builtin_trap();
+  if (fast.ok() && *fast != reference) __builtin_trap();
+
   const auto document = decodeTemplateText(text);
   if (!document) return 0;
 
