@@ -27,6 +27,22 @@ constexpr const char* DROPPED_TABLES[] = {"GSUB", "GPOS", "GDEF", "BASE", "JSTF"
                                           "gasp", "vhea", "vmtx", "COLR", "CPAL", "SVG ", "sbix", "CBDT",
                                           "CBLC", "EBDT", "EBLC", "EBSC", "cvt ", "fpgm", "prep"};
 
+struct FontDone {
+  void operator()(hb_font_t* f) const { hb_font_destroy(f); }
+};
+
+// True when HarfBuzz maps every unicodes[i] to glyphs[i], as the text was written.
+bool sameNominalGlyphs(hb_face_t* face, const std::vector<std::uint16_t>& glyphs,
+                       const std::vector<char32_t>& unicodes) {
+  if (glyphs.size() != unicodes.size()) return false;
+  std::unique_ptr<hb_font_t, FontDone> font(hb_font_create(face));
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    hb_codepoint_t g = 0;
+    if (!hb_font_get_nominal_glyph(font.get(), unicodes[i], &g) || g != glyphs[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Result<std::vector<std::uint8_t>> subsetTrueType(std::span<const std::uint8_t> font,
@@ -40,11 +56,15 @@ Result<std::vector<std::uint8_t>> subsetTrueType(std::span<const std::uint8_t> f
   InputPtr input(hb_subset_input_create_or_fail());
   if (!face || !input) return fail("out of memory while subsetting the font");
 
-  hb_set_t* glyphSet = hb_subset_input_glyph_set(input.get());
-  hb_set_add(glyphSet, 0);
-  for (std::uint16_t g : glyphs) hb_set_add(glyphSet, g);
   hb_set_t* unicodeSet = hb_subset_input_unicode_set(input.get());
   for (char32_t u : unicodes) hb_set_add(unicodeSet, u);
+  // Asking by character alone lets the subsetter look up just those characters instead of
+  // walking the whole character map; the glyphs are named as well only when its map disagrees.
+  if (!sameNominalGlyphs(face.get(), glyphs, unicodes)) {
+    hb_set_t* glyphSet = hb_subset_input_glyph_set(input.get());
+    hb_set_add(glyphSet, 0);
+    for (std::uint16_t g : glyphs) hb_set_add(glyphSet, g);
+  }
   hb_set_t* drop = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (const char* tag : DROPPED_TABLES) hb_set_add(drop, hb_tag_from_string(tag, 4));
   hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING |
