@@ -23,7 +23,6 @@ die() {
 }
 
 [ -r "$lock" ] || die "cannot read $lock"
-command -v node >/dev/null 2>&1 || die "node is needed to check the downloads (install npm)"
 
 # Integrity of a file in npm's form, "sha512-<base64>".
 integrity_of() {
@@ -79,6 +78,7 @@ if [ -r "$manifest" ]; then
   fi
 fi
 
+command -v node >/dev/null 2>&1 || die "node is needed to check the downloads (install npm)"
 mkdir -p "$dest" "$licdir" "$cache" || die "cannot create $dest or $cache"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
