@@ -69,7 +69,7 @@ double expectedX(double xMm) { return (MARGIN_MM + xMm) * WRITER_PT_PER_MM; }
 TEST(StandardFonts, UnembeddedType1InWinAnsiWithTheWholeHighRange) {
   WarningCapture warnings;
   const std::string high = "€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
-  Checked c(buildTextPage({textElement("A" + high + "B café Ωx日", "Helvetica", 10, 100)}));
+  Checked c(buildTextPage({textElement("A" + high + "B café (x) \\ Ωy日", "Helvetica", 10, 100)}));
   const auto fonts = c.fonts();
   ASSERT_EQ(fonts.size(), 1u);
   EXPECT_EQ(fonts[0].name, "Helvetica");
@@ -77,7 +77,7 @@ TEST(StandardFonts, UnembeddedType1InWinAnsiWithTheWholeHighRange) {
   EXPECT_EQ(fonts[0].encoding, "WinAnsi");
   EXPECT_FALSE(fonts[0].embedded);
   const std::string text = c.text();
-  EXPECT_NE(text.find("A" + high + "B café x"), std::string::npos) << text;
+  EXPECT_NE(text.find("A" + high + "B café (x) \\ y"), std::string::npos) << text;
   EXPECT_EQ(text.find("Ω"), std::string::npos);
   EXPECT_EQ(text.find("日"), std::string::npos);
 }
