@@ -268,8 +268,6 @@ Result<json> parseWithLibrary(std::string_view text) {
   }
 }
 
-}  // namespace
-
 // Room for the text: the strings themselves plus a generous allowance per value for layout.
 std::size_t estimateSize(const ojson& v, int indent) {
   if (v.is_string()) return v.get_ref<const std::string&>().size() + 2;
@@ -281,6 +279,8 @@ std::size_t estimateSize(const ojson& v, int indent) {
   }
   return size;
 }
+
+}  // namespace
 
 std::string writeJsonText(const ojson& value) {
   Out out(nullptr);
