@@ -45,22 +45,17 @@ bool sameNominalGlyphs(hb_face_t* face, const std::vector<std::uint16_t>& glyphs
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>> subsetTrueType(std::span<const std::uint8_t> font,
-                                                 const std::vector<std::uint16_t>& glyphs,
+Result<std::vector<std::uint8_t>> subsetTrueType(hb_face_t* face, const std::vector<std::uint16_t>& glyphs,
                                                  const std::vector<char32_t>& unicodes) {
-  BlobPtr blob(hb_blob_create_or_fail(reinterpret_cast<const char*>(font.data()),
-                                      static_cast<unsigned>(font.size()), HB_MEMORY_MODE_READONLY, nullptr,
-                                      nullptr));
-  if (!blob) return fail("the font could not be read for subsetting");
-  FacePtr face(hb_face_create(blob.get(), 0));
+  if (!face) return fail("the font could not be read for subsetting");
   InputPtr input(hb_subset_input_create_or_fail());
-  if (!face || !input) return fail("out of memory while subsetting the font");
+  if (!input) return fail("out of memory while subsetting the font");
 
   hb_set_t* unicodeSet = hb_subset_input_unicode_set(input.get());
   for (char32_t u : unicodes) hb_set_add(unicodeSet, u);
   // Asking by character alone lets the subsetter look up just those characters instead of
   // walking the whole character map; the glyphs are named as well only when its map disagrees.
-  if (!sameNominalGlyphs(face.get(), glyphs, unicodes)) {
+  if (!sameNominalGlyphs(face, glyphs, unicodes)) {
     hb_set_t* glyphSet = hb_subset_input_glyph_set(input.get());
     hb_set_add(glyphSet, 0);
     for (std::uint16_t g : glyphs) hb_set_add(glyphSet, g);
@@ -70,7 +65,7 @@ Result<std::vector<std::uint8_t>> subsetTrueType(std::span<const std::uint8_t> f
   hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING |
                                              HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
 
-  FacePtr subset(hb_subset_or_fail(face.get(), input.get()));
+  FacePtr subset(hb_subset_or_fail(face, input.get()));
   if (!subset) return fail("the font could not be subset");
   BlobPtr out(hb_face_reference_blob(subset.get()));
   unsigned length = 0;

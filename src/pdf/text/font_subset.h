@@ -7,6 +7,8 @@
 
 #include "src/core/result.h"
 
+struct hb_face_t;
+
 namespace linewright::engine::pdf {
 
 // The subset font program holding `glyphs` (glyph 0 is always kept) at their original ids, so
@@ -14,8 +16,7 @@ namespace linewright::engine::pdf {
 // shown with glyphs[i]; their cmap entries are kept.
 // Layout and hinting tables are dropped: a PDF viewer draws the outlines as they are.
 // Fails with a one-line reason.
-Result<std::vector<std::uint8_t>> subsetTrueType(std::span<const std::uint8_t> font,
-                                                 const std::vector<std::uint16_t>& glyphs,
+Result<std::vector<std::uint8_t>> subsetTrueType(hb_face_t* font, const std::vector<std::uint16_t>& glyphs,
                                                  const std::vector<char32_t>& unicodes);
 
 }  // namespace linewright::engine::pdf

@@ -152,7 +152,7 @@ Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& deflater, Progr
     unicodes.push_back(ch);
     widths.emplace(g, p.font->advanceThousandths(g));
   }
-  auto subset = subsetTrueType(*p.font->bytes(), glyphs, unicodes);
+  auto subset = subsetTrueType(p.font->face(), glyphs, unicodes);
   if (!subset) return fail(p.font->postScriptName() + ": " + subset.error());
 
   const std::string baseFont = subsetTag(p.font->postScriptName(), glyphs) + "+" + p.font->postScriptName();

@@ -1,29 +1,27 @@
 #include "src/pdf/text/true_type_font.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_TRUETYPE_TAGS_H
-#include FT_ADVANCES_H
+#include <hb-ot.h>
+#include <hb.h>
 
 #include <cctype>
 #include <cmath>
-#include <mutex>
 
 namespace linewright::engine::pdf {
 
 struct TrueTypeFont::Handles {
-  struct LibraryDone {
-    void operator()(FT_Library lib) const { FT_Done_FreeType(lib); }
+  struct BlobDone {
+    void operator()(hb_blob_t* b) const { hb_blob_destroy(b); }
   };
   struct FaceDone {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
+    void operator()(hb_face_t* f) const { hb_face_destroy(f); }
   };
-  // Declared first so it is destroyed last: a face must go before its library.
-  std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDone> library;
-  std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDone> face;
-  // FreeType faces are not safe for concurrent calls; the owner may be shared between threads.
-  mutable std::mutex mutex;
+  struct FontDone {
+    void operator()(hb_font_t* f) const { hb_font_destroy(f); }
+  };
+  // Declared in creation order, so the font goes first and the blob last.
+  std::unique_ptr<hb_blob_t, BlobDone> blob;
+  std::unique_ptr<hb_face_t, FaceDone> face;
+  std::unique_ptr<hb_font_t, FontDone> font;
 };
 
 TrueTypeFont::TrueTypeFont(Bytes bytes, std::unique_ptr<Handles> handles)
@@ -31,74 +29,104 @@ TrueTypeFont::TrueTypeFont(Bytes bytes, std::unique_ptr<Handles> handles)
 
 TrueTypeFont::~TrueTypeFont() = default;
 
+hb_face_t* TrueTypeFont::face() const { return m_handles->face.get(); }
+
 namespace {
+
+constexpr hb_tag_t tag(const char (&t)[5]) { return HB_TAG(t[0], t[1], t[2], t[3]); }
+
+// The raw bytes of one table; empty when the font has none.
+class Table {
+ public:
+  Table(hb_face_t* face, hb_tag_t t) : m_blob(hb_face_reference_table(face, t)) {
+    m_data = reinterpret_cast<const std::uint8_t*>(hb_blob_get_data(m_blob, &m_size));
+  }
+  ~Table() { hb_blob_destroy(m_blob); }
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  unsigned size() const { return m_data ? m_size : 0; }
+  // Big-endian values at `offset`; 0 past the end.
+  int s16(unsigned offset) const { return static_cast<std::int16_t>(u16(offset)); }
+  unsigned u16(unsigned offset) const {
+    return offset + 2 <= size() ? (m_data[offset] << 8 | m_data[offset + 1]) : 0;
+  }
+  std::int32_t s32(unsigned offset) const {
+    return offset + 4 <= size() ? static_cast<std::int32_t>(static_cast<std::uint32_t>(u16(offset)) << 16 | u16(offset + 2))
+                                : 0;
+  }
+
+ private:
+  hb_blob_t* m_blob;
+  const std::uint8_t* m_data = nullptr;
+  unsigned m_size = 0;
+};
 
 int scaled(long value, int unitsPerEm) {
   return static_cast<int>(std::lround(static_cast<double>(value) * 1000.0 / unitsPerEm));
 }
 
-std::string cleanName(const char* name) {
+std::string cleanName(const std::string& name) {
   std::string out;
-  for (const char* p = name; p && *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
+  for (unsigned char c : name)
     if (std::isalnum(c) || c == '-') out += static_cast<char>(c);
-  }
   return out.empty() ? std::string("Font") : out;
+}
+
+std::string postScriptNameOf(hb_face_t* face) {
+  char buf[128];
+  unsigned len = sizeof buf;
+  if (hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &len, buf) == 0) return {};
+  return std::string(buf, len);
 }
 
 }  // namespace
 
 Result<std::shared_ptr<const TrueTypeFont>> TrueTypeFont::load(Bytes bytes) {
   if (!bytes || bytes->empty()) return fail("the font file is empty");
-  auto handles = std::make_unique<Handles>();
-  FT_Library lib = nullptr;
-  if (FT_Init_FreeType(&lib) != 0) return fail("FreeType could not be started");
-  handles->library.reset(lib);
-  FT_Face face = nullptr;
-  if (FT_New_Memory_Face(lib, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face) != 0)
+  auto h = std::make_unique<Handles>();
+  h->blob.reset(hb_blob_create_or_fail(reinterpret_cast<const char*>(bytes->data()),
+                                       static_cast<unsigned>(bytes->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+  if (!h->blob) return fail("not a readable font file");
+  h->face.reset(hb_face_create(h->blob.get(), 0));
+  hb_face_t* face = h->face.get();
+  const Table head(face, tag("head"));
+  const int upem = static_cast<int>(head.u16(18));
+  if (hb_face_get_glyph_count(face) == 0 || head.size() < 54 || upem < 16 || upem > 16384)
     return fail("not a readable font file");
-  handles->face.reset(face);
-  if (!FT_IS_SFNT(face) || face->units_per_EM == 0) return fail("not a TrueType font");
-  FT_ULong glyfLength = 0;
-  if (FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &glyfLength) != 0)
+  if (Table(face, tag("glyf")).size() == 0 || Table(face, tag("loca")).size() == 0)
     return fail("the font has no TrueType outlines (glyf table)");
-  if (!face->charmap || face->charmap->encoding != FT_ENCODING_UNICODE) {
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return fail("the font has no Unicode character map");
-  }
+  if (Table(face, tag("cmap")).size() == 0) return fail("the font has no Unicode character map");
+  h->font.reset(hb_font_create(face));  // scaled in font units
 
-  std::shared_ptr<TrueTypeFont> font(new TrueTypeFont(std::move(bytes), std::move(handles)));
-  const int upem = face->units_per_EM;
+  std::shared_ptr<TrueTypeFont> font(new TrueTypeFont(std::move(bytes), std::move(h)));
   font->m_unitsPerEm = upem;
   FontMetrics& m = font->m_metrics;
-  m.bboxLeft = scaled(face->bbox.xMin, upem);
-  m.bboxBottom = scaled(face->bbox.yMin, upem);
-  m.bboxRight = scaled(face->bbox.xMax, upem);
-  m.bboxTop = scaled(face->bbox.yMax, upem);
-  m.ascent = scaled(face->ascender, upem);
-  m.descent = scaled(face->descender, upem);
+  m.bboxLeft = scaled(head.s16(36), upem);
+  m.bboxBottom = scaled(head.s16(38), upem);
+  m.bboxRight = scaled(head.s16(40), upem);
+  m.bboxTop = scaled(head.s16(42), upem);
+  const Table hhea(face, tag("hhea"));
+  const Table os2(face, tag("OS/2"));
+  // The horizontal header's values, as most viewers lay lines out; OS/2 when they are missing.
+  m.ascent = scaled(hhea.s16(4) != 0 ? hhea.s16(4) : os2.s16(68), upem);
+  m.descent = scaled(hhea.s16(6) != 0 ? hhea.s16(6) : os2.s16(70), upem);
   m.capHeight = m.ascent;
-  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
-    if (os2->version >= 2 && os2->sCapHeight > 0) m.capHeight = scaled(os2->sCapHeight, upem);
-  }
-  if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST))) {
-    m.italicAngle = static_cast<double>(post->italicAngle) / 65536.0;
-  }
-  m.fixedPitch = FT_IS_FIXED_WIDTH(face);
-  font->m_postScriptName = cleanName(FT_Get_Postscript_Name(face));
+  if (os2.u16(0) >= 2 && os2.s16(88) > 0) m.capHeight = scaled(os2.s16(88), upem);
+  const Table post(face, tag("post"));
+  m.italicAngle = static_cast<double>(post.s32(4)) / 65536.0;
+  m.fixedPitch = post.s32(12) != 0;
+  font->m_postScriptName = cleanName(postScriptNameOf(face));
   return std::shared_ptr<const TrueTypeFont>(std::move(font));
 }
 
 std::uint16_t TrueTypeFont::glyphFor(char32_t ch) const {
-  std::lock_guard lock(m_handles->mutex);
-  const FT_UInt glyph = FT_Get_Char_Index(m_handles->face.get(), ch);
-  return glyph <= 0xFFFF ? static_cast<std::uint16_t>(glyph) : 0;
+  hb_codepoint_t glyph = 0;
+  if (!hb_font_get_nominal_glyph(m_handles->font.get(), ch, &glyph) || glyph > 0xFFFF) return 0;
+  return static_cast<std::uint16_t>(glyph);
 }
 
 int TrueTypeFont::advanceThousandths(std::uint16_t glyph) const {
-  std::lock_guard lock(m_handles->mutex);
-  FT_Fixed advance = 0;
-  if (FT_Get_Advance(m_handles->face.get(), glyph, FT_LOAD_NO_SCALE, &advance) != 0) return 0;
-  return scaled(advance, m_unitsPerEm);
+  return scaled(hb_font_get_glyph_h_advance(m_handles->font.get(), glyph), m_unitsPerEm);
 }
 
 }  // namespace linewright::engine::pdf

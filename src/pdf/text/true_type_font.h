@@ -1,6 +1,7 @@
 #pragma once
-// A TrueType font read with FreeType: character-to-glyph mapping, advances and the values a
-// PDF font descriptor needs. The FreeType library and face have RAII owners inside.
+// A TrueType font read with HarfBuzz: character-to-glyph mapping, advances and the values a
+// PDF font descriptor needs. The HarfBuzz blob, face and font have RAII owners inside; once
+// loaded, every query is safe from several threads.
 
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,8 @@
 
 #include "src/core/result.h"
 #include "src/payload/template_data.h"
+
+struct hb_face_t;
 
 namespace linewright::engine::pdf {
 
@@ -23,7 +26,7 @@ struct FontMetrics {
 
 class TrueTypeFont {
  public:
-  // Fails with a one-line reason when the bytes are not a TrueType-outline font FreeType can read.
+  // Fails with a one-line reason when the bytes are not a TrueType-outline font.
   static Result<std::shared_ptr<const TrueTypeFont>> load(Bytes bytes);
   ~TrueTypeFont();
   TrueTypeFont(const TrueTypeFont&) = delete;
@@ -37,6 +40,8 @@ class TrueTypeFont {
   // The PostScript name, reduced to letters, digits and '-' (never empty).
   const std::string& postScriptName() const { return m_postScriptName; }
   const Bytes& bytes() const { return m_bytes; }
+  // The HarfBuzz face over bytes(), for the subsetter; lives as long as this object.
+  hb_face_t* face() const;
 
  private:
   struct Handles;
