@@ -56,28 +56,44 @@ std::string arrayToBase64(std::span<const std::uint8_t> in) {
 }
 
 Result<std::vector<std::uint8_t>> base64ToArray(std::string_view text) {
-  std::vector<std::uint8_t> out;
-  out.reserve(text.size() / 4 * 3 + 3);
+  std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
+  std::size_t o = 0;
+  std::size_t i = 0;
+  // Fast path: whole groups of four alphabet characters, the common case for written files.
+  while (i + 4 <= text.size()) {
+    const int a = DECODE[static_cast<unsigned char>(text[i])];
+    const int b = DECODE[static_cast<unsigned char>(text[i + 1])];
+    const int c = DECODE[static_cast<unsigned char>(text[i + 2])];
+    const int d = DECODE[static_cast<unsigned char>(text[i + 3])];
+    if ((a | b | c | d) < 0) break;
+    const std::uint32_t v = (static_cast<std::uint32_t>(a) << 18) | (static_cast<std::uint32_t>(b) << 12) |
+                            (static_cast<std::uint32_t>(c) << 6) | static_cast<std::uint32_t>(d);
+    out[o++] = static_cast<std::uint8_t>(v >> 16);
+    out[o++] = static_cast<std::uint8_t>(v >> 8);
+    out[o++] = static_cast<std::uint8_t>(v);
+    i += 4;
+  }
+  // The rest, character by character: white space, padding and errors.
   std::uint32_t acc = 0;
-  int held = 0;       // sextets in `acc`
-  int padding = 0;    // "=" seen so far
-  std::size_t symbols = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (isSpace(c)) continue;
-    if (c == '=') {
+  int held = 0;     // sextets in `acc`
+  int padding = 0;  // "=" seen so far
+  std::size_t symbols = i;
+  for (; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (isSpace(ch)) continue;
+    if (ch == '=') {
       ++padding;
       continue;
     }
-    const int v = DECODE[static_cast<unsigned char>(c)];
-    if (v < 0) return fail("invalid character " + describeChar(c) + " at position " + std::to_string(i));
+    const int v = DECODE[static_cast<unsigned char>(ch)];
+    if (v < 0) return fail("invalid character " + describeChar(ch) + " at position " + std::to_string(i));
     if (padding > 0) return fail("data after padding at position " + std::to_string(i));
     acc = (acc << 6) | static_cast<std::uint32_t>(v);
     ++symbols;
     if (++held == 4) {
-      out.push_back(static_cast<std::uint8_t>(acc >> 16));
-      out.push_back(static_cast<std::uint8_t>(acc >> 8));
-      out.push_back(static_cast<std::uint8_t>(acc));
+      out[o++] = static_cast<std::uint8_t>(acc >> 16);
+      out[o++] = static_cast<std::uint8_t>(acc >> 8);
+      out[o++] = static_cast<std::uint8_t>(acc);
       acc = 0;
       held = 0;
     }
@@ -85,11 +101,12 @@ Result<std::vector<std::uint8_t>> base64ToArray(std::string_view text) {
   if (held == 1) return fail("incomplete final group (length " + std::to_string(symbols) + " symbols)");
   if (padding > 0 && (held == 0 || held + padding != 4)) return fail("incorrect padding");
   if (held == 2) {
-    out.push_back(static_cast<std::uint8_t>(acc >> 4));
+    out[o++] = static_cast<std::uint8_t>(acc >> 4);
   } else if (held == 3) {
-    out.push_back(static_cast<std::uint8_t>(acc >> 10));
-    out.push_back(static_cast<std::uint8_t>(acc >> 2));
+    out[o++] = static_cast<std::uint8_t>(acc >> 10);
+    out[o++] = static_cast<std::uint8_t>(acc >> 2);
   }
+  out.resize(o);
   return out;
 }
 

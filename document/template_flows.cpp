@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "document/file_checks.h"
 #include "document/json_text_io.h"
@@ -15,14 +16,21 @@ DialogFilter templateFilter() { return DialogFilter{TEMPLATE_FILTER_NAME, {"json
 
 std::string pathError(const PathCheck& check) { return check.error.empty() ? "Invalid file path" : check.error; }
 
-Result<std::string> readTextFile(const std::string& path) {
+// A file's contents, read without first zero-filling a buffer of its size.
+struct FileText {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
+Result<FileText> readTextFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return fail(std::strerror(errno));
   const std::streamoff size = in.tellg();
   if (size < 0) return fail(std::strerror(errno));
-  std::string text(static_cast<std::size_t>(size), '\0');
+  FileText text{std::unique_ptr<char[]>(new char[static_cast<std::size_t>(size) + 1]), static_cast<std::size_t>(size)};
   in.seekg(0);
-  if (!in.read(text.data(), size)) return fail(in.eof() ? "unexpected end of file" : std::strerror(errno));
+  if (!in.read(text.data.get(), size)) return fail(in.eof() ? "unexpected end of file" : std::strerror(errno));
   return text;
 }
 
@@ -65,7 +73,7 @@ Result<TemplateDocument> openTemplateFile(const std::string& path) {
   if (!check.valid) return fail(pathError(check));
   auto text = readTextFile(path);
   if (!text) return fail("Failed to read template file: " + text.error());
-  return decodeTemplateText(*text);
+  return decodeTemplateText(text->view());
 }
 
 FlowResult<FlowDone> saveTemplate(const TemplateDocument& document, FileDialogs& dialogs) {
