@@ -1,6 +1,6 @@
 // linewright-cli: the engine and the document without a window.
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +11,12 @@
 #include "src/log/log.h"
 
 namespace {
+
+// Qt's own notices (for example about the runtime folder of the offscreen platform) are not the
+// tool's output; they go to the engine log under the target "qt" at debug level.
+void routeQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+  linewright::log::debug("qt", message.toStdString());
+}
 
 struct Subcommand {
   const char* name;
@@ -51,8 +57,11 @@ void printHelp() {
 
 int main(int argc, char** argv) {
   linewright::log::initFromEnvironment();
-  // Qt's thread pool and image plug-ins want an application object; no window is opened.
-  QCoreApplication app(argc, argv);
+  qInstallMessageHandler(routeQtMessage);
+  // Image plug-ins and the SVG renderer (text in vector logos needs the font database) want a
+  // GUI application object; the offscreen platform opens no window and needs no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   if (argc < 2) {
     printHelp();
     return 2;
