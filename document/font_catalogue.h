@@ -1,16 +1,15 @@
 #pragma once
 // The fonts a text element may name: the fourteen standard PDF fonts, then 43 families.
+// The list itself is the engine's; the document reads it through these functions.
 
 #include <span>
 #include <string_view>
 
+#include "src/pdf/text/font_catalogue.h"
+
 namespace linewright::document {
 
-struct FontEntry {
-  std::string_view value;     // stored in a text element's `font`
-  std::string_view label;     // shown in the font list
-  std::string_view category;  // "builtin", "sans-serif", "serif", "display" or "monospace"
-};
+using FontEntry = engine::FontEntry;
 
 std::span<const FontEntry> BUILTIN_FONTS();    // 14 entries
 std::span<const FontEntry> CUSTOM_FONTS();     // 43 entries
