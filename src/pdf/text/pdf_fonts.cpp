@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "src/pdf/text/font_subset.h"
-#include "src/pdf/text/stream_deflater.h"
+#include "src/pdf/writer/stream_deflater.h"
 #include "src/pdf/text/true_type_font.h"
 #include "src/pdf/writer/pdf_writer.h"
 

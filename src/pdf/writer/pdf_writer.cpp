@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
-#include <zlib.h>
+
+#include "src/pdf/writer/stream_deflater.h"
 
 namespace linewright::engine::pdf {
 
@@ -91,12 +92,12 @@ Result<std::vector<std::uint8_t>> PdfWriter::finish(ObjectId root, ObjectId info
 }
 
 std::vector<std::uint8_t> deflateBytes(std::span<const std::uint8_t> data, bool& ok) {
-  uLongf bound = compressBound(static_cast<uLong>(data.size()));
-  std::vector<std::uint8_t> out(bound);
-  const int rc = compress2(out.data(), &bound, data.data(), static_cast<uLong>(data.size()), 6);
-  ok = rc == Z_OK;
-  out.resize(ok ? bound : 0);
-  return out;
+  // A fresh zlib stream allocates and clears a few hundred kilobytes, more than a page's
+  // content stream costs to compress; each worker thread keeps one.
+  thread_local StreamDeflater deflater(6);
+  auto out = deflater.compress(data);
+  ok = out.ok();
+  return ok ? std::move(out).value() : std::vector<std::uint8_t>{};
 }
 
 std::string pdfNumber(double value) {

@@ -1,4 +1,4 @@
-#include "src/pdf/text/stream_deflater.h"
+#include "src/pdf/writer/stream_deflater.h"
 
 #include <zlib.h>
 
