@@ -8,6 +8,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_document.h"
+#include "src/core/memory_tuning.h"
 #include "src/log/log.h"
 
 namespace {
@@ -56,6 +57,7 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  linewright::keepFreedMemoryForReuse();
   linewright::log::initFromEnvironment();
   qInstallMessageHandler(routeQtMessage);
   // Image plug-ins and the SVG renderer (text in vector logos needs the font database) want a

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "src/core/memory_tuning.h"
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -100,4 +102,12 @@ BENCHMARK(BM_HistoryMemory50Snapshots10MBImage)->Unit(benchmark::kMicrosecond)->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Allocator set up as the programs set it (see src/core/memory_tuning.h).
+int main(int argc, char** argv) {
+  linewright::keepFreedMemoryForReuse();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -5,6 +5,10 @@
 //   bench_trace trace SOURCE SVG      traces SOURCE into SVG and prints the milliseconds taken
 
 #include <benchmark/benchmark.h>
+
+#include "src/core/memory_tuning.h"
+
+
 #include <malloc.h>
 
 #include <QFile>
@@ -129,6 +133,7 @@ int traceFile(const QString& sourcePath, const QString& svgPath) {
 }  // namespace linewright::bench
 
 int main(int argc, char** argv) {
+  linewright::keepFreedMemoryForReuse();  // as the programs run
   using namespace linewright::bench;
   if (argc == 3 && std::string(argv[1]) == "images") return writeImages(argv[2]);
   if (argc == 4 && std::string(argv[1]) == "fidelity") return fidelity(argv[2], argv[3]);
