@@ -23,25 +23,6 @@ QImage canvas(int side, QColor fill) {
 
 }  // namespace
 
-QImage fourColourLogo(int side) {
-  QImage image = canvas(side, Qt::white);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(Qt::NoPen);
-  const double u = side / 512.0;
-  p.setBrush(QColor(20, 60, 160));
-  p.drawEllipse(QPointF(180 * u, 200 * u), 130 * u, 130 * u);
-  p.setBrush(QColor(230, 80, 30));
-  p.drawRect(QRectF(250 * u, 260 * u, 200 * u, 190 * u));
-  p.setBrush(QColor(30, 30, 30));
-  QPainterPath ring;
-  ring.addEllipse(QPointF(380 * u, 130 * u), 90 * u, 90 * u);
-  ring.addEllipse(QPointF(380 * u, 130 * u), 50 * u, 50 * u);
-  p.drawPath(ring);
-  p.drawRect(QRectF(40 * u, 400 * u, 170 * u, 40 * u));
-  return image;
-}
-
 QImage manyColourLogo(int side) {
   QImage image = canvas(side, QColor(250, 248, 240));
   QPainter p(&image);

@@ -4,9 +4,11 @@
 #include <QImage>
 #include <QString>
 
+#include "trace/trace_test_images.h"
+
 namespace linewright::bench {
 
-QImage fourColourLogo(int side);      // four flat colours, no anti-aliasing
+using testing::fourColourLogo;        // four flat colours, no anti-aliasing (shared with the tests)
 QImage manyColourLogo(int side);      // gradient band, anti-aliased shapes in 48 colours
 QImage blackWhiteLogo(int side);      // black shapes on white, no anti-aliasing
 

@@ -5,31 +5,11 @@
 
 namespace linewright::engine {
 
-ColourAndAlpha splitAlpha(const Raster& rgba) {
-  ColourAndAlpha out;
-  if (rgba.channels != 4) {
-    out.rgb = rgba;
-    return out;
-  }
-  const std::size_t n = std::size_t(rgba.width) * rgba.height;
-  out.rgb = makeRaster(rgba.width, rgba.height, 3);
-  Raster alpha = makeRaster(rgba.width, rgba.height, 1);
-  const std::uint8_t* in = rgba.pixels.data();
-  std::uint8_t* rgb = out.rgb.pixels.data();
-  std::uint8_t* a = alpha.pixels.data();
-  std::uint8_t lowest = 255;
-  for (std::size_t i = 0; i < n; ++i, in += 4, rgb += 3) {
-    rgb[0] = in[0];
-    rgb[1] = in[1];
-    rgb[2] = in[2];
-    a[i] = in[3];
-    lowest = std::min(lowest, in[3]);
-  }
-  if (lowest < 255) out.alpha = std::move(alpha);
-  return out;
-}
+namespace {
 
-ColourAndAlpha splitPremultipliedAlpha(const Raster& rgba) {
+// Copies colour and alpha apart; premultiplied colour is divided back by its coverage.
+// Straight pictures that turn out fully opaque carry no alpha at all.
+ColourAndAlpha split(const Raster& rgba, bool premultiplied) {
   ColourAndAlpha out;
   if (rgba.channels != 4) {
     out.rgb = rgba;
@@ -40,18 +20,32 @@ ColourAndAlpha splitPremultipliedAlpha(const Raster& rgba) {
   Raster alpha = makeRaster(rgba.width, rgba.height, 1);
   const std::uint8_t* in = rgba.pixels.data();
   std::uint8_t* rgb = out.rgb.pixels.data();
+  std::uint8_t lowest = 255;
   for (std::size_t i = 0; i < n; ++i, in += 4, rgb += 3) {
     const std::uint8_t a = in[3];
     alpha.pixels[i] = a;
+    lowest = std::min(lowest, a);
+    if (!premultiplied) {
+      rgb[0] = in[0];
+      rgb[1] = in[1];
+      rgb[2] = in[2];
+      continue;
+    }
     if (a == 0) continue;  // fully transparent: black, the mask hides it
     const float coverage = float(a) / 255.0f;
     for (int c = 0; c < 3; ++c) {
       rgb[c] = static_cast<std::uint8_t>(std::clamp(std::round(float(in[c]) / coverage), 0.0f, 255.0f));
     }
   }
-  out.alpha = std::move(alpha);
+  if (premultiplied || lowest < 255) out.alpha = std::move(alpha);
   return out;
 }
+
+}  // namespace
+
+ColourAndAlpha splitAlpha(const Raster& rgba) { return split(rgba, false); }
+
+ColourAndAlpha splitPremultipliedAlpha(const Raster& rgba) { return split(rgba, true); }
 
 void premultiplyAlpha(Raster& rgba) {
   if (rgba.channels != 4) return;
