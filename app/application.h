@@ -1,0 +1,45 @@
+#pragma once
+// The application's objects for one run: preferences, language, the shell and the window, wired
+// together. The start-up screens, the editors and the document flows plug in here.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QApplication;
+
+namespace linewright::ui {
+class I18n;
+class InterfacePreferences;
+class MainWindow;
+class MainView;
+class Shell;
+}  // namespace linewright::ui
+
+namespace linewright::app {
+
+class Application : public QObject {
+  Q_OBJECT
+ public:
+  explicit Application(QApplication& qtApp);
+  ~Application() override;
+  // Shows the window and runs the start-up sequence; `templatePath` (may be empty) opens once the
+  // main view is up.
+  void start(const QString& templatePath);
+
+  ui::Shell& shell() const { return *m_shell; }
+  ui::MainWindow& window() const { return *m_window; }
+
+ private:
+  void onMainViewShown(ui::MainView* view);
+  void openFromCommandLine();
+
+  QApplication& m_qtApp;
+  std::unique_ptr<ui::I18n> m_i18n;
+  std::unique_ptr<ui::InterfacePreferences> m_preferences;
+  std::unique_ptr<ui::Shell> m_shell;
+  std::unique_ptr<ui::MainWindow> m_window;
+  QString m_templatePath;
+};
+
+}  // namespace linewright::app

@@ -1,0 +1,99 @@
+#include "ui/canvas/widgets/canvas_area.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "ui/canvas/widgets/page_canvas.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/shell.h"
+#include "ui/theme/measures.h"
+
+namespace linewright::ui {
+
+ZoomControls::ZoomControls(Shell& shell, QWidget* parent) : QWidget(parent), m_shell(shell) {
+  setObjectName(QStringLiteral("zoomControls"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(measures::spacing(2));
+  m_label = new QLabel(this);
+  m_label->setObjectName(QStringLiteral("zoomLabel"));
+  m_slider = new QSlider(Qt::Horizontal, this);
+  m_slider->setObjectName(QStringLiteral("zoomSlider"));
+  m_slider->setProperty("role", QStringLiteral("zoomSlider"));
+  m_slider->setRange(int(MIN_ZOOM * 10), int(MAX_ZOOM * 10));
+  m_slider->setSingleStep(1);
+  m_slider->setPageStep(5);
+  m_slider->setMinimumWidth(120);
+  m_slider->setLayoutDirection(Qt::LeftToRight);
+  m_slider->setAccessibleName(QStringLiteral("Zoom"));
+  m_reset = new QPushButton(QStringLiteral("Reset"), this);
+  m_reset->setObjectName(QStringLiteral("zoomReset"));
+  m_reset->setToolTip(QStringLiteral("Reset to default zoom (%1%)").arg(int(DEFAULT_ZOOM * 100)));
+  m_reset->setAccessibleName(m_reset->toolTip());
+  m_scale = new QLabel(this);
+  m_scale->setObjectName(QStringLiteral("zoomScale"));
+  m_scale->setProperty("role", QStringLiteral("note"));
+  row->addWidget(m_label);
+  row->addWidget(m_slider, 1);
+  row->addWidget(m_reset);
+  row->addWidget(m_scale);
+  connect(m_slider, &QSlider::valueChanged, this, [this](int tenths) {
+    const double z = tenths / 10.0;
+    if (std::abs(z - clampZoom(m_shell.uiState().canvasZoom)) > 1e-9) m_shell.dispatch(UiAction::setCanvasZoom(z));
+  });
+  connect(m_reset, &QPushButton::clicked, &m_shell, &Shell::zoomReset);
+  connect(&m_shell, &Shell::uiStateChanged, this, &ZoomControls::refresh);
+  refresh();
+}
+
+void ZoomControls::refresh() {
+  const double z = clampZoom(m_shell.uiState().canvasZoom);
+  m_label->setText(QStringLiteral("Zoom: %1%").arg(std::lround(z * 100)));
+  const QSignalBlocker block(m_slider);
+  m_slider->setValue(int(std::lround(z * 10)));
+  m_slider->setAccessibleDescription(m_label->text());
+  m_scale->setText(QStringLiteral("1 mm = %1 px").arg(z, 0, 'f', 1));
+}
+
+CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(parent), m_i18n(i18n) {
+  setObjectName(QStringLiteral("canvasArea"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* header = new QFrame(this);
+  header->setObjectName(QStringLiteral("canvasHeader"));
+  header->setProperty("role", QStringLiteral("canvasHeader"));
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(measures::CANVAS_HEADER_PADDING_X, measures::CANVAS_HEADER_PADDING_Y,
+                                measures::CANVAS_HEADER_PADDING_X, measures::CANVAS_HEADER_PADDING_Y);
+  m_title = new QLabel(header);
+  m_title->setObjectName(QStringLiteral("canvasTitle"));
+  m_title->setProperty("role", QStringLiteral("canvasHeading"));
+  m_zoom = new ZoomControls(shell, header);
+  headerRow->addWidget(m_title);
+  headerRow->addStretch(1);
+  headerRow->addWidget(m_zoom, 0);
+  column->addWidget(header);
+
+  m_scroll = new QScrollArea(this);
+  m_scroll->setObjectName(QStringLiteral("canvasScroll"));
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setWidgetResizable(true);
+  m_scroll->setLayoutDirection(Qt::LeftToRight);
+  m_canvas = new PageCanvas(shell, m_scroll);
+  m_scroll->setWidget(m_canvas);
+  column->addWidget(m_scroll, 1);
+
+  connect(&m_i18n, &I18n::languageChanged, this, &CanvasArea::retranslate);
+  retranslate();
+}
+
+void CanvasArea::retranslate() { m_title->setText(m_i18n.t(QStringLiteral("templatePreview.title"))); }
+
+}  // namespace linewright::ui

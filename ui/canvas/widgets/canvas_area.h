@@ -1,0 +1,54 @@
+#pragma once
+// The middle of the main window: the canvas header (heading and zoom bar) over the scrolling
+// region that holds the page. The page region is laid out left to right in every language.
+
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+
+namespace linewright::ui {
+
+class I18n;
+class PageCanvas;
+class Shell;
+
+// "Zoom: 200%", the slider (0.5..4 in steps of 0.1), "Reset" and the scale readout.
+class ZoomControls : public QWidget {
+  Q_OBJECT
+ public:
+  ZoomControls(Shell& shell, QWidget* parent = nullptr);
+  QSlider* slider() const { return m_slider; }
+  QPushButton* resetButton() const { return m_reset; }
+  QLabel* label() const { return m_label; }
+  QLabel* scaleReadout() const { return m_scale; }
+
+ private:
+  void refresh();
+  Shell& m_shell;
+  QLabel* m_label = nullptr;
+  QSlider* m_slider = nullptr;
+  QPushButton* m_reset = nullptr;
+  QLabel* m_scale = nullptr;
+};
+
+class CanvasArea : public QFrame {
+  Q_OBJECT
+ public:
+  CanvasArea(Shell& shell, I18n& i18n, QWidget* parent = nullptr);
+  PageCanvas* canvas() const { return m_canvas; }
+  ZoomControls* zoomControls() const { return m_zoom; }
+  QScrollArea* scrollArea() const { return m_scroll; }
+
+ private:
+  void retranslate();
+  I18n& m_i18n;
+  QLabel* m_title = nullptr;
+  ZoomControls* m_zoom = nullptr;
+  QScrollArea* m_scroll = nullptr;
+  PageCanvas* m_canvas = nullptr;
+};
+
+}  // namespace linewright::ui

@@ -1,0 +1,131 @@
+#pragma once
+// The page at the current zoom: paper, content area, ruled lines, watermark and every element,
+// with selection, hover, dragging (mouse and touch), resizing by the corner handle, tooltips and
+// the screen-reader status line. It never edits the document: every change goes to the shell.
+
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QPointF>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "ui/canvas/canvas_geometry.h"
+
+class QTouchEvent;
+
+namespace linewright::ui {
+
+class Shell;
+class QrPreviewCache;
+class ImagePreviews;
+
+class PageCanvas : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PageCanvas(Shell& shell, QWidget* parent = nullptr);
+  ~PageCanvas() override;
+
+  // The zoom in use: the shell's, held to 0.5..4.
+  double zoom() const;
+  // On-screen rectangles in this widget's coordinates.
+  QRectF pageRect() const;
+  QRectF contentRect() const;
+  QRectF elementRect(ElementKind kind, int index) const;
+  // The grab square of the selected element's handle; empty when nothing is selected.
+  QRectF handleRect() const;
+
+  // One display frame: applies the latest remembered pointer position of a running gesture.
+  // Driven by the frame timer; tests call it directly.
+  void frameTick();
+  bool frameClockRunning() const { return m_frameTimer.isActive(); }
+  // Milliseconds now, for the touch guard; tests replace it.
+  void setClockForTesting(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+  QrPreviewCache& qrPreviews() const { return *m_qrPreviews; }
+  ImagePreviews& imagePreviews() const { return *m_images; }
+  // The line a screen reader announces for the selection ("QR code 1 selected. Position: ...").
+  QString statusText() const;
+  // The element under `point` (widget coordinates), topmost first; kind None when there is none.
+  std::pair<ElementKind, int> hitTest(QPointF point) const;
+  QSize sizeHint() const override;
+
+ signals:
+  void statusTextChanged(const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Drag {
+    ElementKind kind = ElementKind::None;
+    int index = -1;
+    QPointF start;  // pointer, relative to the content area's top-left
+    Point initial;  // mm
+    std::optional<double> width, height;  // footprint, mm
+    QPointF areaTopLeft;  // captured once
+    bool touch = false;
+    bool touchMoved = false;  // past the 10 px threshold
+    QPointF touchOrigin;
+  };
+  struct Resize {
+    ElementKind kind = ElementKind::None;
+    int index = -1;
+    QPointF start;  // pointer, relative to the content area's top-left
+    ResizeStart begin;
+    AxisLock lock = AxisLock::None;
+    bool touch = false;
+  };
+
+  void onDocumentChanged();
+  void onZoomChanged();
+  void updateGeometryForZoom();
+  void beginDrag(ElementKind kind, int index, QPointF pointer, bool touch);
+  void beginResize(QPointF pointer, bool touch, bool shift);
+  void applyDrag(QPointF pointer);
+  void applyResize(QPointF pointer);
+  void endGesture();
+  void handleTouch(QTouchEvent* event);
+  bool mouseGuarded() const;
+  void startFrameClock();
+  void select(ElementKind kind, int index);
+  void updateHover(QPointF point);
+  void updateStatusText();
+  QString tooltipAt(QPointF point) const;
+  qint64 now() const;
+
+  void paintPaper(class QPainter& p) const;
+  void paintLines(QPainter& p) const;
+  void paintWatermark(QPainter& p) const;
+  void paintElement(QPainter& p, ElementKind kind, int index);
+  void paintQr(QPainter& p, int index);
+  void paintText(QPainter& p, int index) const;
+  void paintImage(QPainter& p, int index);
+  void paintHandle(QPainter& p) const;
+  bool darkTheme() const;
+
+  Shell& m_shell;
+  QrPreviewCache* m_qrPreviews;
+  ImagePreviews* m_images;
+  std::optional<Drag> m_drag;
+  std::optional<Resize> m_resize;
+  std::optional<QPointF> m_pendingPointer;
+  QTimer m_frameTimer;
+  std::pair<ElementKind, int> m_hover{ElementKind::None, -1};
+  bool m_touchActive = false;
+  qint64 m_mouseGuardUntil = 0;
+  QElapsedTimer m_elapsed;
+  std::function<qint64()> m_clock;
+  QString m_status;
+  mutable QPixmap m_shadow;
+  mutable QSize m_shadowFor;
+};
+
+}  // namespace linewright::ui

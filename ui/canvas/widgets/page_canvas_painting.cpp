@@ -1,0 +1,254 @@
+// Drawing the page: paper, content area, ruled lines, watermark, elements and the handle.
+// The page keeps its print colours in both themes; only the surround follows the theme.
+
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "ui/canvas/image_previews.h"
+#include "ui/canvas/qr_preview_cache.h"
+#include "ui/canvas/screen_fonts.h"
+#include "ui/canvas/widgets/page_canvas.h"
+#include "ui/shell/shell.h"
+#include "ui/theme/measures.h"
+
+namespace linewright::ui {
+
+namespace {
+
+const QColor ACCENT(0x7c, 0x3a, 0xed);
+const QColor PAPER(0xff, 0xff, 0xff);
+const QColor PAGE_BORDER(0xcb, 0xd5, 0xe0);
+const QColor CONTENT_FILL(0xf8, 0xf9, 0xfa);
+const QColor CONTENT_BORDER(0x3b, 0x82, 0xf6);
+const QColor LINE_COLOR(0x4a, 0x55, 0x68);
+
+QColor rgb(const document::Color& c) {
+  auto channel = [](double v) { return std::clamp(int(std::lround(std::isfinite(v) ? v : 0)), 0, 255); };
+  return QColor(channel(c[0]), channel(c[1]), channel(c[2]));
+}
+
+QString oneLine(const std::string& text) {
+  QString s = QString::fromStdString(text);
+  if (s.isEmpty()) return QStringLiteral("Text");
+  for (QChar& c : s) {
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')) c = QLatin1Char(' ');
+  }
+  return s;
+}
+
+void drawCentredLabel(QPainter& p, const QRectF& r, const QString& text, int pixelSize, bool bold) {
+  QFont f(QString::fromLatin1(measures::INTERFACE_FONT_FAMILY));
+  f.setPixelSize(pixelSize);
+  f.setBold(bold);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(r, Qt::AlignCenter, text);
+}
+
+}  // namespace
+
+bool PageCanvas::darkTheme() const { return palette().color(QPalette::Window).lightness() < 128; }
+
+void PageCanvas::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.fillRect(event->rect(), darkTheme() ? QColor(0x1a, 0x1a, 0x2e) : QColor(0xff, 0xff, 0xff));
+  p.setRenderHint(QPainter::Antialiasing);
+  paintPaper(p);
+  paintLines(p);
+  paintWatermark(p);
+
+  const auto& doc = m_shell.document();
+  const Selection s = m_shell.selection();
+  auto raised = [&](ElementKind k, int i) {
+    return (s.kind == k && s.index == i) || (m_drag && m_drag->kind == k && m_drag->index == i);
+  };
+  for (int i = 0; i < int(doc.qrCodeElements.size()); ++i)
+    if (!raised(ElementKind::Qr, i)) paintElement(p, ElementKind::Qr, i);
+  for (int i = 0; i < int(doc.textElements.size()); ++i)
+    if (!raised(ElementKind::Text, i)) paintElement(p, ElementKind::Text, i);
+  for (int i = 0; i < int(doc.imageElements.size()); ++i)
+    if (!raised(ElementKind::Image, i)) paintElement(p, ElementKind::Image, i);
+  const bool selectedIsDragged = m_drag && m_drag->kind == s.kind && m_drag->index == s.index;
+  if (s.kind != ElementKind::None && !selectedIsDragged) paintElement(p, s.kind, s.index);
+  if (m_drag) {
+    p.setOpacity(0.8);
+    paintElement(p, m_drag->kind, m_drag->index);
+    p.setOpacity(1.0);
+  }
+  paintHandle(p);
+}
+
+void PageCanvas::paintPaper(QPainter& p) const {
+  const QRectF page = pageRect();
+  // A soft drop shadow, drawn once per page size.
+  const QSize shadowSize = (page.size() + QSizeF(24, 24)).toSize();
+  if (m_shadowFor != shadowSize) {
+    QImage img(shadowSize, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter sp(&img);
+    sp.setRenderHint(QPainter::Antialiasing);
+    sp.setPen(Qt::NoPen);
+    for (int i = 0; i < 12; ++i) {
+      sp.setBrush(QColor(0, 0, 0, 5));
+      sp.drawRoundedRect(QRectF(12 - i, 12 - i + 4, page.width() + 2 * i, page.height() + 2 * i), 4 + i, 4 + i);
+    }
+    sp.end();
+    m_shadow = QPixmap::fromImage(img);
+    m_shadowFor = shadowSize;
+  }
+  p.drawPixmap(QPointF(page.left() - 12, page.top() - 12), m_shadow);
+  p.setPen(QPen(PAGE_BORDER, 1));
+  p.setBrush(PAPER);
+  p.drawRoundedRect(page.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+
+  const QRectF area = contentRect();
+  p.setBrush(CONTENT_FILL);
+  QPen dotted(CONTENT_BORDER, 1, Qt::DotLine);
+  p.setPen(dotted);
+  p.drawRect(area.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void PageCanvas::paintLines(QPainter& p) const {
+  const auto& settings = m_shell.document().settings;
+  const auto b = m_shell.positionBounds();
+  const QRectF area = contentRect();
+  const double z = zoom();
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QPen(LINE_COLOR, 1));
+  for (double offset : ruledLineOffsets(b.maxY, settings.lineSpacing, settings.lineStartOffset.value_or(0),
+                                        settings.lineEndOffset.value_or(0))) {
+    const double y = std::floor(area.top() + offset * z) + 0.5;
+    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+  }
+  p.restore();
+}
+
+void PageCanvas::paintWatermark(QPainter& p) const {
+  const auto& w = m_shell.document().watermark;
+  if (!w || w->text.empty()) return;
+  const QRectF area = contentRect();
+  const double z = zoom();
+  QFont font(QString::fromLatin1(measures::INTERFACE_FONT_FAMILY));
+  font.setWeight(QFont::DemiBold);
+  font.setPixelSize(std::max(1, int(std::lround(w->font_size / document::POINTS_PER_MM * z))));
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_Multiply);
+  p.setOpacity(std::clamp(std::isfinite(w->opacity) ? w->opacity : 0.0, 0.0, 1.0));
+  p.setFont(font);
+  p.setPen(rgb(w->color));
+  p.translate(area.center());
+  p.rotate(std::isfinite(w->angle) ? w->angle : 0.0);
+  const QString text = QString::fromStdString(w->text);
+  const QFontMetricsF metrics(font);
+  const double width = metrics.horizontalAdvance(text);
+  p.drawText(QPointF(-width / 2, (metrics.ascent() - metrics.descent()) / 2), text);
+  p.restore();
+}
+
+void PageCanvas::paintElement(QPainter& p, ElementKind kind, int index) {
+  if (kind == ElementKind::Qr) paintQr(p, index);
+  if (kind == ElementKind::Text) paintText(p, index);
+  if (kind == ElementKind::Image) paintImage(p, index);
+
+  const Selection s = m_shell.selection();
+  const QRectF r = elementRect(kind, index);
+  const bool selected = s.kind == kind && s.index == index;
+  const bool emptyQr = kind == ElementKind::Qr &&
+                       m_shell.document().qrCodeElements[std::size_t(index)].options.data.find_first_not_of(
+                           " \t\r\n\f\v") == std::string::npos;
+  p.setBrush(Qt::NoBrush);
+  if (selected && !emptyQr) {
+    p.setPen(QPen(ACCENT, 2));
+    p.drawRect(r.adjusted(-1, -1, 1, 1));
+  } else if (!selected && m_hover == std::pair(kind, index) && !emptyQr) {
+    p.setPen(QPen(ACCENT, 1));
+    p.drawRect(r.adjusted(-0.5, -0.5, 0.5, 0.5));
+  }
+}
+
+void PageCanvas::paintQr(QPainter& p, int index) {
+  const auto& e = m_shell.document().qrCodeElements[std::size_t(index)];
+  const QRectF r = elementRect(ElementKind::Qr, index);
+  const bool blank = e.options.data.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+  if (blank) {
+    const bool dark = darkTheme();
+    const Selection s = m_shell.selection();
+    const bool selected = s.kind == ElementKind::Qr && s.index == index;
+    QColor border = dark ? QColor(139, 92, 246) : QColor(124, 58, 237);
+    border.setAlphaF(dark ? 0.95 : 0.9);
+    const double width = selected ? 5 : 3;
+    p.setPen(QPen(border, width));
+    p.setBrush(dark ? QColor(70, 70, 70) : QColor(200, 200, 200));
+    p.drawRect(r.adjusted(width / 2, width / 2, -width / 2, -width / 2));
+    drawCentredLabel(p, r, QStringLiteral("QR"), 16, true);
+    return;
+  }
+  const QImage preview = m_qrPreviews->previewFor(e.id);
+  if (!preview.isNull()) {
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF fitted = QSizeF(preview.size()).scaled(r.size(), Qt::KeepAspectRatio);
+    const QRectF target(r.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+    p.drawImage(target, preview);
+    p.restore();
+    return;
+  }
+  QLinearGradient g(r.topLeft(), r.bottomRight());
+  g.setColorAt(0, QColor(0x7c, 0x3a, 0xed));
+  g.setColorAt(1, QColor(0x5b, 0x21, 0xb6));
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawRect(r);
+  drawCentredLabel(p, r, QStringLiteral("QR"), std::max(10, int(r.height() / 4)), true);
+}
+
+void PageCanvas::paintText(QPainter& p, int index) const {
+  const auto& e = m_shell.document().textElements[std::size_t(index)];
+  const QRectF r = elementRect(ElementKind::Text, index);
+  const QFont font = screenFont(e.font, e.font_size / document::POINTS_PER_MM * zoom());
+  const QFontMetricsF metrics(font);
+  p.setFont(font);
+  p.setPen(rgb(e.color));
+  p.drawText(QPointF(r.left() + 4, r.bottom() - 4 - metrics.descent()), oneLine(e.text));
+}
+
+void PageCanvas::paintImage(QPainter& p, int index) {
+  const auto& e = m_shell.document().imageElements[std::size_t(index)];
+  const QRectF r = elementRect(ElementKind::Image, index);
+  if (m_images->request(e) == ImagePreviews::State::Ready) {
+    const QPixmap pixmap = m_images->scaledFor(e, r.size().toSize(), devicePixelRatioF());
+    if (!pixmap.isNull()) {
+      const QSizeF shown = pixmap.deviceIndependentSize();
+      p.drawPixmap(QPointF(r.center().x() - shown.width() / 2, r.center().y() - shown.height() / 2), pixmap);
+      return;
+    }
+  }
+  QLinearGradient g(r.topLeft(), r.bottomRight());
+  g.setColorAt(0, QColor(0xf0, 0x93, 0xfb));
+  g.setColorAt(1, QColor(0xf5, 0x57, 0x6c));
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawRect(r);
+  drawCentredLabel(p, r, QStringLiteral("IMG"), std::max(10, int(std::min(r.width(), r.height()) / 5)), true);
+}
+
+void PageCanvas::paintHandle(QPainter& p) const {
+  const QRectF grab = handleRect();
+  if (grab.isNull()) return;
+  const QPointF corner = grab.center();
+  QPainterPath mark;
+  // A right triangle just outside the corner, its right angle away from the element.
+  mark.moveTo(corner + QPointF(2 + RESIZE_MARK_PX, 2));
+  mark.lineTo(corner + QPointF(2 + RESIZE_MARK_PX, 2 + RESIZE_MARK_PX));
+  mark.lineTo(corner + QPointF(2, 2 + RESIZE_MARK_PX));
+  mark.closeSubpath();
+  p.setPen(Qt::NoPen);
+  p.setBrush(ACCENT);
+  p.drawPath(mark);
+}
+
+}  // namespace linewright::ui

@@ -1,0 +1,161 @@
+#include "ui/shell/engine_bridge.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <map>
+
+#include "document/validation.h"
+#include "ui/diagnostics/engine_channel.h"
+
+namespace linewright::ui {
+
+namespace {
+
+struct Bridge {
+  QMutex mutex;
+  EngineInvoker invoker;
+  std::map<std::string, int> counts;
+};
+Bridge& bridge() {
+  static Bridge b;
+  return b;
+}
+
+nlohmann::json colorJson(const document::Color& c) { return nlohmann::json::array({c[0], c[1], c[2]}); }
+
+std::string trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n\f\v");
+  return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+QByteArray bytesOf(const engine::CommandResult& result) {
+  if (!result->is_binary()) return {};
+  const auto& bin = result->get_binary();
+  return QByteArray(reinterpret_cast<const char*>(bin.data()), qsizetype(bin.size()));
+}
+
+}  // namespace
+
+QFuture<engine::CommandResult> invokeEngine(const std::string& command, nlohmann::json args) {
+  EngineInvoker invoker;
+  {
+    QMutexLocker lock(&bridge().mutex);
+    ++bridge().counts[command];
+    invoker = bridge().invoker;
+  }
+  if (invoker) return invoker(command, args);
+  return engine::engineRouter().invoke(command, args);
+}
+
+void setEngineInvokerForTesting(EngineInvoker invoker) {
+  QMutexLocker lock(&bridge().mutex);
+  bridge().invoker = std::move(invoker);
+}
+
+int engineCallCount(const std::string& command) {
+  QMutexLocker lock(&bridge().mutex);
+  const auto it = bridge().counts.find(command);
+  return it == bridge().counts.end() ? 0 : it->second;
+}
+
+void resetEngineCallCounts() {
+  QMutexLocker lock(&bridge().mutex);
+  bridge().counts.clear();
+}
+
+nlohmann::json qrCommandOptions(const document::QRCodeOptions& o, bool includeVectorLogo) {
+  nlohmann::json j{{"data", o.data},
+                   {"size", o.size},
+                   {"foreground_color", colorJson(o.foreground_color)},
+                   {"background_color", colorJson(o.background_color)},
+                   {"error_correction", o.error_correction},
+                   {"shape", o.shape}};
+  if (o.foreground_gradient) {
+    j["foreground_gradient"] = {{"start_color", colorJson(o.foreground_gradient->start_color)},
+                                {"end_color", colorJson(o.foreground_gradient->end_color)},
+                                {"direction", o.foreground_gradient->direction}};
+  }
+  const bool hasLogo = o.logo_data && !o.logo_data->empty();
+  if (hasLogo) {
+    j["logo_data"] = nlohmann::json::binary(std::vector<std::uint8_t>(o.logo_data->begin(), o.logo_data->end()));
+  }
+  if (o.logo_size_ratio && (hasLogo || includeVectorLogo)) {
+    j["logo_size_ratio"] = *document::validateLogoSizeRatio(o.logo_size_ratio, document::DEFAULT_LOGO_SIZE_RATIO,
+                                                            o.error_correction);
+  }
+  if (o.transparency) j["transparency"] = *o.transparency;
+  if (o.corner_style) j["corner_style"] = *o.corner_style;
+  if (includeVectorLogo) {
+    if (o.logo_vectorized) j["logo_vectorized"] = *o.logo_vectorized;
+    if (o.logo_vector_data) j["logo_vector_data"] = *o.logo_vector_data;
+  }
+  return j;
+}
+
+Status checkQrData(const std::string& data, const std::string& level) {
+  if (trimmed(data).empty()) return fail("QR code data cannot be empty");
+  const auto check = document::validateQRCodeDataLength(data, level);
+  if (!check.valid) return fail(check.error.empty() ? "QR code data length validation failed" : check.error);
+  return {};
+}
+
+QFuture<Result<QByteArray>> generateQRCode(const document::QROptions& options) {
+  using Answer = Result<QByteArray>;
+  if (!isEngineChannelAvailable()) return QtFuture::makeReadyFuture<Answer>(fail(engineUnavailableError().toStdString()));
+  if (Status ok = checkQrData(options.data, options.errorCorrection); !ok) {
+    return QtFuture::makeReadyFuture<Answer>(fail(ok.error()));
+  }
+  document::QRCodeOptions mapped;
+  mapped.data = options.data;
+  mapped.size = options.size;
+  mapped.foreground_color = options.foregroundColor;
+  mapped.background_color = options.backgroundColor;
+  mapped.error_correction = options.errorCorrection;
+  mapped.shape = options.shape;
+  if (options.colorMode == "gradient" && options.gradient) {
+    mapped.foreground_gradient = document::GradientOptions{options.gradient->startColor, options.gradient->endColor,
+                                                           options.gradient->direction};
+  }
+  mapped.logo_data = options.logoData;
+  mapped.logo_size_ratio = options.logoSizeRatio;
+  mapped.logo_vectorized = options.logoVectorized;
+  mapped.logo_vector_data = options.logoVectorData;
+  mapped.transparency = options.transparency;
+  mapped.corner_style = options.cornerStyle;
+  nlohmann::json args{{"options", qrCommandOptions(mapped, true)}};
+  return invokeEngine("generate_qr_code", std::move(args)).then([](const engine::CommandResult& r) -> Answer {
+    if (!r.ok()) return fail(r.error());
+    return bytesOf(r);
+  });
+}
+
+QFuture<Result<QImage>> renderQrPreview(const document::QRCodeOptions& options) {
+  using Answer = Result<QImage>;
+  if (Status ok = checkQrData(options.data, options.error_correction); !ok) {
+    return QtFuture::makeReadyFuture<Answer>(fail(ok.error()));
+  }
+  nlohmann::json args{{"options", qrCommandOptions(options, false)}};
+  return invokeEngine("generate_qr_code", std::move(args)).then([](const engine::CommandResult& r) -> Answer {
+    if (!r.ok()) return fail(r.error());
+    const QByteArray png = bytesOf(r);
+    if (png.isEmpty()) return QImage();
+    QImage image;
+    if (!image.loadFromData(png, "PNG")) return fail("the PNG answer could not be decoded");
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  });
+}
+
+QFuture<Result<std::string>> vectorizeLogo(const document::Bytes& logo) {
+  using Answer = Result<std::string>;
+  if (!isEngineChannelAvailable()) return QtFuture::makeReadyFuture<Answer>(fail(engineUnavailableError().toStdString()));
+  nlohmann::json bytes = logo ? nlohmann::json::binary(std::vector<std::uint8_t>(logo->begin(), logo->end()))
+                              : nlohmann::json::binary({});
+  return invokeEngine("vectorize_logo", nlohmann::json{{"logoData", std::move(bytes)}})
+      .then([](const engine::CommandResult& r) -> Answer {
+        if (!r.ok()) return fail(r.error());
+        if (r->is_string()) return r->get<std::string>();
+        return fail("vectorize_logo gave no SVG text");
+      });
+}
+
+}  // namespace linewright::ui

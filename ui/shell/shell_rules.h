@@ -1,0 +1,57 @@
+#pragma once
+// Plain rules of the shell: the QR editor's options to and from a code's options, the
+// confirmation requests for deletions, and the keyboard shortcut decisions with their focus rules.
+
+#include <optional>
+#include <string>
+
+#include "document/template_document.h"
+#include "ui/canvas/canvas_geometry.h"
+
+namespace linewright::ui {
+
+// The editor's options as a code's options: gradient only in gradient mode; logo, transparency
+// and corner style only when set.
+document::QRCodeOptions mapQROptionsToQRCodeOptions(const document::QROptions& options);
+// A code's options as the editor's working options: "circles" becomes "circle", an unknown
+// shape "square"; gradient mode when the code has a gradient.
+document::QROptions qrOptionsFromCodeOptions(const document::QRCodeOptions& options);
+
+enum class ConfirmationStyle { Warning, Danger };
+struct ConfirmationRequest {
+  std::string title;
+  std::string message;
+  std::string confirmLabel;  // empty: the catalogue's "Confirm"
+  std::string cancelLabel;   // empty: the catalogue's "Cancel"
+  ConfirmationStyle style = ConfirmationStyle::Warning;
+};
+
+// `label` cut to 50 characters followed by "..." when longer.
+std::string cutDeletionLabel(const std::string& label);
+// Title, message and buttons of the deletion dialog of element `index` (0-based) of `kind`;
+// `label` is the code's data or the text (empty picks "QR code {n}" / "Text element {n}").
+ConfirmationRequest deletionRequest(ElementKind kind, std::size_t index, const std::string& label);
+
+// Where the keyboard focus is, as far as the shortcuts care.
+enum class FocusKind {
+  TextEntry,   // single- or multi-line text field, search, e-mail, address, password
+  OtherInput,  // number field, slider, check box, colour field
+  DropDown,
+  Other,       // buttons, the canvas, nothing
+};
+struct KeyStroke {
+  int key = 0;  // Qt::Key value
+  // As Qt reports them: on macOS Control is the Cmd key and Meta the Control key, so
+  // "command" is Control without Meta on every platform.
+  bool control = false, meta = false, shift = false, alt = false;
+};
+enum class ShortcutAction { None, Undo, Redo, ZoomIn, ZoomOut, ZoomReset, Delete, Nudge };
+struct KeyDecision {
+  ShortcutAction action = ShortcutAction::None;
+  double dx = 0, dy = 0;  // mm, for Nudge (y upwards)
+  bool consume = false;   // the focused control does not see the key
+};
+// What a key press does with the focus where it is and with or without a selected element.
+KeyDecision decideShortcut(const KeyStroke& stroke, FocusKind focus, bool hasSelection);
+
+}  // namespace linewright::ui

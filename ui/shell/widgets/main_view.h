@@ -1,0 +1,54 @@
+#pragma once
+// The main window's contents once start-up is over: the header above, and below it the left
+// sidebar, the canvas area and the properties panel; the status messages float centred below
+// the header; the confirmation dialog and the keyboard shortcuts belong to it.
+
+#include <QWidget>
+
+namespace linewright::ui {
+
+class CanvasArea;
+class ConfirmationDialog;
+class HeaderBar;
+class I18n;
+class InterfacePreferences;
+class LeftSidebar;
+class PageCanvas;
+class PropertiesPanel;
+class Shell;
+class ShortcutFilter;
+class SkipLinks;
+class StatusMessageArea;
+
+class MainView : public QWidget {
+  Q_OBJECT
+ public:
+  MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent = nullptr);
+
+  HeaderBar* header() const { return m_header; }
+  LeftSidebar* leftSidebar() const { return m_left; }
+  CanvasArea* canvasArea() const { return m_canvasArea; }
+  PageCanvas* canvas() const;
+  PropertiesPanel* properties() const { return m_properties; }
+  StatusMessageArea* messages() const { return m_messages; }
+  ConfirmationDialog* confirmationDialog() const { return m_confirmation; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void placeMessages();
+  void showMessages();
+
+  Shell& m_shell;
+  HeaderBar* m_header = nullptr;
+  LeftSidebar* m_left = nullptr;
+  CanvasArea* m_canvasArea = nullptr;
+  PropertiesPanel* m_properties = nullptr;
+  StatusMessageArea* m_messages = nullptr;
+  ConfirmationDialog* m_confirmation = nullptr;
+  ShortcutFilter* m_shortcuts = nullptr;
+  SkipLinks* m_skipLinks = nullptr;
+};
+
+}  // namespace linewright::ui

@@ -1,0 +1,28 @@
+#include "ui/shell/widgets/main_window.h"
+
+#include "ui/shell/widgets/logo_mark.h"
+#include "ui/shell/widgets/main_view.h"
+
+namespace linewright::ui {
+
+MainWindow::MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent)
+    : QMainWindow(parent), m_shell(shell), m_i18n(i18n), m_preferences(preferences) {
+  setObjectName(QStringLiteral("mainWindow"));
+  setWindowTitle(QStringLiteral("Linewright"));
+  setWindowIcon(applicationIcon());
+  setMinimumSize(START_WIDTH, START_HEIGHT);
+  resize(START_WIDTH, START_HEIGHT);
+  auto* placeholder = new QWidget(this);
+  placeholder->setObjectName(QStringLiteral("startupBackground"));
+  setCentralWidget(placeholder);
+}
+
+MainView* MainWindow::showMainView() {
+  if (m_view) return m_view;
+  m_view = new MainView(m_shell, m_i18n, m_preferences, this);
+  setCentralWidget(m_view);
+  emit mainViewShown(m_view);
+  return m_view;
+}
+
+}  // namespace linewright::ui

@@ -1,0 +1,161 @@
+#include "ui/sidebars/widgets/element_list.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ui/i18n/i18n.h"
+#include "ui/shell/shell.h"
+#include "ui/sidebars/sidebar_texts.h"
+#include "ui/theme/measures.h"
+
+namespace linewright::ui {
+
+namespace {
+QString symbolFor(ElementKind kind) {
+  switch (kind) {
+    case ElementKind::Qr: return QStringLiteral("\U0001F4F1");     // mobile phone
+    case ElementKind::Text: return QStringLiteral("\U0001F4DD");   // memo
+    case ElementKind::Image: return QStringLiteral("\U0001F5BC");  // framed picture
+    case ElementKind::None: break;
+  }
+  return {};
+}
+}  // namespace
+
+ElementList::ElementList(Shell& shell, I18n& i18n, QWidget* parent)
+    : QScrollArea(parent), m_shell(shell), m_i18n(i18n) {
+  setObjectName(QStringLiteral("elementList"));
+  setWidgetResizable(true);
+  setFrameShape(QFrame::NoFrame);
+  setMaximumHeight(300);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_body = new QWidget(this);
+  m_layout = new QVBoxLayout(m_body);
+  m_layout->setContentsMargins(0, 0, 0, 0);
+  m_layout->setSpacing(measures::spacing(2));
+  m_empty = new QLabel(m_body);
+  m_empty->setObjectName(QStringLiteral("elementListEmpty"));
+  m_empty->setProperty("role", QStringLiteral("note"));
+  m_empty->setWordWrap(true);
+  m_layout->addWidget(m_empty);
+  m_layout->addStretch(1);
+  setWidget(m_body);
+  connect(&m_shell, &Shell::documentChanged, this, &ElementList::rebuildIfChanged);
+  connect(&m_shell, &Shell::selectionChanged, this, &ElementList::refreshSelection);
+  connect(&m_i18n, &I18n::languageChanged, this, &ElementList::rebuild);
+  rebuild();
+}
+
+std::vector<ElementList::Row> ElementList::describe() const {
+  const auto& doc = m_shell.document();
+  std::vector<Row> rows;
+  const QString qrWord = m_i18n.t(QStringLiteral("qrEditor.defaultLabel"));
+  const QString textWord = m_i18n.t(QStringLiteral("textEditor.defaultLabel"));
+  const QString imageWord = m_i18n.t(QStringLiteral("imageEditor.image"));
+  for (int i = 0; i < int(doc.qrCodeElements.size()); ++i) {
+    const auto& data = doc.qrCodeElements[std::size_t(i)].options.data;
+    rows.push_back({ElementKind::Qr, i, qrListLabel(data, qrWord), QString::fromStdString(data)});
+  }
+  for (int i = 0; i < int(doc.textElements.size()); ++i) {
+    const auto& t = doc.textElements[std::size_t(i)];
+    rows.push_back({ElementKind::Text, i, textListLabel(t, textWord), QString::fromStdString(t.text)});
+  }
+  for (int i = 0; i < int(doc.imageElements.size()); ++i) {
+    rows.push_back({ElementKind::Image, i, imageListLabel(doc.imageElements[std::size_t(i)], imageWord), {}});
+  }
+  return rows;
+}
+
+void ElementList::rebuildIfChanged() {
+  // Moving an element changes no label: leave the widgets alone then.
+  const std::vector<Row> wanted = describe();
+  bool same = wanted.size() == m_rows.size();
+  for (std::size_t i = 0; same && i < wanted.size(); ++i) {
+    same = wanted[i].kind == m_rows[i].kind && wanted[i].label == m_rows[i].label &&
+           wanted[i].tooltip == m_rows[i].tooltip;
+  }
+  if (!same) rebuild();
+}
+
+void ElementList::rebuild() {
+  for (Row& row : m_rows) delete row.box;
+  m_rows = describe();
+  m_empty->setText(m_i18n.t(QStringLiteral("elementList.noElements")));
+  m_empty->setVisible(m_rows.empty());
+  for (std::size_t r = 0; r < m_rows.size(); ++r) {
+    Row& row = m_rows[r];
+    row.box = new QWidget(m_body);
+    auto* line = new QHBoxLayout(row.box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(measures::spacing(1));
+    row.entry = new QPushButton(symbolFor(row.kind) + QStringLiteral("  ") + row.label, row.box);
+    row.entry->setObjectName(QStringLiteral("elementEntry%1").arg(r));
+    row.entry->setProperty("role", QStringLiteral("listEntry"));
+    row.entry->setCheckable(true);
+    row.entry->setAccessibleName(row.label);
+    if (!row.tooltip.isEmpty()) row.entry->setToolTip(row.tooltip);
+    row.entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row.entry->setStyleSheet(QStringLiteral("text-align: left;"));
+    const QString n = QString::number(row.index + 1);
+    QString tip, aria;
+    if (row.kind == ElementKind::Qr) {
+      tip = m_i18n.t(QStringLiteral("elementList.deleteQR"));
+      aria = m_i18n.t(QStringLiteral("elementList.deleteQRAria"), {{QStringLiteral("index"), n}});
+    } else if (row.kind == ElementKind::Text) {
+      tip = m_i18n.t(QStringLiteral("elementList.deleteText"));
+      aria = m_i18n.t(QStringLiteral("elementList.deleteTextAria"), {{QStringLiteral("index"), n}});
+    } else {
+      tip = m_i18n.t(QStringLiteral("elementList.deleteImage"));
+      aria = m_i18n.t(QStringLiteral("elementList.deleteImageAria"), {{QStringLiteral("index"), n}});
+    }
+    row.remove = new QPushButton(QStringLiteral("×"), row.box);
+    row.remove->setObjectName(QStringLiteral("elementDelete%1").arg(r));
+    row.remove->setProperty("role", QStringLiteral("deleteButton"));
+    row.remove->setToolTip(tip);
+    row.remove->setAccessibleName(aria);
+    row.remove->setFixedSize(measures::DELETE_BUTTON, measures::DELETE_BUTTON);
+    line->addWidget(row.entry, 1);
+    line->addWidget(row.remove, 0, Qt::AlignVCenter);
+    m_layout->insertWidget(m_layout->count() - 1, row.box);
+    const ElementKind kind = row.kind;
+    const int index = row.index;
+    connect(row.entry, &QPushButton::clicked, this, [this, kind, index] {
+      if (kind == ElementKind::Qr) m_shell.selectQR(index);
+      if (kind == ElementKind::Text) m_shell.selectText(index);
+      if (kind == ElementKind::Image) m_shell.selectImage(index);
+      refreshSelection();
+    });
+    connect(row.remove, &QPushButton::clicked, this, [this, kind, index] {
+      if (kind == ElementKind::Qr) m_shell.handleDeleteQR(index);
+      if (kind == ElementKind::Text) m_shell.handleDeleteText(index);
+      if (kind == ElementKind::Image) m_shell.handleDeleteImage(index);
+    });
+  }
+  refreshSelection();
+}
+
+void ElementList::refreshSelection() {
+  const Selection s = m_shell.selection();
+  for (Row& row : m_rows) {
+    const bool selected = row.kind == s.kind && row.index == s.index;
+    row.entry->setChecked(selected);
+    if (row.entry->property("selected").toBool() != selected) {
+      row.entry->setProperty("selected", selected);
+      row.entry->style()->unpolish(row.entry);
+      row.entry->style()->polish(row.entry);
+    }
+  }
+}
+
+QPushButton* ElementList::entry(int row) const {
+  return row >= 0 && row < int(m_rows.size()) ? m_rows[std::size_t(row)].entry : nullptr;
+}
+
+QPushButton* ElementList::deleteButton(int row) const {
+  return row >= 0 && row < int(m_rows.size()) ? m_rows[std::size_t(row)].remove : nullptr;
+}
+
+}  // namespace linewright::ui

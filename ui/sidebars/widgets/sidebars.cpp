@@ -1,0 +1,262 @@
+#include "ui/sidebars/widgets/sidebars.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/i18n/i18n.h"
+#include "ui/shell/shell.h"
+#include "ui/sidebars/widgets/element_list.h"
+#include "ui/sidebars/widgets/line_settings.h"
+#include "ui/sidebars/widgets/resize_handle.h"
+#include "ui/theme/measures.h"
+
+namespace linewright::ui {
+
+namespace {
+
+QScrollArea* makeScrollingColumn(QWidget* parent, QWidget** body, QVBoxLayout** layout) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  *body = new QWidget(scroll);
+  (*body)->setObjectName(QStringLiteral("sidebarBody"));
+  *layout = new QVBoxLayout(*body);
+  (*layout)->setContentsMargins(0, 0, 0, 0);
+  (*layout)->setSpacing(0);
+  scroll->setWidget(*body);
+  return scroll;
+}
+
+int kindSlot(ElementKind kind) { return int(kind); }
+
+}  // namespace
+
+QFrame* makeSidebarSection(QWidget* parent, QLabel** heading, QVBoxLayout** body, const QString& objectName) {
+  auto* section = new QFrame(parent);
+  section->setObjectName(objectName);
+  section->setProperty("role", QStringLiteral("section"));
+  *body = new QVBoxLayout(section);
+  (*body)->setContentsMargins(measures::SECTION_PADDING_X, measures::SECTION_PADDING_Y, measures::SECTION_PADDING_X,
+                              measures::SECTION_PADDING_Y);
+  (*body)->setSpacing(measures::spacing(2));
+  *heading = new QLabel(section);
+  (*heading)->setProperty("role", QStringLiteral("sectionHeading"));
+  (*heading)->setAccessibleName(QString());
+  (*body)->addWidget(*heading);
+  (*body)->addSpacing(measures::SECTION_HEADING_GAP - measures::spacing(2));
+  return section;
+}
+
+// ---- LeftSidebar ------------------------------------------------------------------------------
+
+LeftSidebar::LeftSidebar(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(parent), m_shell(shell), m_i18n(i18n) {
+  setObjectName(QStringLiteral("leftSidebar"));
+  setProperty("role", QStringLiteral("sidebar"));
+  setProperty("edge", QStringLiteral("end"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  QWidget* body = nullptr;
+  QVBoxLayout* column = nullptr;
+  auto* scroll = makeScrollingColumn(this, &body, &column);
+  row->addWidget(scroll, 1);
+  m_handle = new ResizeHandle(
+      ResizeHandle::Side::Left, [this] { return m_shell.uiState().leftSidebarWidth; },
+      [this](double w) { m_shell.setLeftSidebarWidth(w); }, QStringLiteral("Resize left sidebar"), this);
+  row->addWidget(m_handle);
+
+  QVBoxLayout* section = nullptr;
+  column->addWidget(makeSidebarSection(body, &m_headings[0], &section, QStringLiteral("elementsSection")));
+  auto makeButton = [&](const QString& name) {
+    auto* b = new QPushButton(body);
+    b->setObjectName(name);
+    b->setProperty("role", QStringLiteral("paletteButton"));
+    b->setCheckable(true);
+    b->setMinimumHeight(measures::PALETTE_BUTTON_MIN_HEIGHT);
+    section->addWidget(b);
+    return b;
+  };
+  m_qr = makeButton(QStringLiteral("paletteQr"));
+  m_text = makeButton(QStringLiteral("paletteText"));
+  m_image = makeButton(QStringLiteral("paletteImage"));
+  connect(m_qr, &QPushButton::clicked, &m_shell, &Shell::handleAddQR);
+  connect(m_text, &QPushButton::clicked, &m_shell, &Shell::handleAddText);
+  connect(m_image, &QPushButton::clicked, &m_shell, &Shell::handleAddImage);
+
+  column->addWidget(makeSidebarSection(body, &m_headings[1], &section, QStringLiteral("elementListSection")));
+  m_list = new ElementList(m_shell, m_i18n, body);
+  section->addWidget(m_list);
+
+  column->addWidget(makeSidebarSection(body, &m_headings[2], &section, QStringLiteral("settingsSection")));
+  m_spacing = new LineSpacingSlider(m_shell, m_i18n, body);
+  m_offsets = new LinePositionControls(m_shell, m_i18n, body);
+  section->addWidget(m_spacing);
+  section->addSpacing(measures::spacing(3));
+  section->addWidget(m_offsets);
+
+  auto* last = makeSidebarSection(body, &m_headings[3], &m_watermarkBody, QStringLiteral("watermarkSection"));
+  last->setProperty("last", true);
+  column->addWidget(last);
+  column->addStretch(1);
+
+  connect(&m_shell, &Shell::selectionChanged, this, &LeftSidebar::refreshPalette);
+  connect(&m_shell, &Shell::uiStateChanged, this, [this] { setFixedWidth(int(m_shell.uiState().leftSidebarWidth)); });
+  connect(&m_i18n, &I18n::languageChanged, this, &LeftSidebar::retranslate);
+  setFixedWidth(int(m_shell.uiState().leftSidebarWidth));
+  retranslate();
+  refreshPalette();
+}
+
+void LeftSidebar::retranslate() {
+  const char* keys[4] = {"sidebar.elements", "sidebar.elementList", "sidebar.settings", "sidebar.watermark"};
+  for (int i = 0; i < 4; ++i) m_headings[i]->setText(m_i18n.t(QString::fromLatin1(keys[i])));
+  m_qr->setText(m_i18n.t(QStringLiteral("sidebar.qrCode")));
+  m_text->setText(m_i18n.t(QStringLiteral("sidebar.text")));
+  m_image->setText(m_i18n.t(QStringLiteral("sidebar.image")));
+  m_qr->setAccessibleName(m_i18n.t(QStringLiteral("sidebar.addQRAria")));
+  m_text->setAccessibleName(m_i18n.t(QStringLiteral("sidebar.addTextAria")));
+  m_image->setAccessibleName(m_i18n.t(QStringLiteral("sidebar.addImageAria")));
+}
+
+void LeftSidebar::refreshPalette() {
+  const ElementKind selected = m_shell.selection().kind;
+  m_qr->setChecked(selected == ElementKind::Qr);
+  m_text->setChecked(selected == ElementKind::Text);
+  m_image->setChecked(selected == ElementKind::Image);
+}
+
+QPushButton* LeftSidebar::paletteButton(ElementKind kind) const {
+  if (kind == ElementKind::Qr) return m_qr;
+  if (kind == ElementKind::Text) return m_text;
+  if (kind == ElementKind::Image) return m_image;
+  return nullptr;
+}
+
+void LeftSidebar::setWatermarkEditor(const EditorFactory& factory) {
+  if (m_watermarkEditor || !factory) return;
+  m_watermarkEditor = factory(m_watermarkBody->parentWidget());
+  m_watermarkBody->addWidget(m_watermarkEditor);
+}
+
+// ---- PropertiesPanel --------------------------------------------------------------------------
+
+PropertiesPanel::PropertiesPanel(Shell& shell, I18n& i18n, QWidget* parent)
+    : QFrame(parent), m_shell(shell), m_i18n(i18n) {
+  setObjectName(QStringLiteral("propertiesPanel"));
+  setProperty("role", QStringLiteral("sidebar"));
+  setProperty("edge", QStringLiteral("start"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  m_handle = new ResizeHandle(
+      ResizeHandle::Side::Right, [this] { return m_shell.uiState().rightSidebarWidth; },
+      [this](double w) { m_shell.setRightSidebarWidth(w); }, QStringLiteral("Resize right sidebar"), this);
+  row->addWidget(m_handle);
+  QWidget* body = nullptr;
+  QVBoxLayout* column = nullptr;
+  m_scroll = makeScrollingColumn(this, &body, &column);
+  row->addWidget(m_scroll, 1);
+
+  QVBoxLayout* section = nullptr;
+  auto* frame = makeSidebarSection(body, &m_heading, &section, QStringLiteral("propertiesSection"));
+  frame->setProperty("last", true);
+  column->addWidget(frame);
+  column->addStretch(1);
+  m_stack = new QStackedWidget(frame);
+  m_empty = new QLabel(m_stack);
+  m_empty->setObjectName(QStringLiteral("propertiesEmpty"));
+  m_empty->setProperty("role", QStringLiteral("note"));
+  m_empty->setWordWrap(true);
+  m_empty->setAlignment(Qt::AlignTop | Qt::AlignLeading);
+  m_stack->addWidget(m_empty);
+  section->addWidget(m_stack);
+  m_status = new QLabel(this);
+  m_status->setObjectName(QStringLiteral("propertiesStatus"));
+  m_status->setAccessibleName(QString());
+  m_status->setMaximumSize(1, 1);  // read by screen readers, not shown
+  column->addWidget(m_status);
+
+  connect(&m_shell, &Shell::selectionChanged, this, [this] {
+    showForSelection();
+    // One display frame later, bring the panel into view and put the focus on its first control.
+    QTimer::singleShot(16, this, &PropertiesPanel::focusFirstControl);
+  });
+  connect(&m_shell, &Shell::uiStateChanged, this, [this] { setFixedWidth(int(m_shell.uiState().rightSidebarWidth)); });
+  connect(&m_i18n, &I18n::languageChanged, this, &PropertiesPanel::retranslate);
+  setFixedWidth(int(m_shell.uiState().rightSidebarWidth));
+  retranslate();
+}
+
+void PropertiesPanel::retranslate() {
+  m_heading->setText(m_i18n.t(QStringLiteral("propertiesPanel.properties")));
+  m_empty->setText(m_i18n.t(QStringLiteral("propertiesPanel.selectElement")));
+  showForSelection();
+}
+
+void PropertiesPanel::setEditorFactory(ElementKind kind, EditorFactory factory) {
+  m_factories[kindSlot(kind)] = std::move(factory);
+  showForSelection();
+}
+
+QWidget* PropertiesPanel::editor(ElementKind kind) const { return m_editors[kindSlot(kind)]; }
+QWidget* PropertiesPanel::currentContent() const { return m_stack->currentWidget(); }
+QString PropertiesPanel::statusText() const { return m_status->text(); }
+
+void PropertiesPanel::showForSelection() {
+  const Selection s = m_shell.selection();
+  QWidget* content = m_empty;
+  if (s.kind != ElementKind::None) {
+    const int slot = kindSlot(s.kind);
+    if (!m_editors[slot] && m_factories[slot]) {
+      m_editors[slot] = m_factories[slot](m_stack);
+      m_stack->addWidget(m_editors[slot]);
+    }
+    if (m_editors[slot]) content = m_editors[slot];
+  }
+  m_stack->setCurrentWidget(content);
+  const QString n = QString::number(s.index + 1);
+  QString status;
+  switch (s.kind) {
+    case ElementKind::Qr:
+      status = m_i18n.t(QStringLiteral("propertiesPanel.qrPropertiesShown"), {{QStringLiteral("n"), n}},
+                        QStringLiteral("QR code {{n}} properties panel"));
+      break;
+    case ElementKind::Text:
+      status = m_i18n.t(QStringLiteral("propertiesPanel.textPropertiesShown"), {{QStringLiteral("n"), n}},
+                        QStringLiteral("Text element {{n}} properties panel"));
+      break;
+    case ElementKind::Image:
+      status = m_i18n.t(QStringLiteral("propertiesPanel.imagePropertiesShown"), {{QStringLiteral("n"), n}},
+                        QStringLiteral("Image element {{n}} properties panel"));
+      break;
+    case ElementKind::None:
+      status = m_i18n.t(QStringLiteral("propertiesPanel.noElementSelected"), {},
+                        QStringLiteral("No element selected"));
+      break;
+  }
+  m_status->setText(status);
+  m_status->setAccessibleName(status);
+}
+
+void PropertiesPanel::focusFirstControl() {
+  m_scroll->verticalScrollBar()->setValue(0);
+  // A selection made on the page keeps the focus there, so the arrow keys go on moving the element.
+  const QWidget* focused = QApplication::focusWidget();
+  if (m_shell.gestureRunning() || (focused && focused->objectName() == QLatin1String("pageCanvas"))) return;
+  QWidget* content = currentContent();
+  if (!content || content == m_empty) return;
+  QWidget* first = content->focusPolicy() & Qt::TabFocus ? content : content->nextInFocusChain();
+  while (first && first != content && !(first->isVisible() && first->isEnabled() && (first->focusPolicy() & Qt::TabFocus)))
+    first = first->nextInFocusChain();
+  if (first && content->isAncestorOf(first)) first->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace linewright::ui
