@@ -154,8 +154,8 @@ TEST(Catalogue, FixedRowsOfEveryLanguage) {
       {"header.undo", {"Ångra", "Deshacer", "Annuler", "Kumoa", "Cofnij", "Rückgängig machen", "元に戻す", "Отменить", "التراجع"}},
       {"header.redo", {"Gör om", "Rehacer", "Refaire", "Tee uudelleen", "Ponów", "Wiederholen", "やり直し", "Повторить", "الإعادة"}},
       {"header.saveTemplate", {"Spara mall", "Guardar plantilla", "Enregistrer le modèle", "Tallenna malli", "Zapisz szablon", "Vorlage speichern", "テンプレートの保存", "Сохранить шаблон", "حفظ القالب"}},
-      {"header.openTemplate", {"Öppna mall", "Abrir plantilla", "Modèle ouvert", "Avaa malli", "Otwarty szablon", "Vorlage öffnen", "テンプレートを開く", "Открытый шаблон", "فتح القالب المفتوح"}},
-      {"header.preview", {"Förhandsgranskning", "Vista previa", "Avant-première", "Esikatselu", "Podgląd", "Vorschau", "プレビュー", "Предварительный просмотр", "معاينة"}},
+      {"header.openTemplate", {"Öppna mall", "Abrir plantilla", "Ouvrir un modèle", "Avaa malli", "Otwórz szablon", "Vorlage öffnen", "テンプレートを開く", "Открыть шаблон", "فتح قالب"}},
+      {"header.preview", {"Förhandsgranskning", "Vista previa", "Aperçu", "Esikatselu", "Podgląd", "Vorschau", "プレビュー", "Предварительный просмотр", "معاينة"}},
       {"header.exportPDF", {"Exportera PDF", "Exportar PDF", "Export PDF", "Vie PDF-tiedosto", "Eksportuj PDF", "PDF-Export", "PDFエクスポート", "Экспорт PDF", "تصدير ملف PDF"}},
       {"sidebar.qrCode", {"QR-kod", "Código QR", "Code QR", "QR-koodi", "Kod QR", "QR-Code", "QRコード", "QR-код", "رمز الاستجابة السريعة"}},
       {"sidebar.text", {"Text", "Texto", "Texte", "Teksti", "Tekst", "Text", "テキスト", "Текст", "النص"}},
@@ -174,6 +174,14 @@ TEST(Catalogue, FixedRowsOfEveryLanguage) {
   EXPECT_EQ(loadOrFail("en").text("watermarkEditor.defaultText"), "DRAFT");
 }
 
+// The edition's name stays the English name everywhere (the splash shows it that way), so no
+// language calls it something else or makes it read like a second "Version {{version}}".
+TEST(Catalogue, EditionNameIsTheSameInEveryLanguage) {
+  for (const QString& code : supportedLanguages()) {
+    EXPECT_EQ(loadOrFail(code).text("startScreen.briskEdition").toStdString(), "Brisk Edition") << code.toStdString();
+  }
+}
+
 TEST(Catalogue, MillimetreTextsUseTheLanguagesAbbreviation) {
   for (const QString& code : supportedLanguages()) {
     const Catalogue catalogue = loadOrFail(code);
@@ -187,24 +195,23 @@ TEST(Catalogue, MillimetreTextsUseTheLanguagesAbbreviation) {
 
 // Texts that may stay as in English. Everything else must be translated.
 const QStringList SAME_EVERYWHERE = {
-    "app.aboutDialog.appName",  // the product's name
+    "app.aboutDialog.appName",   // the product's name
+    "startScreen.briskEdition",  // the edition's name, shown in English as on the splash
     "textEditor.x", "textEditor.y",
 };
 
 TEST(Catalogue, NothingEmptyAndNothingLeftInEnglishByMistake) {
-  // The same word in the language itself (and "Brisk Edition", kept as the edition's name).
+  // The same word in the language itself.
   const std::map<QString, QStringList> deliberate = {
-      {"sv", {"startScreen.briskEdition", "app.aboutDialog.version", "imageEditor.auto", "imageEditor.original",
-              "sidebar.text", "textEditor.defaultLabel"}},
-      {"es", {"startScreen.briskEdition", "qrEditor.gradientDirectionDiagonal",
-              "qrEditor.gradientDirectionHorizontal", "qrEditor.gradientDirectionVertical", "textEditor.color",
-              "watermarkEditor.color"}},
-      {"fr", {"startScreen.briskEdition", "app.aboutDialog.version", "header.exportPDF", "imageEditor.image",
-              "sidebar.image", "qrEditor.logo"}},
-      {"fi", {"startScreen.briskEdition", "qrEditor.logo"}},
-      {"pl", {"startScreen.briskEdition", "qrEditor.gradient", "qrEditor.logo"}},
-      {"de", {"startScreen.briskEdition", "app.aboutDialog.version", "qrEditor.gradientDirectionDiagonal",
-              "qrEditor.logo", "sidebar.text", "textEditor.defaultLabel", "textEditor.position"}},
+      {"sv", {"app.aboutDialog.version", "imageEditor.auto", "imageEditor.original", "sidebar.text",
+              "textEditor.defaultLabel"}},
+      {"es", {"qrEditor.gradientDirectionDiagonal", "qrEditor.gradientDirectionHorizontal",
+              "qrEditor.gradientDirectionVertical", "textEditor.color", "watermarkEditor.color"}},
+      {"fr", {"app.aboutDialog.version", "header.exportPDF", "imageEditor.image", "sidebar.image", "qrEditor.logo"}},
+      {"fi", {"qrEditor.logo"}},
+      {"pl", {"qrEditor.gradient", "qrEditor.logo"}},
+      {"de", {"app.aboutDialog.version", "qrEditor.gradientDirectionDiagonal", "qrEditor.logo", "sidebar.text",
+              "textEditor.defaultLabel", "textEditor.position"}},
       {"ja", {}},
       {"ru", {}},
       {"ar", {}},
