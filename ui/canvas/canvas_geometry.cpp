@@ -47,6 +47,7 @@ double clampZoom(double value, double min, double max) { return std::max(min, st
 
 Point clampPositionToBounds(const PositionBounds& bounds, double x, double y, double fallbackX, double fallbackY,
                             double width, double height) {
+  if (!finite(x) || !finite(y)) return {fallbackX, fallbackY};
   const Point p{clampAxis(x, xRange(bounds), width), clampAxis(y, yRange(bounds), height)};
   if (!finite(p.x) || !finite(p.y)) return {fallbackX, fallbackY};
   return p;
@@ -54,6 +55,7 @@ Point clampPositionToBounds(const PositionBounds& bounds, double x, double y, do
 
 Point clampDragPosition(const PositionBounds& bounds, Point wanted, std::optional<double> width,
                         std::optional<double> height, Point initial) {
+  if (!finite(wanted.x) || !finite(wanted.y)) return initial;
   const AxisRange rx = xRange(bounds), ry = yRange(bounds);
   double x = wanted.x, y = wanted.y;
   if (width && *width > 0) {

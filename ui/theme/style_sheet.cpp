@@ -71,6 +71,19 @@ QToolButton[role="choice"]:focus { border: 2px solid @borderFocus; }
 QLabel[role="settingsLabel"] { color: @textSecondary; font-weight: 600; }
 
 QWidget[role="sidebar"] { background: @sidebar; }
+QWidget[role="sidebar"] QScrollArea, QWidget[role="sidebar"] QScrollArea > QWidget > QWidget { background: transparent; }
+QWidget[role="header"] { background: @sidebar; border-bottom: 1px solid @borderPrimary; }
+QWidget[role="header"] QScrollArea, QWidget[role="header"] QScrollArea > QWidget > QWidget { background: transparent; }
+QLabel[role="headerTitle"] { color: @textPrimary; }
+QLabel[role="headerSubtitle"] { color: @accent; }
+QPushButton[role="supportButton"] { background: #f57873; color: #ffffff; font-weight: 700; border: none; padding: 8px 16px; }
+QPushButton[role="supportButton"]:hover { background: #ef5f59; }
+QPushButton[role="supportButton"]:focus { border: 2px solid @borderFocus; }
+QFrame[role="section"] { border: none; border-bottom: 1px solid @borderPrimary; }
+QFrame[role="section"][last="true"] { border-bottom: none; }
+QLabel[role="canvasHeading"] { font-size: 16px; font-weight: 600; }
+QFrame#canvasArea { background: @canvasSurround; }
+QScrollArea#canvasScroll, QScrollArea#canvasScroll > QWidget { background: @canvasSurround; border: none; }
 QWidget[role="canvasHeader"] { background: @raised; border-bottom: 1px solid @borderPrimary; }
 QLabel[role="sectionHeading"] { font-size: 16px; font-weight: 600; }
 
@@ -109,7 +122,7 @@ QHash<QString, QString> roleValues(const Palette& p) {
       {"warningHover", p[R::WarningHover].css()}, {"info", p[R::Info].css()},
       {"infoHover", p[R::InfoHover].css()},       {"success", p[R::Success].css()},
       {"successHover", p[R::SuccessHover].css()}, {"error", p[R::Error].css()},
-      {"amberTenth", amberTenth.css()},
+      {"amberTenth", amberTenth.css()},         {"canvasSurround", p[R::CanvasSurround].css()},
   };
 }
 

@@ -75,6 +75,9 @@ void ResizeHandle::apply(double width) {
 
 void ResizeHandle::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  // The sidebar's 1 px border on the side that faces the canvas.
+  const bool borderOnRight = (m_side == Side::Right) == isRightToLeft();
+  p.fillRect(QRect(borderOnRight ? width() - 1 : 0, 0, 1, height()), palette().color(QPalette::Mid));
   const QColor accent(0x7c, 0x3a, 0xed);
   QColor bar = m_hover || m_held || hasFocus() ? accent : palette().color(QPalette::Mid);
   if (!(m_hover || m_held || hasFocus())) bar.setAlphaF(0.35);

@@ -1,0 +1,412 @@
+// The shell without widgets: the UI state reducer, selection and element operations, the history
+// synchronisation, deletion texts, QR option mapping, keyboard decisions and the open pattern.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <Qt>
+#include <cmath>
+#include <limits>
+
+#include "ui/diagnostics/diagnostic_logger.h"
+#include "ui/platform/platform_services.h"
+#include "ui/shell/shell.h"
+#include "ui/shell/shell_rules.h"
+#include "ui/shell/ui_state.h"
+
+using namespace linewright::ui;
+namespace doc = linewright::document;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(UiState, ActionsReplaceOneFieldWithTheirRules) {
+  struct Case {
+    UiAction action;
+    double zoom, left, right;
+  } cases[] = {
+      {UiAction::setCanvasZoom(3), 3, 250, 250},
+      {UiAction::setCanvasZoom(50), 10, 250, 250},
+      {UiAction::setCanvasZoom(0.01), 0.1, 250, 250},
+      {UiAction::setCanvasZoom(NaN), 2, 250, 250},  // keeps the current zoom
+      {UiAction::setLeftSidebarWidth(900), 2, 500, 250},
+      {UiAction::setLeftSidebarWidth(NaN), 2, 250, 250},
+      {UiAction::setRightSidebarWidth(100), 2, 250, 150},
+  };
+  for (const auto& c : cases) {
+    const UiState s = reduceUiState(UiState{}, c.action);
+    EXPECT_DOUBLE_EQ(s.canvasZoom, c.zoom);
+    EXPECT_DOUBLE_EQ(s.leftSidebarWidth, c.left);
+    EXPECT_DOUBLE_EQ(s.rightSidebarWidth, c.right);
+  }
+  UiState broken;
+  broken.canvasZoom = NaN;
+  EXPECT_DOUBLE_EQ(reduceUiState(broken, UiAction::setCanvasZoom(NaN)).canvasZoom, 1);
+
+  UiState s = reduceUiState(UiState{}, UiAction::setTemplateError(std::string("boom")));
+  s = reduceUiState(s, UiAction::setIsExporting(true));
+  EXPECT_EQ(s.templateError, "boom");
+  EXPECT_TRUE(s.isExporting);
+  EXPECT_FALSE(s.isSavingTemplate);
+}
+
+TEST(ShellRules, QrOptionsMapBothWays) {
+  doc::QROptions o = doc::initialQROptions();
+  o.data = "x";
+  o.gradient = doc::QRGradient{{1, 2, 3}, {4, 5, 6}, "vertical"};
+  o.colorMode = "solid";
+  EXPECT_FALSE(mapQROptionsToQRCodeOptions(o).foreground_gradient);  // kept, but not stored in solid mode
+  o.colorMode = "gradient";
+  const doc::QRCodeOptions mapped = mapQROptionsToQRCodeOptions(o);
+  ASSERT_TRUE(mapped.foreground_gradient);
+  EXPECT_EQ(mapped.foreground_gradient->direction, "vertical");
+  o.transparency.reset();
+  o.cornerStyle.reset();
+  EXPECT_FALSE(mapQROptionsToQRCodeOptions(o).transparency);  // unset fields stay unset
+  EXPECT_FALSE(mapQROptionsToQRCodeOptions(o).corner_style);
+
+  doc::QRCodeOptions c;
+  c.shape = "circles";
+  EXPECT_EQ(qrOptionsFromCodeOptions(c).shape, "circle");
+  c.shape = "hexagon";
+  EXPECT_EQ(qrOptionsFromCodeOptions(c).shape, "square");
+  c.foreground_gradient = doc::GradientOptions{};
+  EXPECT_EQ(qrOptionsFromCodeOptions(c).colorMode, "gradient");
+}
+
+TEST(ShellRules, DeletionTexts) {
+  const ConfirmationRequest qr = deletionRequest(ElementKind::Qr, 0, "https://example.org");
+  EXPECT_EQ(qr.title, "Delete QR Code");
+  EXPECT_EQ(qr.message, "Are you sure you want to delete \"https://example.org\"? This action cannot be undone.");
+  EXPECT_EQ(qr.style, ConfirmationStyle::Danger);
+  EXPECT_EQ(qr.confirmLabel, "Delete");
+  EXPECT_EQ(deletionRequest(ElementKind::Qr, 2, "").message,
+            "Are you sure you want to delete \"QR code 3\"? This action cannot be undone.");
+  EXPECT_EQ(deletionRequest(ElementKind::Text, 1, "").message,
+            "Are you sure you want to delete \"Text element 2\"? This action cannot be undone.");
+  EXPECT_EQ(deletionRequest(ElementKind::Text, 0, "x").title, "Delete Text Element");
+  EXPECT_EQ(deletionRequest(ElementKind::Image, 4, "ignored").message,
+            "Are you sure you want to delete image element 5? This action cannot be undone.");
+  const std::string longLabel(60, 'a');
+  EXPECT_EQ(cutDeletionLabel(longLabel), std::string(50, 'a') + "...");
+  EXPECT_EQ(cutDeletionLabel(std::string(50, 'a')), std::string(50, 'a'));
+  // Cut by characters, never inside one.
+  std::string cyrillic;
+  for (int i = 0; i < 60; ++i) cyrillic += "ж";
+  std::string expected;
+  for (int i = 0; i < 50; ++i) expected += "ж";
+  EXPECT_EQ(cutDeletionLabel(cyrillic), expected + "...");
+}
+
+TEST(ShellRules, KeyboardDecisionsFollowTheFocus) {
+  auto key = [](int k, bool ctrl = false, bool shift = false, bool meta = false) {
+    KeyStroke s;
+    s.key = k;
+    s.control = ctrl;
+    s.shift = shift;
+    s.meta = meta;
+    return s;
+  };
+  struct Case {
+    KeyStroke stroke;
+    FocusKind focus;
+    bool selected;
+    ShortcutAction action;
+    double dx, dy;
+    bool consume;
+  } cases[] = {
+      {key(Qt::Key_Z, true), FocusKind::TextEntry, false, ShortcutAction::Undo, 0, 0, true},
+      {key(Qt::Key_Z, true, true), FocusKind::Other, false, ShortcutAction::Redo, 0, 0, true},
+      {key(Qt::Key_Y, true), FocusKind::OtherInput, false, ShortcutAction::Redo, 0, 0, true},
+      {key(Qt::Key_Z, true, false, true), FocusKind::Other, false, ShortcutAction::None, 0, 0, false},
+      {key(Qt::Key_Plus, true), FocusKind::Other, false, ShortcutAction::ZoomIn, 0, 0, true},
+      {key(Qt::Key_Equal, true), FocusKind::DropDown, false, ShortcutAction::ZoomIn, 0, 0, true},
+      {key(Qt::Key_Minus, true), FocusKind::TextEntry, false, ShortcutAction::None, 0, 0, false},
+      {key(Qt::Key_0, true), FocusKind::Other, false, ShortcutAction::ZoomReset, 0, 0, true},
+      {key(Qt::Key_Backspace), FocusKind::TextEntry, true, ShortcutAction::None, 0, 0, false},
+      {key(Qt::Key_Delete), FocusKind::DropDown, true, ShortcutAction::Delete, 0, 0, false},
+      {key(Qt::Key_Delete), FocusKind::Other, false, ShortcutAction::None, 0, 0, false},
+      {key(Qt::Key_Up), FocusKind::Other, true, ShortcutAction::Nudge, 0, 1, true},
+      {key(Qt::Key_Down, false, true), FocusKind::Other, true, ShortcutAction::Nudge, 0, -5, true},
+      {key(Qt::Key_Left), FocusKind::DropDown, true, ShortcutAction::Nudge, -1, 0, true},
+      {key(Qt::Key_Up), FocusKind::OtherInput, true, ShortcutAction::Nudge, 0, 1, true},
+      {key(Qt::Key_Right), FocusKind::OtherInput, true, ShortcutAction::None, 0, 0, false},
+      {key(Qt::Key_Up), FocusKind::TextEntry, true, ShortcutAction::None, 0, 0, false},
+      {key(Qt::Key_Up), FocusKind::Other, false, ShortcutAction::None, 0, 0, false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const KeyDecision d = decideShortcut(c.stroke, c.focus, c.selected);
+    EXPECT_EQ(d.action, c.action) << "case " << i;
+    EXPECT_DOUBLE_EQ(d.dx, c.dx) << "case " << i;
+    EXPECT_DOUBLE_EQ(d.dy, c.dy) << "case " << i;
+    EXPECT_EQ(d.consume, c.consume) << "case " << i;
+  }
+}
+
+TEST(OpenPattern, OnlyPdfPathsAndTheDonationPage) {
+  const QString donation = QStringLiteral("https://ko-fi.com/linewright");
+  struct Case {
+    const char* target;
+    bool allowed;
+  } cases[] = {
+      {"/Users/x/Report.PDF", true},
+      {"/tmp/print-preview-1.pdf", true},
+      {"/Users/x/report.pdf.txt", false},
+      {"relative/report.pdf", false},
+      {"/.pdf", false},
+      {"C:\\Temp\\a.pdf", true},
+      {"c:/Temp/a.PdF", true},
+      {"\\\\server\\share\\file.pdf", true},
+      {"\\\\server\\share\\", false},
+      {"/tmp/a.pdf\n/etc/passwd", false},
+      {"https://ko-fi.com/linewright/tip", true},
+      {"https://ko-fi.com/linewright", false},  // the prefix alone
+      {"https://ko-fi.com/linewrightx.evil.example/", true},
+      {"https://ko-fi.com.evil.example/linewright", false},
+      {"http://ko-fi.com/linewright/x", false},
+      {"file:///etc/passwd", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isAllowedOpenTarget(QString::fromUtf8(c.target), donation), c.allowed) << c.target;
+  // A prefix without a path must not let another host through.
+  EXPECT_FALSE(isAllowedOpenTarget(QStringLiteral("https://ko-fi.com.evil.example/"), QStringLiteral("https://ko-fi.com")));
+  EXPECT_TRUE(isAllowedOpenTarget(QStringLiteral("https://ko-fi.com/x"), QStringLiteral("https://ko-fi.com")));
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DiagnosticLogger::instance().setSink([this](bool, const QString& line, const DiagnosticRecord&) {
+      logged << line;
+    });
+  }
+  void TearDown() override { DiagnosticLogger::instance().setSink(nullptr); }
+  Shell shell;
+  QStringList logged;
+};
+
+TEST_F(ShellTest, PaletteAddsOrDeselects) {
+  shell.handleAddQR();
+  ASSERT_EQ(shell.document().qrCodeElements.size(), 1u);
+  EXPECT_EQ(shell.selection(), (Selection{ElementKind::Qr, 0}));
+  shell.handleAddQR();  // selected: only deselects
+  EXPECT_EQ(shell.document().qrCodeElements.size(), 1u);
+  EXPECT_EQ(shell.selection().kind, ElementKind::None);
+  shell.handleAddQR();
+  EXPECT_EQ(shell.document().qrCodeElements.size(), 2u);
+  shell.handleAddText();  // a QR code is selected: a text is added
+  EXPECT_EQ(shell.document().textElements.size(), 1u);
+  EXPECT_EQ(shell.selection(), (Selection{ElementKind::Text, 0}));
+  const auto& t = shell.document().textElements.front();
+  EXPECT_EQ(t.font, "Helvetica");
+  EXPECT_EQ(t.font_size, 24);
+  EXPECT_NEAR(t.position.y, 241.84, 0.01);
+}
+
+TEST_F(ShellTest, SelectionRules) {
+  shell.handleAddText();
+  shell.selectText(5);
+  EXPECT_EQ(shell.selection().kind, ElementKind::None);
+  shell.selectText(0);
+  shell.selectQR(0);  // no QR codes
+  EXPECT_EQ(shell.selection().kind, ElementKind::None);
+}
+
+TEST_F(ShellTest, DeletingTheSecondOfThreeKeepsTheThirdSelected) {
+  for (int i = 0; i < 3; ++i) {
+    doc::TextElement t;
+    t.id = "t" + std::to_string(i);
+    t.text = "text " + std::to_string(i);
+    shell.clearSelection();
+    shell.handleTextElementChange(t);
+  }
+  shell.selectText(2);
+  shell.handleDeleteText(1);
+  ASSERT_TRUE(shell.pendingConfirmation());
+  EXPECT_EQ(shell.pendingConfirmation()->message, "Are you sure you want to delete \"text 1\"? This action cannot be undone.");
+  EXPECT_EQ(shell.document().textElements.size(), 3u);  // nothing before Confirm
+  shell.confirmPending();
+  ASSERT_EQ(shell.document().textElements.size(), 2u);
+  EXPECT_EQ(shell.selection(), (Selection{ElementKind::Text, 1}));
+  EXPECT_EQ(shell.document().textElements[1].id, "t2");
+  shell.undo();
+  EXPECT_EQ(shell.document().textElements.size(), 3u);
+}
+
+TEST_F(ShellTest, ConfirmationLooksTheElementUpAgainAndCancelDrops) {
+  shell.handleAddQR();
+  shell.clearSelection();
+  shell.handleAddQR();
+  const std::string secondId = shell.document().qrCodeElements[1].id;
+  shell.handleDeleteQR(1);
+  shell.cancelPending();
+  EXPECT_EQ(shell.document().qrCodeElements.size(), 2u);
+  shell.handleDeleteQR(1);
+  // The list changes before the answer; the element is found again by its id at its new place.
+  auto changed = shell.document();
+  changed.qrCodeElements.erase(changed.qrCodeElements.begin());
+  shell.replaceDocument(changed);
+  ASSERT_EQ(shell.document().qrCodeElements.front().id, secondId);
+  shell.confirmPending();
+  EXPECT_TRUE(shell.document().qrCodeElements.empty());
+  // A new request replaces the pending one.
+  shell.handleAddQR();
+  shell.handleAddText();
+  shell.handleDeleteQR(0);
+  shell.handleDeleteText(0);
+  shell.confirmPending();
+  EXPECT_EQ(shell.document().qrCodeElements.size(), 1u);
+  EXPECT_TRUE(shell.document().textElements.empty());
+}
+
+TEST_F(ShellTest, QrOptionsCreateAtTenTenOnTheFirstNonBlankCharacter) {
+  doc::QROptions o = doc::initialQROptions();
+  o.data = "  ";
+  shell.handleQROptionsChange(o);
+  EXPECT_TRUE(shell.document().qrCodeElements.empty());
+  EXPECT_EQ(shell.uiState().qrOptions.data, "  ");
+  o.data = "  h";
+  shell.handleQROptionsChange(o);
+  ASSERT_EQ(shell.document().qrCodeElements.size(), 1u);
+  EXPECT_EQ(shell.document().qrCodeElements[0].position.x, 10);
+  EXPECT_EQ(shell.document().qrCodeElements[0].position.y, 10);
+  EXPECT_EQ(shell.selection(), (Selection{ElementKind::Qr, 0}));
+  o.data = "  hi";
+  shell.handleQROptionsChange(o);
+  EXPECT_EQ(shell.document().qrCodeElements.size(), 1u);
+  EXPECT_EQ(shell.document().qrCodeElements[0].options.data, "  hi");
+}
+
+TEST_F(ShellTest, ResizeCommitRules) {
+  shell.handleAddQR();
+  shell.handleResizeQR(0, 256.69);
+  EXPECT_EQ(shell.document().qrCodeElements[0].options.size, 257);
+  EXPECT_EQ(shell.uiState().qrOptions.size, 257);  // the selected code: the editor follows
+  shell.handleResizeQR(0, 10);
+  EXPECT_EQ(shell.document().qrCodeElements[0].options.size, 50);
+  shell.handleResizeQR(0, 9000);
+  EXPECT_EQ(shell.document().qrCodeElements[0].options.size, 500);
+  const std::size_t steps = shell.history().size();
+  shell.handleResizeQR(0, 500.2);  // unchanged after rounding: nothing recorded
+  EXPECT_EQ(shell.history().size(), steps);
+
+  shell.handleAddText();
+  shell.handleResizeText(0, 3);
+  EXPECT_EQ(shell.document().textElements[0].font_size, 8);
+  shell.handleResizeText(0, NaN);
+  EXPECT_EQ(shell.document().textElements[0].font_size, 8);
+  shell.handleResizeText(0, 33.333);
+  EXPECT_DOUBLE_EQ(shell.document().textElements[0].font_size, 33.3);
+
+  shell.handleAddImage();
+  shell.handleResizeImage(0, 1, 1000);
+  EXPECT_EQ(*shell.document().imageElements[0].width, 5);
+  EXPECT_EQ(*shell.document().imageElements[0].height, 297);
+  shell.handleResizeImage(0, 12.3456, 20.005);
+  EXPECT_DOUBLE_EQ(*shell.document().imageElements[0].width, 12.35);
+  shell.handleResizeImage(7, 10, 10);  // no such image: ignored
+}
+
+TEST_F(ShellTest, AGestureIsOneHistoryStep) {
+  shell.handleAddQR();
+  const std::size_t before = shell.history().size();
+  shell.setDragging(true);
+  for (int i = 0; i < 30; ++i) shell.handleUpdateQRPosition(0, i, i);
+  EXPECT_EQ(shell.history().size(), before);
+  EXPECT_FALSE(shell.canRedo());
+  shell.setDragging(false);
+  EXPECT_EQ(shell.history().size(), before + 1);
+  shell.undo();
+  EXPECT_NE(shell.document().qrCodeElements[0].position.x, 29);
+  shell.redo();
+  EXPECT_EQ(shell.document().qrCodeElements[0].position.x, 29);
+}
+
+TEST_F(ShellTest, NudgeIsBoundedByTheFootprint) {
+  shell.handleAddQR();
+  const double side = 200 / doc::PIXELS_TO_MM;
+  shell.handleUpdateQRPosition(0, 170 - side - 0.5, 0);
+  shell.nudgeSelected(5, -5);
+  EXPECT_NEAR(shell.document().qrCodeElements[0].position.x, 170 - side, 1e-9);
+  EXPECT_EQ(shell.document().qrCodeElements[0].position.y, 0);
+}
+
+TEST_F(ShellTest, ReplaceDocumentRestartsHistoryAndSelectsTheFirstCode) {
+  shell.handleAddText();
+  doc::TemplateDocument next = doc::initialDocument();
+  doc::QRCodeElement code;
+  code.id = "q";
+  code.options.data = "x";
+  code.options.shape = "circles";
+  next.qrCodeElements.push_back(code);
+  shell.replaceDocument(next);
+  EXPECT_FALSE(shell.canUndo());
+  EXPECT_EQ(shell.selection(), (Selection{ElementKind::Qr, 0}));
+  EXPECT_EQ(shell.uiState().qrOptions.shape, "circle");
+  shell.replaceDocument(doc::initialDocument());
+  EXPECT_EQ(shell.selection().kind, ElementKind::None);
+  EXPECT_EQ(shell.uiState().qrOptions.data, "");
+}
+
+TEST_F(ShellTest, HistorySynchronisationFailuresAreLoggedAndLeaveTheDocument) {
+  struct Case {
+    SyncStage stage;
+    const char* message;
+    bool documentKept;
+  } cases[] = {
+      {SyncStage::CurrentState, "State synchronization failed: undoRedo.currentState is undefined", true},
+      {SyncStage::Extract, "State synchronization failed: error extracting current state from undoRedo", true},
+      {SyncStage::CompareFallback,
+       "State synchronization failed: error during deep equality comparison (serialization fallback)", true},
+      {SyncStage::Update, "State synchronization failed: error updating local state", true},
+      {SyncStage::Unexpected, "State synchronization failed: unexpected error", false},
+  };
+  for (const auto& c : cases) {
+    Shell s;
+    s.setLineSpacing(12);
+    const auto before = s.document();
+    logged.clear();
+    s.failNextSyncForTesting(c.stage);
+    s.undo();
+    EXPECT_TRUE(logged.join('\n').contains(QString::fromUtf8(c.message))) << c.message << "\n" << logged.join('\n').toStdString();
+    if (c.documentKept) EXPECT_EQ(s.document().settings.lineSpacing, 12) << c.message;
+  }
+  // A failing comparison falls back to the serialised form and still applies the undo.
+  Shell s;
+  s.setLineSpacing(12);
+  logged.clear();
+  s.failNextSyncForTesting(SyncStage::Compare);
+  s.undo();
+  EXPECT_TRUE(logged.join('\n').contains("State synchronization failed: error during deep equality comparison"));
+  EXPECT_EQ(s.document().settings.lineSpacing, 10);
+}
+
+TEST_F(ShellTest, WidthsAreStoredOnEveryChange) {
+  std::vector<std::pair<double, double>> stored;
+  shell.setWidthStore([&](double l, double r) { stored.emplace_back(l, r); });
+  shell.setLeftSidebarWidth(650);
+  shell.setRightSidebarWidth(NaN);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0], (std::pair<double, double>{500, 250}));
+  EXPECT_EQ(stored[1], (std::pair<double, double>{500, 250}));
+}
+
+TEST_F(ShellTest, ZoomShortcutsStayWithinTheCanvasRange) {
+  shell.dispatch(UiAction::setCanvasZoom(0.5));
+  shell.zoomOut();
+  EXPECT_EQ(shell.uiState().canvasZoom, 0.5);
+  for (int i = 0; i < 10; ++i) shell.zoomIn();
+  EXPECT_EQ(shell.uiState().canvasZoom, 4);
+  shell.zoomReset();
+  EXPECT_EQ(shell.uiState().canvasZoom, 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
