@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,10 +20,10 @@
 namespace linewright::ui {
 
 ConfirmationDialog::ConfirmationDialog(Shell& shell, I18n& i18n, QWidget* window)
-    : QDialog(window, Qt::FramelessWindowHint | Qt::Dialog), m_shell(shell), m_i18n(i18n), m_window(window) {
+    : QWidget(window), m_shell(shell), m_i18n(i18n), m_window(window) {
   setObjectName(QStringLiteral("confirmationDialog"));
-  setAttribute(Qt::WA_TranslucentBackground);
-  setWindowModality(Qt::WindowModal);
+  setAccessibleDescription(QString());
+  hide();
   auto* outer = new QVBoxLayout(this);
   outer->setAlignment(Qt::AlignCenter);
   m_card = new QFrame(this);
@@ -79,7 +80,8 @@ ConfirmationDialog::ConfirmationDialog(Shell& shell, I18n& i18n, QWidget* window
 
 void ConfirmationDialog::cover() {
   if (!m_window) return;
-  setGeometry(QRect(m_window->mapToGlobal(QPoint(0, 0)), m_window->size()));
+  setGeometry(m_window->rect());
+  raise();
 }
 
 void ConfirmationDialog::showRequest() {
@@ -100,20 +102,19 @@ void ConfirmationDialog::showRequest() {
   if (!isVisible()) m_returnFocus = QApplication::focusWidget();
   setLayoutDirection(m_window ? m_window->layoutDirection() : layoutDirection());
   cover();
-  open();
+  show();
   m_confirm->setFocus(Qt::OtherFocusReason);
 }
 
 void ConfirmationDialog::closeQuietly() {
   if (!isVisible() || m_closing) return;
   m_closing = true;
-  QDialog::done(QDialog::Accepted);
+  hide();
   m_closing = false;
   if (m_returnFocus) m_returnFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void ConfirmationDialog::reject() {
-  // Escape, Cancel and a click outside: the pending action is dropped.
   closeQuietly();
   m_shell.cancelPending();
 }
@@ -127,9 +128,38 @@ void ConfirmationDialog::mousePressEvent(QMouseEvent* event) {
   if (!m_card->geometry().contains(event->position().toPoint())) reject();
 }
 
+void ConfirmationDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    reject();
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_cancel->hasFocus()) {
+    m_confirm->click();
+    return;
+  }
+  event->accept();  // nothing else reaches the window below
+}
+
+bool ConfirmationDialog::event(QEvent* event) {
+  // Escape belongs to the dialog while it is open, not to a window shortcut below it.
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+bool ConfirmationDialog::focusNextPrevChild(bool next) {
+  // Tab and Shift+Tab go round the two buttons only.
+  QPushButton* order[] = {m_confirm, m_cancel};
+  const int at = m_cancel->hasFocus() ? 1 : 0;
+  order[1 - at]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
 bool ConfirmationDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_window && isVisible() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) cover();
-  return QDialog::eventFilter(watched, event);
+  if (watched == m_window && isVisible() && event->type() == QEvent::Resize) cover();
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace linewright::ui

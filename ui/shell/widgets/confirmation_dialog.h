@@ -2,8 +2,9 @@
 // The shell's confirmation dialog: title, message, confirm and cancel buttons in the "warning" or
 // "danger" style, over the dimmed window. Escape, a click outside the card or Cancel drop the
 // pending action; Confirm runs it once. Focus starts on Confirm and stays inside while it is open.
+// It is drawn inside the window (not a separate one), so it needs no window manager to take focus.
 
-#include <QDialog>
+#include <QWidget>
 #include <QPointer>
 
 class QLabel;
@@ -15,7 +16,7 @@ namespace linewright::ui {
 class I18n;
 class Shell;
 
-class ConfirmationDialog : public QDialog {
+class ConfirmationDialog : public QWidget {
   Q_OBJECT
  public:
   ConfirmationDialog(Shell& shell, I18n& i18n, QWidget* window);
@@ -28,8 +29,12 @@ class ConfirmationDialog : public QDialog {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  void reject() override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape, Cancel and a click outside: the pending action is dropped.
+  void reject();
 
  private:
   void showRequest();

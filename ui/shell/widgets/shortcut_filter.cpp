@@ -40,7 +40,8 @@ ShortcutFilter::ShortcutFilter(Shell& shell, QWidget* scope) : QObject(scope), m
 
 bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
-  if (!m_scope || !m_scope->isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+  if (!m_scope || !m_scope->isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+      m_shell.pendingConfirmation())
     return false;
   QWidget* focus = QApplication::focusWidget();
   auto* target = qobject_cast<QWidget*>(watched);

@@ -1,0 +1,479 @@
+// The main view driven offscreen with Qt Test: dragging, nudging with each kind of focus, touch,
+// resizing, deleting through the dialog, engine calls, the sidebars and a pixel check of the page.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "ui/canvas/image_previews.h"
+#include "ui/canvas/qr_preview_cache.h"
+#include "ui/canvas/widgets/canvas_area.h"
+#include "ui/canvas/widgets/page_canvas.h"
+#include "ui/diagnostics/diagnostic_logger.h"
+#include "ui/i18n/i18n.h"
+#include "ui/i18n/widgets/language_layout.h"
+#include "ui/preferences/preference_store.h"
+#include "ui/preferences/widgets/interface_preferences.h"
+#include "ui/shell/engine_bridge.h"
+#include "ui/shell/shell.h"
+#include "ui/shell/widgets/confirmation_dialog.h"
+#include "ui/shell/widgets/header_bar.h"
+#include "ui/shell/widgets/main_view.h"
+#include "ui/shell/widgets/main_window.h"
+#include "ui/sidebars/widgets/element_list.h"
+#include "ui/sidebars/widgets/line_settings.h"
+#include "ui/sidebars/widgets/resize_handle.h"
+#include "ui/sidebars/widgets/sidebars.h"
+#include "ui/theme/widgets/theme_applier.h"
+
+using namespace linewright::ui;
+namespace doc = linewright::document;
+using linewright::engine::CommandResult;
+
+namespace {
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "test_ui_window";
+  static char* argv[] = {name, nullptr};
+  static QApplication* instance = new QApplication(argc, argv);
+  return *instance;
+}
+
+nlohmann::json pngOf(QColor colour, int side = 40) {
+  QImage image(side, side, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return nlohmann::json::binary(std::vector<std::uint8_t>(png.begin(), png.end()));
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    app();
+    store = new MemoryPreferenceStore;
+    i18n = new I18n(*store);
+    i18n->initI18n({"en"});
+    setI18n(i18n);
+    installLanguageLayout(app(), *i18n);
+    preferences = new InterfacePreferences(app(), *store);
+  }
+
+  void SetUp() override {
+    DiagnosticLogger::instance().setSink([](bool, const QString&, const DiagnosticRecord&) {});
+    resetEngineCallCounts();
+    setEngineInvokerForTesting([](const std::string&, const nlohmann::json&) {
+      return QtFuture::makeReadyFuture(CommandResult(pngOf(Qt::black)));
+    });
+    shell = std::make_unique<Shell>();
+    window = std::make_unique<MainWindow>(*shell, *i18n, *preferences);
+    view = window->showMainView();
+    window->show();
+    QApplication::processEvents();
+    canvas = view->canvas();
+  }
+
+  void TearDown() override {
+    window.reset();
+    shell.reset();
+    setEngineInvokerForTesting(nullptr);
+    DiagnosticLogger::instance().setSink(nullptr);
+  }
+
+  void settle() {
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  }
+
+  // Widget point of the centre of element `index` of `kind`.
+  QPoint centreOf(ElementKind kind, int index) const { return canvas->elementRect(kind, index).center().toPoint(); }
+
+  static inline MemoryPreferenceStore* store = nullptr;
+  static inline I18n* i18n = nullptr;
+  static inline InterfacePreferences* preferences = nullptr;
+  std::unique_ptr<Shell> shell;
+  std::unique_ptr<MainWindow> window;
+  MainView* view = nullptr;
+  PageCanvas* canvas = nullptr;
+};
+
+TEST_F(WindowTest, WindowHasItsTitleAndMinimumSize) {
+  EXPECT_EQ(window->windowTitle(), "Linewright");
+  EXPECT_EQ(window->minimumSize(), QSize(1200, 800));
+  EXPECT_FALSE(window->windowIcon().isNull());
+  EXPECT_EQ(canvas->accessibleName(), "Template canvas - Use arrow keys to move selected elements");
+}
+
+TEST_F(WindowTest, AMouseDragIsOneUndoStepAndOneUpdatePerFrame) {
+  doc::QROptions options = doc::initialQROptions();
+  options.data = "drag me";
+  shell->handleQROptionsChange(options);
+  settle();
+  const auto before = shell->document().qrCodeElements[0].position;
+  const std::size_t steps = shell->history().size();
+  QSignalSpy updates(shell.get(), &Shell::documentChanged);
+  const QPoint start = centreOf(ElementKind::Qr, 0);
+  QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+  EXPECT_TRUE(shell->gestureRunning());
+  for (int frame = 1; frame <= 5; ++frame) {
+    for (int move = 1; move <= 10; ++move) {
+      QMouseEvent event(QEvent::MouseMove, QPointF(start + QPoint(frame * 10 + move, 0)), canvas->mapToGlobal(QPointF(start)),
+                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(canvas, &event);
+    }
+    canvas->frameTick();
+  }
+  EXPECT_EQ(updates.count(), 5);  // 50 mouse events, 5 frames
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, start + QPoint(60, 0));
+  EXPECT_FALSE(shell->gestureRunning());
+  EXPECT_FALSE(canvas->frameClockRunning());
+  EXPECT_EQ(shell->history().size(), steps + 1);
+  EXPECT_NEAR(shell->document().qrCodeElements[0].position.x, before.x + 60 / 2.0, 1e-9);
+  EXPECT_EQ(shell->document().qrCodeElements[0].position.y, before.y);
+  shell->undo();
+  EXPECT_EQ(shell->document().qrCodeElements[0].position.x, before.x);
+  EXPECT_EQ(engineCallCount("generate_qr_code"), 1);  // moving renders nothing again
+}
+
+TEST_F(WindowTest, PressingThePageOutsideElementsKeepsTheSelection) {
+  shell->handleAddText();
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->contentRect().center().toPoint());
+  EXPECT_EQ(shell->selection().kind, ElementKind::Text);
+  EXPECT_FALSE(shell->gestureRunning());
+}
+
+TEST_F(WindowTest, ArrowKeysFollowTheFocusedControl) {
+  shell->handleAddQR();
+  shell->handleUpdateQRPosition(0, 50, 50);
+  auto* host = new QWidget(view->properties());
+  auto* column = new QVBoxLayout(host);
+  auto* line = new QLineEdit(host);
+  auto* number = new QSpinBox(host);
+  auto* combo = new QComboBox(host);
+  combo->addItems({"a", "b", "c"});
+  combo->setCurrentIndex(1);
+  column->addWidget(line);
+  column->addWidget(number);
+  column->addWidget(combo);
+  host->show();
+  settle();
+  auto position = [&] { return shell->document().qrCodeElements[0].position; };
+  struct Case {
+    QWidget* focus;
+    Qt::Key key;
+    double dx, dy;
+  } cases[] = {
+      {canvas, Qt::Key_Up, 0, 1},     {canvas, Qt::Key_Left, -1, 0}, {line, Qt::Key_Up, 0, 0},
+      {line, Qt::Key_Left, 0, 0},     {number, Qt::Key_Up, 0, 1},    {number, Qt::Key_Right, 0, 0},
+      {combo, Qt::Key_Down, 0, -1},   {combo, Qt::Key_Right, 1, 0},
+  };
+  for (const auto& c : cases) {
+    c.focus->setFocus();
+    settle();
+    const auto before = position();
+    const int spinBefore = number->value();
+    QTest::keyClick(QApplication::focusWidget(), c.key);
+    EXPECT_NEAR(position().x - before.x, c.dx, 1e-9) << c.focus->metaObject()->className() << " " << c.key;
+    EXPECT_NEAR(position().y - before.y, c.dy, 1e-9) << c.focus->metaObject()->className() << " " << c.key;
+    if (c.focus == number && c.key == Qt::Key_Up) EXPECT_EQ(number->value(), spinBefore);  // the field does not see it
+  }
+  EXPECT_EQ(combo->currentIndex(), 1);  // the list keeps its value
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_NEAR(position().y, 50 + 1 + 1 - 1 + 5, 1e-9);
+}
+
+TEST_F(WindowTest, BackspaceInAFieldEditsAndCtrlZStillUndoes) {
+  shell->handleAddText();
+  auto* line = new QLineEdit(view->properties());
+  line->setText("abc");
+  line->show();
+  line->setFocus();
+  settle();
+  QTest::keyClick(line, Qt::Key_Backspace);
+  EXPECT_EQ(line->text(), "ab");
+  EXPECT_FALSE(shell->pendingConfirmation());
+  ASSERT_TRUE(shell->canUndo());
+  QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(shell->document().textElements.empty());
+  EXPECT_EQ(line->text(), "ab");  // the document's undo, not the field's
+}
+
+TEST_F(WindowTest, TouchDragWaitsForTenPixelsAndASecondFingerCancels) {
+  shell->handleAddQR();
+  settle();
+  QPointingDevice* touch = QTest::createTouchDevice();
+  const QPoint start = centreOf(ElementKind::Qr, 0);
+  const auto before = shell->document().qrCodeElements[0].position;
+  qint64 now = 1000;
+  canvas->setClockForTesting([&] { return now; });
+
+  QTest::touchEvent(canvas, touch).press(0, start);
+  QTest::touchEvent(canvas, touch).move(0, start + QPoint(6, 6));  // 8.5 px
+  EXPECT_EQ(shell->document().qrCodeElements[0].position.x, before.x);
+  QTest::touchEvent(canvas, touch).move(0, start + QPoint(20, 0));  // beyond 10 px: moves at once
+  EXPECT_NEAR(shell->document().qrCodeElements[0].position.x, before.x + 10, 1e-9);
+  QTest::touchEvent(canvas, touch).move(0, start + QPoint(40, 0)).press(1, start + QPoint(100, 100));
+  EXPECT_FALSE(shell->gestureRunning());
+  const double stopped = shell->document().qrCodeElements[0].position.x;
+  QTest::touchEvent(canvas, touch).move(0, start + QPoint(80, 0)).move(1, start + QPoint(120, 100));
+  QTest::touchEvent(canvas, touch).release(0, start + QPoint(80, 0)).release(1, start + QPoint(120, 100));
+  EXPECT_EQ(shell->document().qrCodeElements[0].position.x, stopped);
+
+  // Mouse presses right after a touch are the system's copies of it: ignored for 120 ms.
+  now += 50;
+  QTest::mousePress(canvas, Qt::LeftButton, {}, centreOf(ElementKind::Qr, 0));
+  EXPECT_FALSE(shell->gestureRunning());
+  now += 100;
+  QTest::mousePress(canvas, Qt::LeftButton, {}, centreOf(ElementKind::Qr, 0));
+  EXPECT_TRUE(shell->gestureRunning());
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, centreOf(ElementKind::Qr, 0));
+}
+
+TEST_F(WindowTest, ResizeLocksTheAxisAndShiftFreesImageProportions) {
+  shell->handleAddQR();
+  settle();
+  const QPoint grab = canvas->handleRect().center().toPoint();
+  const std::size_t steps = shell->history().size();
+  QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+  ASSERT_TRUE(shell->gestureRunning());
+  auto moveTo = [&](QPoint p, Qt::KeyboardModifiers mods = {}) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(p), canvas->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(canvas, &event);
+    canvas->frameTick();
+  };
+  moveTo(grab + QPoint(30, 3));
+  moveTo(grab + QPoint(30, 40));  // x stays locked: the vertical movement is ignored
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, grab + QPoint(30, 40));
+  EXPECT_EQ(shell->document().qrCodeElements[0].options.size, std::round(200 + 30 / 2.0 * 3.779527559));
+  EXPECT_EQ(shell->history().size(), steps + 1);
+
+  shell->clearSelection();
+  shell->handleAddImage();
+  shell->handleResizeImage(0, 40, 20);
+  settle();
+  QPoint imageGrab = canvas->handleRect().center().toPoint();
+  QTest::mousePress(canvas, Qt::LeftButton, {}, imageGrab);
+  moveTo(imageGrab + QPoint(20, 0));
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, imageGrab + QPoint(20, 0));
+  EXPECT_DOUBLE_EQ(*shell->document().imageElements[0].width, 50);
+  EXPECT_DOUBLE_EQ(*shell->document().imageElements[0].height, 25);  // proportions kept
+
+  imageGrab = canvas->handleRect().center().toPoint();
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::ShiftModifier, imageGrab);
+  moveTo(imageGrab + QPoint(20, 10));
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, imageGrab + QPoint(20, 10));
+  EXPECT_DOUBLE_EQ(*shell->document().imageElements[0].width, 60);
+  EXPECT_DOUBLE_EQ(*shell->document().imageElements[0].height, 30);
+}
+
+TEST_F(WindowTest, DeletingThroughTheDialogAndUndoingIt) {
+  shell->handleAddText();
+  settle();
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_Delete);
+  ConfirmationDialog* dialog = view->confirmationDialog();
+  ASSERT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->titleLabel()->text(), "Delete Text Element");
+  EXPECT_EQ(dialog->confirmButton()->text(), "Delete");
+  EXPECT_EQ(dialog->confirmButton()->property("tone").toString(), "danger");
+  EXPECT_EQ(QApplication::focusWidget(), dialog->confirmButton());
+  QTest::keyClick(dialog->confirmButton(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog->cancelButton());
+  QTest::keyClick(dialog->cancelButton(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog->confirmButton());  // focus stays inside
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(shell->document().textElements.size(), 1u);
+
+  QPushButton* remove = view->leftSidebar()->elementList()->deleteButton(0);
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(remove->accessibleName(), "Delete text element 1");
+  remove->click();
+  ASSERT_TRUE(dialog->isVisible());
+  dialog->confirmButton()->click();
+  EXPECT_TRUE(shell->document().textElements.empty());
+  EXPECT_EQ(view->leftSidebar()->elementList()->rowCount(), 0);
+  EXPECT_TRUE(view->leftSidebar()->elementList()->emptyLabel()->isVisible());
+  view->header()->undoButton()->click();
+  EXPECT_EQ(shell->document().textElements.size(), 1u);
+  EXPECT_EQ(view->leftSidebar()->elementList()->rowCount(), 1);
+}
+
+TEST_F(WindowTest, EngineCallsOnlyForChangedCodes) {
+  shell->handleAddQR();
+  doc::QROptions options = doc::initialQROptions();
+  options.data = "first";
+  shell->handleQROptionsChange(options);
+  shell->clearSelection();
+  shell->handleAddQR();
+  options.data = "second";
+  shell->handleQROptionsChange(options);
+  shell->handleAddText();
+  settle();
+  resetEngineCallCounts();
+
+  shell->handleUpdateQRPosition(0, 5, 5);                     // a move
+  shell->handleTextElementChange(doc::TextElement{"", "text", "hello"});  // another element
+  settle();
+  EXPECT_EQ(engineCallCount("generate_qr_code"), 0);
+  shell->selectQR(1);
+  options.foregroundColor = {255, 0, 0};
+  shell->handleQROptionsChange(options);
+  settle();
+  EXPECT_EQ(engineCallCount("generate_qr_code"), 1);
+}
+
+TEST_F(WindowTest, SidebarsFollowTheShell) {
+  LeftSidebar* left = view->leftSidebar();
+  EXPECT_EQ(view->properties()->statusText(), "No element selected");
+  left->paletteButton(ElementKind::Text)->click();
+  EXPECT_TRUE(left->paletteButton(ElementKind::Text)->isChecked());
+  EXPECT_EQ(view->properties()->statusText(), "Text element 1 properties panel");
+  left->paletteButton(ElementKind::Text)->click();  // selected: deselects, adds nothing
+  EXPECT_EQ(shell->document().textElements.size(), 1u);
+  EXPECT_EQ(shell->selection().kind, ElementKind::None);
+
+  doc::QROptions options = doc::initialQROptions();
+  options.data = std::string(45, 'q');
+  shell->handleQROptionsChange(options);
+  settle();
+  ElementList* list = left->elementList();
+  ASSERT_EQ(list->rowCount(), 2);
+  EXPECT_TRUE(list->entry(0)->text().endsWith(QString(30, 'q') + "..."));
+  EXPECT_EQ(list->entry(0)->toolTip(), QString(45, 'q'));
+  EXPECT_TRUE(list->entry(0)->isChecked());
+  EXPECT_TRUE(list->entry(1)->text().endsWith("Text (24pt)"));
+  QTest::keyClick(list->entry(1), Qt::Key_Space);
+  EXPECT_EQ(shell->selection(), (Selection{ElementKind::Text, 0}));
+
+  left->lineSpacing()->slider()->setValue(12);
+  EXPECT_EQ(shell->document().settings.lineSpacing, 12);
+  EXPECT_EQ(left->lineSpacing()->label()->text(), "Line Spacing: 12.0mm");
+  i18n->changeLanguage("ru");
+  EXPECT_TRUE(left->lineOffsets()->startLabel()->text().endsWith("мм"));
+  i18n->changeLanguage("en");
+}
+
+TEST_F(WindowTest, ResizeBarsByPointerAndKeyboard) {
+  ResizeHandle* leftBar = view->leftSidebar()->resizeHandle();
+  const QPoint at = leftBar->rect().center();
+  QTest::mousePress(leftBar, Qt::LeftButton, {}, at);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(400, 0)), leftBar->mapToGlobal(QPointF(at + QPoint(400, 0))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(leftBar, &move);
+  QTest::mouseRelease(leftBar, Qt::LeftButton, {}, at + QPoint(400, 0));
+  EXPECT_EQ(shell->uiState().leftSidebarWidth, 500);
+  EXPECT_EQ(view->leftSidebar()->width(), 500);
+
+  ResizeHandle* rightBar = view->properties()->resizeHandle();
+  rightBar->setFocus();
+  QTest::keyClick(rightBar, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(shell->uiState().rightSidebarWidth, 260);
+  QTest::keyClick(rightBar, Qt::Key_Right);
+  EXPECT_EQ(shell->uiState().rightSidebarWidth, 255);
+  EXPECT_EQ(rightBar->accessibleName(), "Resize right sidebar");
+}
+
+TEST_F(WindowTest, ZoomBarAndCanvasBounds) {
+  shell->dispatch(UiAction::setCanvasZoom(5));  // the shell allows it; the canvas shows 4 and says so
+  settle();
+  EXPECT_EQ(shell->uiState().canvasZoom, 4);
+  ZoomControls* zoom = view->canvasArea()->zoomControls();
+  EXPECT_EQ(zoom->label()->text(), "Zoom: 400%");
+  zoom->resetButton()->click();
+  EXPECT_EQ(shell->uiState().canvasZoom, 2);
+  EXPECT_EQ(zoom->resetButton()->toolTip(), "Reset to default zoom (200%)");
+  zoom->slider()->setValue(35);
+  EXPECT_DOUBLE_EQ(shell->uiState().canvasZoom, 3.5);
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(shell->uiState().canvasZoom, 3.0);
+  QTest::keyClick(canvas, Qt::Key_0, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(shell->uiState().canvasZoom, 2.0);
+}
+
+TEST_F(WindowTest, HistoryButtonsAreMirroredInArabic) {
+  i18n->changeLanguage("ar");
+  settle();
+  HeaderBar* header = view->header();
+  // Read from the right, Redo comes first.
+  EXPECT_GT(header->redoButton()->mapTo(window.get(), QPoint()).x(), header->undoButton()->mapTo(window.get(), QPoint()).x());
+  EXPECT_EQ(header->redoButton()->nextInFocusChain(), header->undoButton());
+  EXPECT_TRUE(header->undoButton()->text().startsWith("↷"));
+  EXPECT_TRUE(header->redoButton()->text().startsWith("↶"));
+  i18n->changeLanguage("en");
+  settle();
+  EXPECT_LT(header->undoButton()->mapTo(window.get(), QPoint()).x(), header->redoButton()->mapTo(window.get(), QPoint()).x());
+  EXPECT_TRUE(header->undoButton()->text().startsWith("↶"));
+}
+
+TEST_F(WindowTest, CanvasPixelsAtZoomTwo) {
+  setEngineInvokerForTesting([](const std::string&, const nlohmann::json&) {
+    return QtFuture::makeReadyFuture(CommandResult(pngOf(QColor(0, 0, 255), 200)));
+  });
+  doc::QROptions options = doc::initialQROptions();
+  options.data = "pixels";
+  shell->handleQROptionsChange(options);  // a 200-unit code at (10, 10) mm
+  shell->clearSelection();
+  settle();
+  ASSERT_FALSE(canvas->qrPreviews().previewFor(shell->document().qrCodeElements[0].id).isNull());
+  canvas->resize(canvas->sizeHint());
+  const QImage image = canvas->grab().toImage();
+  const QRectF page = canvas->pageRect();
+  const double z = 2;
+  // The content area's dotted border runs 20 mm inside the page edge, the first line at its top.
+  const int contentLeft = int(page.left() + 20 * z);
+  const int contentTop = int(page.top() + 20 * z);
+  EXPECT_EQ(image.pixelColor(contentLeft + 100, contentTop + 1 + 10 * int(z) * 0 + 5), QColor(0xf8, 0xf9, 0xfa));
+  int lineRows = 0;
+  for (int y = contentTop; y < int(page.top() + (297 - 20) * z); ++y) {
+    if (image.pixelColor(contentLeft + 200, y) == QColor(0x4a, 0x55, 0x68)) ++lineRows;
+  }
+  EXPECT_EQ(lineRows, 25);  // floor(257 / 10) lines, one pixel each
+  // The second line lies 10 mm = 20 px below the first.
+  EXPECT_EQ(image.pixelColor(contentLeft + 100, int(contentTop + 10 * z)), QColor(0x4a, 0x55, 0x68));
+  // The QR preview: 200 / 3.7795 mm = 52.9 mm a side, its bottom-left corner 10 mm in and 10 mm up.
+  const double side = 200 / 3.779527559 * z;
+  const double qrLeft = contentLeft + 10 * z, qrBottom = page.top() + (297 - 20 - 10) * z;
+  EXPECT_EQ(image.pixelColor(int(qrLeft + side / 2), int(qrBottom - side / 2)), QColor(0, 0, 255));
+  EXPECT_EQ(image.pixelColor(int(qrLeft + 3), int(qrBottom - 3)), QColor(0, 0, 255));
+  EXPECT_NE(image.pixelColor(int(qrLeft - 3), int(qrBottom + 3)), QColor(0, 0, 255));
+  EXPECT_NE(image.pixelColor(int(qrLeft + side + 3), int(qrBottom - side - 3)), QColor(0, 0, 255));
+  // The paper stays white in the dark theme too.
+  applyTheme(app(), ResolvedTheme::Dark);
+  settle();
+  const QImage dark = canvas->grab().toImage();
+  EXPECT_EQ(dark.pixelColor(int(page.left() + 5 * z), int(page.top() + 5 * z)), QColor(Qt::white));
+  EXPECT_EQ(dark.pixelColor(contentLeft + 100, contentTop + 5), QColor(0xf8, 0xf9, 0xfa));
+  applyTheme(app(), ResolvedTheme::Light);
+}
+
+TEST_F(WindowTest, StatusLineFollowsTheSelection) {
+  doc::TextElement t;
+  t.text = std::string(40, 'w');
+  t.position = {12.34, 56.78};
+  shell->handleTextElementChange(t);
+  EXPECT_EQ(canvas->statusText(),
+            "Text element 1 selected: \"" + QString(30, 'w') + "\". Position: X: 12.3mm, Y: 56.8mm");
+  shell->handleAddQR();
+  shell->handleAddQR();  // deselects
+  shell->selectQR(0);
+  EXPECT_TRUE(canvas->statusText().startsWith("QR code 1 selected. Position: X: "));
+}
+
+}  // namespace
