@@ -83,7 +83,9 @@ TEST_F(PreviewCacheTest, OnlyChangedCodesAreRendered) {
   cache.update(codes);
   settle(cache);
   EXPECT_EQ(engineCallCount("generate_qr_code"), 3);
-  EXPECT_EQ(requests.back()["options"]["foreground_color"], nlohmann::json::array({200.0, 0.0, 0.0}));
+  // Whole numbers travel as integers, as the engine's reader wants them.
+  EXPECT_EQ(requests.back()["options"]["foreground_color"].dump(), "[200,0,0]");
+  EXPECT_EQ(requests.back()["options"]["size"].dump(), "200");
   EXPECT_EQ(cache.cachedCount(), 2u);  // the old picture of "b" was released
 }
 
@@ -126,6 +128,23 @@ TEST_F(PreviewCacheTest, ARefusedRenderKeepsThePlaceholderAndTheOthersGoOn) {
   settle(cache);
   EXPECT_TRUE(cache.previewFor("a").isNull());
   EXPECT_FALSE(cache.previewFor("b").isNull());
+}
+
+TEST(PreviewCacheEngine, TheRealEngineRendersWhatTheCanvasAsksFor) {
+  setEngineInvokerForTesting(nullptr);
+  QrPreviewCache cache;
+  doc::QRCodeElement c = code("a", "https://example.org");
+  c.options.size = 160;
+  c.options.foreground_color = {76, 29, 149};
+  c.options.shape = "rounded";
+  c.options.corner_style = "rounded";
+  c.options.transparency = 100;
+  c.options.foreground_gradient = doc::GradientOptions{{10, 20, 30}, {200, 100, 0}, "diagonal"};
+  cache.update({c});
+  for (int i = 0; i < 2000 && cache.busy(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const QImage preview = cache.previewFor("a");
+  ASSERT_FALSE(preview.isNull());
+  EXPECT_EQ(preview.size(), QSize(160, 160));
 }
 
 }  // namespace

@@ -354,10 +354,10 @@ TEST_F(WindowTest, SidebarsFollowTheShell) {
   settle();
   ElementList* list = left->elementList();
   ASSERT_EQ(list->rowCount(), 2);
-  EXPECT_TRUE(list->entry(0)->text().endsWith(QString(30, 'q') + "..."));
+  EXPECT_TRUE(list->entry(0)->accessibleName().endsWith(QString(30, 'q') + "..."));
   EXPECT_EQ(list->entry(0)->toolTip(), QString(45, 'q'));
   EXPECT_TRUE(list->entry(0)->isChecked());
-  EXPECT_TRUE(list->entry(1)->text().endsWith("Text (24pt)"));
+  EXPECT_EQ(list->entry(1)->accessibleName(), "Text (24pt)");
   QTest::keyClick(list->entry(1), Qt::Key_Space);
   EXPECT_EQ(shell->selection(), (Selection{ElementKind::Text, 0}));
 

@@ -1,6 +1,7 @@
 #include "ui/shell/engine_bridge.h"
 
 #include <QMutex>
+#include <cmath>
 #include <QMutexLocker>
 #include <map>
 
@@ -21,7 +22,19 @@ Bridge& bridge() {
   return b;
 }
 
-nlohmann::json colorJson(const document::Color& c) { return nlohmann::json::array({c[0], c[1], c[2]}); }
+// A number as a script would send it: whole values as integers (the engine reads sizes and
+// colour channels as integers and refuses 160.0), others as they are.
+nlohmann::json numberJson(double v) {
+  if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 9007199254740992.0) {
+    if (v >= 0) return std::uint64_t(v);  // what a JSON parser gives for a plain 160
+    return std::int64_t(v);
+  }
+  return v;
+}
+
+nlohmann::json colorJson(const document::Color& c) {
+  return nlohmann::json::array({numberJson(c[0]), numberJson(c[1]), numberJson(c[2])});
+}
 
 std::string trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r\n\f\v");
@@ -65,7 +78,7 @@ void resetEngineCallCounts() {
 
 nlohmann::json qrCommandOptions(const document::QRCodeOptions& o, bool includeVectorLogo) {
   nlohmann::json j{{"data", o.data},
-                   {"size", o.size},
+                   {"size", numberJson(o.size)},
                    {"foreground_color", colorJson(o.foreground_color)},
                    {"background_color", colorJson(o.background_color)},
                    {"error_correction", o.error_correction},
@@ -83,7 +96,7 @@ nlohmann::json qrCommandOptions(const document::QRCodeOptions& o, bool includeVe
     j["logo_size_ratio"] = *document::validateLogoSizeRatio(o.logo_size_ratio, document::DEFAULT_LOGO_SIZE_RATIO,
                                                             o.error_correction);
   }
-  if (o.transparency) j["transparency"] = *o.transparency;
+  if (o.transparency) j["transparency"] = numberJson(*o.transparency);
   if (o.corner_style) j["corner_style"] = *o.corner_style;
   if (includeVectorLogo) {
     if (o.logo_vectorized) j["logo_vectorized"] = *o.logo_vectorized;

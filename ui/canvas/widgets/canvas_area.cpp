@@ -10,6 +10,7 @@
 
 #include "ui/canvas/widgets/page_canvas.h"
 #include "ui/i18n/i18n.h"
+#include "ui/i18n/widgets/language_layout.h"
 #include "ui/shell/shell.h"
 #include "ui/theme/measures.h"
 
@@ -88,6 +89,7 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(paren
   m_scroll->setLayoutDirection(Qt::LeftToRight);
   m_canvas = new PageCanvas(shell, m_scroll);
   m_scroll->setWidget(m_canvas);
+  keepLeftToRight(m_scroll);
   column->addWidget(m_scroll, 1);
 
   connect(&m_i18n, &I18n::languageChanged, this, &CanvasArea::retranslate);

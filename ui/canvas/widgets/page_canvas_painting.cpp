@@ -54,6 +54,8 @@ bool PageCanvas::darkTheme() const { return palette().color(QPalette::Window).li
 
 void PageCanvas::paintEvent(QPaintEvent* event) {
   QPainter p(this);
+  // The page reads left to right in every interface language, like the printed page.
+  p.setLayoutDirection(Qt::LeftToRight);
   p.fillRect(event->rect(), darkTheme() ? QColor(0x1a, 0x1a, 0x2e) : QColor(0xff, 0xff, 0xff));
   p.setRenderHint(QPainter::Antialiasing);
   paintPaper(p);

@@ -88,7 +88,8 @@ HeaderBar::HeaderBar(Shell& shell, I18n& i18n, InterfacePreferences& preferences
   m_performance = new PerformanceModeToggle(preferences.performance(), i18n, settingsBody);
   m_theme = new ThemeToggle(preferences.theme(), i18n, settingsBody);
   m_sound = new SoundToggle(preferences.sound(), i18n, settingsBody);
-  m_support = new QPushButton(QStringLiteral("Support us!"), settingsBody);
+  // The caption is English in every language; the mark keeps "!" at its end in Arabic too.
+  m_support = new QPushButton(QStringLiteral("Support us!\u200E"), settingsBody);
   m_support->setObjectName(QStringLiteral("supportButton"));
   m_support->setProperty("role", QStringLiteral("supportButton"));
   m_support->setCursor(Qt::PointingHandCursor);

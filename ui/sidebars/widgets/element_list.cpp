@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -23,6 +24,27 @@ QString symbolFor(ElementKind kind) {
   }
   return {};
 }
+// An entry shows as much of its label as fits, ending in "…" when cut; the whole label stays
+// its accessible name.
+class EntryButton : public QPushButton {
+ public:
+  EntryButton(QString full, QWidget* parent) : QPushButton(parent), m_full(std::move(full)) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setMinimumWidth(0);
+    setText(m_full);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QPushButton::resizeEvent(event);
+    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width() - 24));
+    if (shown != text()) setText(shown);
+  }
+
+ private:
+  QString m_full;
+};
+
 }  // namespace
 
 ElementList::ElementList(Shell& shell, I18n& i18n, QWidget* parent)
@@ -91,13 +113,14 @@ void ElementList::rebuild() {
     auto* line = new QHBoxLayout(row.box);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(measures::spacing(1));
-    row.entry = new QPushButton(symbolFor(row.kind) + QStringLiteral("  ") + row.label, row.box);
+    // The label keeps its own reading direction inside a right-to-left interface.
+    row.entry = new EntryButton(symbolFor(row.kind) + QStringLiteral("  \u2068") + row.label + QStringLiteral("\u2069"),
+                                row.box);
     row.entry->setObjectName(QStringLiteral("elementEntry%1").arg(r));
     row.entry->setProperty("role", QStringLiteral("listEntry"));
     row.entry->setCheckable(true);
     row.entry->setAccessibleName(row.label);
     if (!row.tooltip.isEmpty()) row.entry->setToolTip(row.tooltip);
-    row.entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row.entry->setStyleSheet(QStringLiteral("text-align: left;"));
     const QString n = QString::number(row.index + 1);
     QString tip, aria;
@@ -135,6 +158,9 @@ void ElementList::rebuild() {
     });
   }
   refreshSelection();
+  // As tall as the entries, at most 300 px; beyond that the list scrolls.
+  m_body->adjustSize();
+  setFixedHeight(std::min(300, m_layout->sizeHint().height()));
 }
 
 void ElementList::refreshSelection() {
