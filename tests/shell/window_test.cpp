@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -474,6 +475,30 @@ TEST_F(WindowTest, StatusLineFollowsTheSelection) {
   shell->handleAddQR();  // deselects
   shell->selectQR(0);
   EXPECT_TRUE(canvas->statusText().startsWith("QR code 1 selected. Position: X: "));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, PaintedElementsAndTheHandleAreAccessible) {
+  shell->handleAddQR();
+  doc::TextElement t;
+  t.text = "Hello";
+  shell->clearSelection();
+  shell->handleTextElementChange(t);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(canvas);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->text(QAccessible::Name), "Template canvas - Use arrow keys to move selected elements");
+  ASSERT_EQ(a->childCount(), 3);  // the QR code, the text and the selected text's handle
+  EXPECT_EQ(a->child(0)->text(QAccessible::Name), "QR Code - Drag to move or use arrow keys");
+  EXPECT_EQ(a->child(1)->text(QAccessible::Name), "Hello - Drag to move or use arrow keys");
+  EXPECT_TRUE(a->child(1)->state().selected);
+  EXPECT_EQ(a->child(2)->text(QAccessible::Name), "Resize text");
+  EXPECT_EQ(a->child(2)->role(), QAccessible::Grip);
+  a->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(shell->selection(), (Selection{ElementKind::Qr, 0}));
+  EXPECT_EQ(a->child(2)->text(QAccessible::Name), "Resize QR code");
 }
 
 }  // namespace

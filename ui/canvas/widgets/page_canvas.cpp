@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "ui/canvas/image_previews.h"
+#include "ui/canvas/widgets/canvas_accessibility.h"
+#include <QAccessible>
 #include "ui/canvas/qr_preview_cache.h"
 #include "ui/canvas/screen_fonts.h"
 #include "ui/i18n/i18n.h"
@@ -40,6 +42,11 @@ PageCanvas::PageCanvas(Shell& shell, QWidget* parent)
   setAttribute(Qt::WA_AcceptTouchEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Template canvas - Use arrow keys to move selected elements"));
+  static const bool accessible = [] {
+    QAccessible::installFactory(canvasAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(accessible);
   m_elapsed.start();
 
   m_frameTimer.setTimerType(Qt::PreciseTimer);
@@ -96,6 +103,12 @@ void PageCanvas::onDocumentChanged() {
   const auto& doc = m_shell.document();
   m_qrPreviews->update(doc.qrCodeElements);
   m_images->retain(doc.imageElements);
+  if (m_scaledQr.size() > doc.qrCodeElements.size()) {
+    std::erase_if(m_scaledQr, [&](const auto& entry) {
+      return std::none_of(doc.qrCodeElements.begin(), doc.qrCodeElements.end(),
+                          [&](const auto& q) { return q.id == entry.first; });
+    });
+  }
   updateStatusText();
   update();
 }
@@ -419,6 +432,11 @@ void PageCanvas::changeEvent(QEvent* event) {
 
 QString PageCanvas::tooltipAt(QPointF point) const {
   const auto [kind, index] = hitTest(point);
+  return itemName(kind, index);
+}
+
+QString PageCanvas::itemName(ElementKind kind, int index) const {
+  if (kind == ElementKind::Text && (index < 0 || std::size_t(index) >= m_shell.document().textElements.size())) return {};
   if (kind == ElementKind::Qr) return QStringLiteral("QR Code - Drag to move or use arrow keys");
   if (kind == ElementKind::Image) return QStringLiteral("Image - Drag to move or use arrow keys");
   if (kind == ElementKind::Text) {

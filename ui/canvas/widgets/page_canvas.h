@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "ui/canvas/canvas_geometry.h"
 
@@ -50,6 +52,9 @@ class PageCanvas : public QWidget {
   // The element under `point` (widget coordinates), topmost first; kind None when there is none.
   std::pair<ElementKind, int> hitTest(QPointF point) const;
   QSize sizeHint() const override;
+  Shell& shell() const { return m_shell; }
+  // What a screen reader calls element `index` of `kind` (its hover text).
+  QString itemName(ElementKind kind, int index) const;
 
  signals:
   void statusTextChanged(const QString& text);
@@ -124,6 +129,12 @@ class PageCanvas : public QWidget {
   QElapsedTimer m_elapsed;
   std::function<qint64()> m_clock;
   QString m_status;
+  struct ScaledPreview {
+    qint64 source = 0;  // QImage::cacheKey of the preview
+    QSize size;
+    QPixmap pixmap;
+  };
+  std::unordered_map<std::string, ScaledPreview> m_scaledQr;  // by element id
   mutable QPixmap m_shadow;
   mutable QSize m_shadowFor;
 };

@@ -191,12 +191,18 @@ void PageCanvas::paintQr(QPainter& p, int index) {
   }
   const QImage preview = m_qrPreviews->previewFor(e.id);
   if (!preview.isNull()) {
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF fitted = QSizeF(preview.size()).scaled(r.size(), Qt::KeepAspectRatio);
-    const QRectF target(r.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-    p.drawImage(target, preview);
-    p.restore();
+    // Scaled once per size: repainting during a drag only copies pixels.
+    const qreal dpr = devicePixelRatioF();
+    const QSize wanted = (QSizeF(preview.size()).scaled(r.size(), Qt::KeepAspectRatio) * dpr).toSize();
+    ScaledPreview& cached = m_scaledQr[e.id];
+    if (cached.source != preview.cacheKey() || cached.size != wanted) {
+      cached.source = preview.cacheKey();
+      cached.size = wanted;
+      cached.pixmap = QPixmap::fromImage(preview.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      cached.pixmap.setDevicePixelRatio(dpr);
+    }
+    const QSizeF shown = cached.pixmap.deviceIndependentSize();
+    p.drawPixmap(QPointF(r.center().x() - shown.width() / 2, r.center().y() - shown.height() / 2), cached.pixmap);
     return;
   }
   QLinearGradient g(r.topLeft(), r.bottomRight());
