@@ -135,6 +135,9 @@ class PageCanvas : public QWidget {
     QPixmap pixmap;
   };
   std::unordered_map<std::string, ScaledPreview> m_scaledQr;  // by element id
+  mutable QPixmap m_watermark;
+  mutable QPointF m_watermarkOffset;
+  mutable QString m_watermarkKey;
   mutable QPixmap m_shadow;
   mutable QSize m_shadowFor;
 };

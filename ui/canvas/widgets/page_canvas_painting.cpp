@@ -101,7 +101,13 @@ void PageCanvas::paintPaper(QPainter& p) const {
     m_shadow = QPixmap::fromImage(img);
     m_shadowFor = shadowSize;
   }
-  p.drawPixmap(QPointF(page.left() - 12, page.top() - 12), m_shadow);
+  // Only the rim of the shadow shows; blending the part under the paper would be wasted work.
+  const QPointF origin(page.left() - 12, page.top() - 12);
+  const double w = m_shadow.width(), h = m_shadow.height();
+  for (const QRectF& strip : {QRectF(0, 0, w, 14), QRectF(0, h - 14, w, 14), QRectF(0, 14, 14, h - 28),
+                              QRectF(w - 14, 14, 14, h - 28)}) {
+    p.drawPixmap(strip.translated(origin), m_shadow, strip);
+  }
   p.setPen(QPen(PAGE_BORDER, 1));
   p.setBrush(PAPER);
   p.drawRoundedRect(page.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
@@ -134,20 +140,43 @@ void PageCanvas::paintWatermark(QPainter& p) const {
   if (!w || w->text.empty()) return;
   const QRectF area = contentRect();
   const double z = zoom();
-  QFont font(QString::fromLatin1(measures::INTERFACE_FONT_FAMILY));
-  font.setWeight(QFont::DemiBold);
-  font.setPixelSize(std::max(1, int(std::lround(w->font_size / document::POINTS_PER_MM * z))));
+  const int pixelSize = std::max(1, int(std::lround(w->font_size / document::POINTS_PER_MM * z)));
+  const double angle = std::isfinite(w->angle) ? w->angle : 0.0;
+  const QColor colour = rgb(w->color);
+  const QString text = QString::fromStdString(w->text);
+  // The turned text is drawn once into a picture and reused until something about it changes.
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(text).arg(pixelSize).arg(angle).arg(colour.rgb()).arg(devicePixelRatioF());
+  if (key != m_watermarkKey) {
+    QFont font(QString::fromLatin1(measures::INTERFACE_FONT_FAMILY));
+    font.setWeight(QFont::DemiBold);
+    font.setPixelSize(pixelSize);
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(text);
+    QTransform turn;
+    turn.rotate(angle);
+    const QRectF box = turn.mapRect(QRectF(-width / 2, -metrics.ascent() / 2 - metrics.descent() / 2, width,
+                                           metrics.height()));
+    const qreal dpr = devicePixelRatioF();
+    QImage image((box.size() * dpr).toSize() + QSize(4, 4), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter ip(&image);
+    ip.setRenderHint(QPainter::Antialiasing);
+    ip.setRenderHint(QPainter::TextAntialiasing);
+    ip.translate(-box.topLeft() + QPointF(2 / dpr, 2 / dpr));
+    ip.rotate(angle);
+    ip.setFont(font);
+    ip.setPen(colour);
+    ip.drawText(QPointF(-width / 2, (metrics.ascent() - metrics.descent()) / 2), text);
+    ip.end();
+    m_watermark = QPixmap::fromImage(std::move(image));
+    m_watermarkOffset = box.topLeft() - QPointF(2 / dpr, 2 / dpr);
+    m_watermarkKey = key;
+  }
   p.save();
   p.setCompositionMode(QPainter::CompositionMode_Multiply);
   p.setOpacity(std::clamp(std::isfinite(w->opacity) ? w->opacity : 0.0, 0.0, 1.0));
-  p.setFont(font);
-  p.setPen(rgb(w->color));
-  p.translate(area.center());
-  p.rotate(std::isfinite(w->angle) ? w->angle : 0.0);
-  const QString text = QString::fromStdString(w->text);
-  const QFontMetricsF metrics(font);
-  const double width = metrics.horizontalAdvance(text);
-  p.drawText(QPointF(-width / 2, (metrics.ascent() - metrics.descent()) / 2), text);
+  p.drawPixmap(area.center() + m_watermarkOffset, m_watermark);
   p.restore();
 }
 
