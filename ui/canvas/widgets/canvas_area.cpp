@@ -1,5 +1,6 @@
 #include "ui/canvas/widgets/canvas_area.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -91,6 +92,19 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(paren
   m_scroll->setWidget(m_canvas);
   keepLeftToRight(m_scroll);
   column->addWidget(m_scroll, 1);
+
+  // The selection line for screen readers: announced, not shown.
+  auto* status = new QLabel(this);
+  status->setObjectName(QStringLiteral("canvasStatus"));
+  status->setMaximumSize(1, 1);
+  status->setAccessibleName(QString());
+  column->addWidget(status);
+  connect(m_canvas, &PageCanvas::statusTextChanged, status, [status](const QString& text) {
+    status->setText(text);
+    status->setAccessibleName(text);
+    QAccessibleEvent event(status, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  });
 
   connect(&m_i18n, &I18n::languageChanged, this, &CanvasArea::retranslate);
   retranslate();
