@@ -24,6 +24,17 @@ die() {
 
 [ -r "$lock" ] || die "cannot read $lock"
 
+# npm's own words for a failure, on one line: its "npm ERR!" / "npm error" lines without the
+# prefix and the pointer to its log file; failing those, the last lines it printed.
+npm_reason() {
+  local reason
+  reason="$(printf '%s\n' "$1" | grep -E '^npm (ERR!|error)' | sed -E 's/^npm (ERR!|error) ?//' |
+    grep -viE '^[[:space:]]*$|complete log of this run|^[[:space:]]*/' | head -n 3 | tr '\n' ' ' || true)"
+  [ -n "${reason// /}" ] || reason="$(printf '%s\n' "$1" | grep -v '^[[:space:]]*$' | tail -n 3 | tr '\n' ' ' || true)"
+  [ -n "${reason// /}" ] || reason="npm gave no reason"
+  printf '%s' "${reason% }"
+}
+
 # Integrity of a file in npm's form, "sha512-<base64>".
 integrity_of() {
   node -e 'const c=require("crypto"),f=require("fs");
@@ -98,7 +109,7 @@ fetch_tarball() {  # package version integrity -> prints the cached tarball's pa
   echo "fetch-fonts: downloading $pkg@$ver" >&2
   local out
   if ! out="$(cd "$work" && npm pack "$pkg@$ver" --pack-destination "$work" --loglevel=error 2>&1)"; then
-    die "could not download $pkg@$ver through npm: $(printf '%s' "$out" | grep -i 'error' | head -n 2 | tr '\n' ' ')"
+    die "could not download $pkg@$ver through npm: $(npm_reason "$out")"
   fi
   local got="$work/$base"
   [ -f "$got" ] || got="$(ls "$work"/*.tgz 2>/dev/null | head -n1)"
