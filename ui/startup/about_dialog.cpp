@@ -126,9 +126,10 @@ void AboutDialog::arrange() {
   const int cardW = int(std::min<double>(ABOUT_MAX_WIDTH, width() * ABOUT_WIDTH_SHARE));
   QWidget* content = m_scroll->widget();
   const int innerW = cardW - 24 - 16;
-  const int contentH = content->heightForWidth(innerW) > 0 ? content->heightForWidth(innerW) : content->sizeHint().height();
+  const int contentH = content->layout()->totalHeightForWidth(innerW);
   const int headerH = 16 + 40 + 8 + 16;
-  const int cardH = std::min(contentH + headerH, int(height() * 0.9));
+  // A few pixels of slack keep rounding from bringing up a scroll bar for nothing.
+  const int cardH = std::min(contentH + headerH + 4, int(height() * 0.9));
   m_card->setGeometry((width() - cardW) / 2, (height() - cardH) / 2, cardW, cardH);
 }
 

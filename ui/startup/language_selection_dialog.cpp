@@ -41,16 +41,11 @@ LanguageSelectionDialog::LanguageSelectionDialog(I18n& i18n, QWidget* parent) : 
     stack->setContentsMargins(4, 10, 4, 10);
     stack->setSpacing(6);
     auto* flag = new QLabel(languageFlag(code));
-    QFont flagFont = flag->font();
-    flagFont.setPixelSize(32);
-    flag->setFont(flagFont);
+    flag->setProperty("startupText", QStringLiteral("flag"));
     flag->setAlignment(Qt::AlignCenter);
     auto* name = new QLabel(languageName(code));
+    name->setProperty("startupText", QStringLiteral("languageName"));
     name->setAlignment(Qt::AlignCenter);
-    QFont nameFont = name->font();
-    nameFont.setPixelSize(14);
-    nameFont.setWeight(QFont::Medium);
-    name->setFont(nameFont);
     for (QLabel* label : {flag, name}) {
       label->setAttribute(Qt::WA_TransparentForMouseEvents);
       stack->addWidget(label);

@@ -74,6 +74,8 @@ QLabel[startupText="dialogTitle"] { font-size: 18px; font-weight: 600; }
 QLabel[startupText="languageTitle"] { font-size: 24px; font-weight: 700; }
 QLabel[startupText="name"] { font-size: 22px; font-weight: 700; }
 QLabel[startupText="body"] { font-size: 14px; }
+QLabel[startupText="flag"] { font-size: 32px; }
+QLabel[startupText="languageName"] { font-size: 14px; font-weight: 500; }
 QLabel[startupText="secondary"] { color: @textSecondary; font-size: 14px; }
 QLabel[startupText="small"] { color: @textSecondary; font-size: 12px; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }

@@ -28,6 +28,12 @@ class QtAudioPlayer : public StartupAudioPlayer {
     connect(&m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& message) { emit loadFailed(message); });
   }
+  ~QtAudioPlayer() override {
+    // Take the pipeline down while the output it plays into still exists.
+    m_player.disconnect(this);
+    m_player.stop();
+    m_player.setAudioOutput(nullptr);
+  }
   void setSource(const QString& path) override { m_player.setSource(QUrl::fromLocalFile(path)); }
   void setVolume(double volume) override { m_output.setVolume(float(volume)); }
   void setLooping(bool looping) override { m_player.setLoops(looping ? QMediaPlayer::Infinite : 1); }
@@ -48,8 +54,9 @@ class QtAudioPlayer : public StartupAudioPlayer {
   bool canPlay() const override { return loaded(m_player.mediaStatus()); }
 
  private:
-  QMediaPlayer m_player;
+  // The output outlives the player that refers to it.
   QAudioOutput m_output;
+  QMediaPlayer m_player;
 };
 
 class QtVideoPlayer : public StartupVideoPlayer {
@@ -69,6 +76,14 @@ class QtVideoPlayer : public StartupVideoPlayer {
       m_image = QImage();
       emit framePresented();
     });
+  }
+  ~QtVideoPlayer() override {
+    // Take the pipeline down while the sink it renders into still exists, and unhook the sink
+    // so neither refers to the other afterwards.
+    m_player.disconnect(this);
+    m_sink.disconnect(this);
+    m_player.stop();
+    m_player.setVideoSink(nullptr);
   }
   void setSource(const QString& path) override { m_player.setSource(QUrl::fromLocalFile(path)); }
   bool canPlay() const override { return loaded(m_player.mediaStatus()); }
@@ -97,8 +112,9 @@ class QtVideoPlayer : public StartupVideoPlayer {
     }
   }
 
-  QMediaPlayer m_player;
+  // The sink outlives the player that refers to it.
   QVideoSink m_sink;
+  QMediaPlayer m_player;
   QVideoFrame m_frame;
   QImage m_image;
 };

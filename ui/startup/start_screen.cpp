@@ -143,8 +143,8 @@ void StartScreen::opened() {
 void StartScreen::arrange() {
   const int cardW = int(std::min<double>(START_CARD_MAX_WIDTH, width() * START_CARD_WIDTH_SHARE));
   QWidget* content = m_scroll->widget();
-  const int contentH = content->heightForWidth(cardW) > 0 ? content->heightForWidth(cardW) : content->sizeHint().height();
-  const int cardH = std::min(contentH + 2, int(height() * START_CARD_HEIGHT_SHARE));
+  const int contentH = content->layout()->totalHeightForWidth(cardW);
+  const int cardH = std::min(contentH + 4, int(height() * START_CARD_HEIGHT_SHARE));
   m_card->setGeometry((width() - cardW) / 2, (height() - cardH) / 2, cardW, cardH);
   // The close button sits in the card's top end corner (top left in right-to-left languages).
   const int inset = 16;
