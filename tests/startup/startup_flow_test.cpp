@@ -29,6 +29,7 @@
 #include "ui/startup/start_screen.h"
 #include "ui/startup/startup_flow.h"
 #include "ui/startup/startup_timing.h"
+#include "ui/startup/window_fade.h"
 
 using namespace linewright::ui;
 using linewright::testing::FakeMedia;
@@ -516,6 +517,25 @@ TEST_F(StartupFlowTest, WidgetsTheWindowGainsMeanwhileStayBelowTheSequence) {
   ASSERT_NE(under, nullptr);
   EXPECT_NE(under, below);
   EXPECT_TRUE(m_flow->overlay()->isAncestorOf(under) || under == m_flow->overlay());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainWindowFade, FadesInUnlessMotionIsReduced) {
+  app();
+  QWidget content;
+  content.resize(200, 100);
+  content.show();
+  fadeInMainWindow(&content, MotionMode::Reduce, false);
+  EXPECT_EQ(content.graphicsEffect(), nullptr);
+  fadeInMainWindow(&content, MotionMode::Full, true);
+  EXPECT_EQ(content.graphicsEffect(), nullptr);
+  fadeInMainWindow(&content, MotionMode::Full, false);
+  ASSERT_NE(content.graphicsEffect(), nullptr);
+  // The effect goes once the 0.22 s are over, so the window draws normally again.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return content.graphicsEffect() == nullptr; }, 2000));
 }
 
 }  // namespace

@@ -62,12 +62,12 @@ QString startupDialogStyleSheet(const Palette& p) {
       {"borderFocus", p[R::BorderFocus].css()},     {"accent", p[R::Accent].css()},
       {"accentHover", p[R::AccentHover].css()},     {"accentSoft", accentSoft.css()},
       {"info", p[R::Info].css()},                   {"infoHover", p[R::InfoHover].css()},
-      {"sidebar", p[R::BackgroundSidebar].css()},
+      {"sidebar", p[R::BackgroundSidebar].css()},     {"borderSecondary", p[R::BorderSecondary].css()},
   };
   QString sheet = QStringLiteral(R"QSS(
 #startupCard { background: @raised; border: 1px solid @borderPrimary; border-radius: 24px; }
 #aboutCard, #languageCard { background: @raised; border: 1px solid @borderPrimary; border-radius: 16px; }
-#startupCard QLabel, #aboutCard QLabel, #languageCard QLabel { background: transparent; color: @textPrimary; }
+#startupCard QLabel, #aboutCard QLabel, #languageCard QLabel { background: transparent; }
 QLabel[startupText="eyebrow"] { color: @textSecondary; font-size: 13px; font-weight: 600; }
 QLabel[startupText="title"] { font-size: 34px; font-weight: 800; }
 QLabel[startupText="dialogTitle"] { font-size: 18px; font-weight: 600; }
@@ -86,10 +86,10 @@ QPushButton[startupTone="accent"] { background: @accent; color: #ffffff; }
 QPushButton[startupTone="accent"]:hover { background: @accentHover; }
 QPushButton[startupTone="info"] { background: @info; color: #ffffff; }
 QPushButton[startupTone="info"]:hover { background: @infoHover; }
-QPushButton[startupTone="outlined"] { background: transparent; color: @textPrimary; border: 2px solid @borderPrimary; }
+QPushButton[startupTone="outlined"] { background: transparent; color: @textPrimary; border: 2px solid @borderSecondary; }
 QPushButton[startupTone="outlined"]:hover { background: @accentSoft; }
 QPushButton[startupTone]:focus { border: 2px solid @borderFocus; }
-QPushButton[startupTone="accent"]:focus, QPushButton[startupTone="info"]:focus { border: 2px solid #ffffff; }
+QPushButton[startupTone="accent"]:focus, QPushButton[startupTone="info"]:focus { border: 2px solid @textPrimary; }
 
 QPushButton#closeButton { min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px; padding: 0;
   border-radius: 20px; font-size: 22px; background: @sidebar; color: @textPrimary; border: 1px solid @borderPrimary; }
@@ -122,25 +122,28 @@ QPushButton#donationButton:focus { border: 2px solid @borderFocus; }
 
 void runEntrance(QWidget* widget, int ms, int slidePx) {
   if (!widget || ms <= 0) return;
-  auto* effect = new QGraphicsOpacityEffect(widget);
+  QPointer<QGraphicsOpacityEffect> effect = new QGraphicsOpacityEffect(widget);
   effect->setOpacity(0);
-  widget->setGraphicsEffect(effect);
+  widget->setGraphicsEffect(effect);  // replaces (and deletes) the effect of an entrance still running
   const QPoint home = widget->pos();
-  auto* animation = new QVariantAnimation(widget);
+  auto* animation = new QVariantAnimation(effect);  // dies with its effect
   animation->setStartValue(0.0);
   animation->setEndValue(1.0);
   animation->setDuration(ms);
   animation->setEasingCurve(QEasingCurve::OutCubic);
   QPointer<QWidget> target(widget);
-  QObject::connect(animation, &QVariantAnimation::valueChanged, widget, [target, effect, home, slidePx](const QVariant& v) {
+  QObject::connect(animation, &QVariantAnimation::valueChanged, effect, [target, effect, home, slidePx](const QVariant& v) {
     const double f = v.toDouble();
     effect->setOpacity(f);
     if (slidePx != 0 && target) target->move(home.x(), home.y() + int((1 - f) * slidePx));
   });
-  QObject::connect(animation, &QVariantAnimation::finished, widget, [target, home, slidePx] {
+  QObject::connect(animation, &QVariantAnimation::finished, effect, [target, effect, home, slidePx] {
     if (!target) return;
     if (slidePx != 0) target->move(home);
-    target->setGraphicsEffect(nullptr);  // deletes the effect
+    // Removed (and deleted, with the animation) once the animation has finished emitting.
+    QMetaObject::invokeMethod(target, [target, effect] {
+      if (target && effect && target->graphicsEffect() == effect) target->setGraphicsEffect(nullptr);
+    }, Qt::QueuedConnection);
   });
   animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

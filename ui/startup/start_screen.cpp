@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "ui/i18n/i18n.h"
@@ -17,8 +19,42 @@
 namespace linewright::ui {
 namespace {
 
+// A full-width action: its symbol and text centred together, the symbol on the start side in
+// either direction (the style sheet's own placement misplaces them right to left).
+class ActionButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString text = option.text;
+    const QIcon icon = option.icon;
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const QFontMetrics metrics(font());
+    const int iconW = icon.isNull() ? 0 : iconSize().width();
+    const int gap = icon.isNull() ? 0 : 10;
+    const int room = width() - 24 - iconW - gap;
+    const int textW = std::min(room, metrics.horizontalAdvance(text) + 4);  // a little slack for shaping
+    const int total = iconW + gap + textW;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int left = (width() - total) / 2;
+    const QRect iconRect(rtl ? left + total - iconW : left, (height() - iconSize().height()) / 2, iconW,
+                         iconSize().height());
+    const QRect textRect(rtl ? left : left + iconW + gap, 0, textW, height());
+    if (!icon.isNull()) icon.paint(&painter, iconRect);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    const bool fits = metrics.horizontalAdvance(text) <= room;
+    painter.drawText(textRect, Qt::AlignCenter, fits ? text : metrics.elidedText(text, Qt::ElideRight, room));
+  }
+};
+
 QPushButton* actionButton(const char* tone, QWidget* parent) {
-  auto* button = new QPushButton(parent);
+  auto* button = new ActionButton(parent);
   button->setProperty("startupTone", QString::fromLatin1(tone));
   button->setCursor(Qt::PointingHandCursor);
   button->setIconSize(QSize(22, 22));
