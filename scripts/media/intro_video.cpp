@@ -1,7 +1,8 @@
 // The intro video: on a deep purple backdrop the logo mark is drawn in (the tile appears, the
 // ruled lines are drawn, the nib writes its line of ink), then the product name rises into view;
 // after a short hold the picture fades to black. Frames are drawn here with QPainter from the
-// mark's own SVG elements and piped to ffmpeg as raw BGRA.
+// mark's own SVG elements and piped to ffmpeg as raw BGRA. x264's fastest preset keeps the build
+// quick and makes a stream that is also the cheapest to decode (no CABAC, no B-frames).
 
 #include <QFile>
 #include <QFont>
@@ -241,7 +242,7 @@ int writeIntroVideo(const QString& markSvg, const QString& ffmpeg, const QString
   encoder.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y",
                          "-f", "rawvideo", "-pix_fmt", "bgra", "-s", QStringLiteral("%1x%2").arg(WIDTH).arg(HEIGHT),
                          "-framerate", QString::number(FPS), "-i", "pipe:0",
-                         "-an", "-c:v", "libx264", "-preset", "superfast", "-tune", "animation", "-crf", "20",
+                         "-an", "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20",
                          "-pix_fmt", "yuv420p", "-movflags", "+faststart", mp4Path});
   if (!encoder.waitForStarted()) {
     std::fprintf(stderr, "linewright-media: cannot start %s\n", qPrintable(ffmpeg));

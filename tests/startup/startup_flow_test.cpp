@@ -169,6 +169,14 @@ TEST_F(StartupFlowTest, NormalLaunchTimesSplashAndVideo) {
   EXPECT_TRUE(flow.muteButton()->isVisible());
   EXPECT_EQ(flow.video()->lagCount(), 0);
   EXPECT_FALSE(logged("Safeguard"));
+  // Hidden, the video screen stops its player and clears its fading state 350 ms later.
+  EXPECT_FALSE(flow.video()->isVisible());
+  EXPECT_GE(m_media.video->stopCalls, 1);
+  const qint64 hiddenAt = 4080 + 9570;  // the video's last frame
+  m_clock.advance(hiddenAt + FADE_OUT_DURATION - 1 - m_clock.nowMs());
+  EXPECT_TRUE(flow.video()->fading());
+  m_clock.advance(1);
+  EXPECT_FALSE(flow.video()->fading());
 }
 
 // A splash whose progress timer stalls is ended by the safeguard at 4780 ms.
