@@ -179,7 +179,7 @@ void StartupFlow::sync() {
   QWidget* overlay = m_overlay.data();
   if (!overlay) return;
   const bool shown = running();
-  if (shown) {
+  if (shown && m_window) {
     overlay->setGeometry(m_window->rect());
     overlay->show();
     overlay->raise();
@@ -271,7 +271,7 @@ void StartupFlow::sync() {
 
 void StartupFlow::closeStartScreen() {
   setFlags(false, false, false, false, false);
-  m_window->removeEventFilter(this);
+  if (m_window) m_window->removeEventFilter(this);
   // The screens are done; only the audio owner stays for the rest of the run.
   if (m_overlay) m_overlay->deleteLater();
   m_overlay = nullptr;

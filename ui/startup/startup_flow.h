@@ -108,7 +108,7 @@ class StartupFlow : public QObject {
   void applyTheme();
   bool systemReducedMotion() const;
 
-  QWidget* m_window;
+  QPointer<QWidget> m_window;
   I18n& m_i18n;
   StartupSettings m_settings;
   std::function<void(const QString&)> m_openUrl;
