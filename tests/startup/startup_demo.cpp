@@ -102,6 +102,15 @@ int main(int argc, char** argv) {
     fadeInMainWindow(placeholder, performance.motionMode(), performance.systemReducedMotion());
   });
 
+  // The sequence's real timings, one line per change.
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  QObject::connect(&flow, &StartupFlow::flagsChanged, &window, [&] {
+    std::printf("%6lld ms: loading %d, video %d, language %d, start %d, about %d\n", sinceStart.elapsed(),
+                flow.loading(), flow.launchAnimation(), flow.languageDialog(), flow.startScreen(), flow.aboutOpen());
+    std::fflush(stdout);
+  });
+
   if (cli.isSet("report-first-frame")) {
     const qint64 t0 = qEnvironmentVariableIntValue("LINEWRIGHT_BENCH_T0") > 0
                           ? qgetenv("LINEWRIGHT_BENCH_T0").toLongLong()
@@ -142,7 +151,13 @@ int main(int argc, char** argv) {
           }
           next();
           break;
-        case 6: if (now - stageAt > 700) { shot("start-screen"); flow.startScreenWidget()->aboutButton()->click(); next(); } break;
+        case 6:
+          if (now - stageAt > 700) {
+            shot("start-screen");
+            flow.startScreenWidget()->aboutButton()->click();
+            next();
+          }
+          break;
         case 7: if (now - stageAt > 700) { shot("about"); next(); } break;
         case 8: QCoreApplication::exit(0); break;
       }

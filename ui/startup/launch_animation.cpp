@@ -71,9 +71,9 @@ void LaunchAnimation::open() {
   m_frameTimer = m_clock.repeating(FRAME_INTERVAL_MS, [this] {
     // Repaint only while something moves that the video frames do not already repaint.
     const qint64 now = m_clock.nowMs();
-    if (now - m_openedAt <= VIDEO_FADE_IN_MS + FRAME_INTERVAL_MS || (m_fading && now - m_fadeStartedAt <= FADE_OUT_MS + FRAME_INTERVAL_MS)) {
-      update();
-    }
+    const bool fadingIn = now - m_openedAt <= VIDEO_FADE_IN_MS + FRAME_INTERVAL_MS;
+    const bool fadingOut = m_fading && now - m_fadeStartedAt <= FADE_OUT_MS + FRAME_INTERVAL_MS;
+    if (fadingIn || fadingOut) update();
   });
   preload();
   if (m_missing) {
@@ -141,7 +141,8 @@ void LaunchAnimation::fail(const QString& reason, int code, const QString& messa
   if (!m_open || m_completed) return;
   const QString description = reason == QLatin1String("media-error") ? mediaErrorDescription(code) : QString();
   const QString detail = message.isEmpty() ? QStringLiteral("Unknown error") : message;
-  logWarning(QStringLiteral("[LaunchAnimation] Media error: %1").arg(description.isEmpty() ? detail : description + QStringLiteral(" - ") + detail),
+  const QString text = description.isEmpty() ? detail : description + QStringLiteral(" - ") + detail;
+  logWarning(QStringLiteral("[LaunchAnimation] Media error: %1").arg(text),
              ContextValue::map({{QStringLiteral("reason"), reason}, {QStringLiteral("code"), code}}));
   m_fallbackTimer = m_clock.singleShot(ERROR_FALLBACK_DELAY, [this] { complete(); });
   emit videoError(reason);
@@ -162,7 +163,8 @@ void LaunchAnimation::paintEvent(QPaintEvent*) {
   const bool instant = m_reducedMotion;
   // The whole screen fades in over the backdrop below it.
   const double screenIn = instant ? 1.0 : std::clamp(double(now - m_openedAt) / VIDEO_FADE_IN_MS, 0.0, 1.0);
-  const double fadeOut = !m_fading ? 0.0 : instant ? 1.0 : std::clamp(double(now - m_fadeStartedAt) / FADE_OUT_MS, 0.0, 1.0);
+  const double fadeOut =
+      !m_fading ? 0.0 : instant ? 1.0 : std::clamp(double(now - m_fadeStartedAt) / FADE_OUT_MS, 0.0, 1.0);
   if (m_hasFrame && m_player) {
     const QImage frame = m_player->currentFrame();
     if (!frame.isNull()) {

@@ -36,7 +36,8 @@ void MuteButton::refresh() {
 }
 
 void MuteButton::placeIn(const QRect& area) {
-  move(area.right() + 1 - MUTE_BUTTON_MARGIN - MUTE_BUTTON_SIZE, area.bottom() + 1 - MUTE_BUTTON_MARGIN - MUTE_BUTTON_SIZE);
+  move(area.right() + 1 - MUTE_BUTTON_MARGIN - MUTE_BUTTON_SIZE,
+       area.bottom() + 1 - MUTE_BUTTON_MARGIN - MUTE_BUTTON_SIZE);
 }
 
 void MuteButton::enterEvent(QEnterEvent* event) {

@@ -86,7 +86,8 @@ QPushButton[startupTone="accent"] { background: @accent; color: #ffffff; }
 QPushButton[startupTone="accent"]:hover { background: @accentHover; }
 QPushButton[startupTone="info"] { background: @info; color: #ffffff; }
 QPushButton[startupTone="info"]:hover { background: @infoHover; }
-QPushButton[startupTone="outlined"] { background: transparent; color: @textPrimary; border: 2px solid @borderSecondary; }
+QPushButton[startupTone="outlined"] { background: transparent; color: @textPrimary;
+  border: 2px solid @borderSecondary; }
 QPushButton[startupTone="outlined"]:hover { background: @accentSoft; }
 QPushButton[startupTone]:focus { border: 2px solid @borderFocus; }
 QPushButton[startupTone="accent"]:focus, QPushButton[startupTone="info"]:focus { border: 2px solid @textPrimary; }
@@ -132,7 +133,7 @@ void runEntrance(QWidget* widget, int ms, int slidePx) {
   animation->setDuration(ms);
   animation->setEasingCurve(QEasingCurve::OutCubic);
   QPointer<QWidget> target(widget);
-  QObject::connect(animation, &QVariantAnimation::valueChanged, effect, [target, effect, home, slidePx](const QVariant& v) {
+  QObject::connect(animation, &QVariantAnimation::valueChanged, effect, [=](const QVariant& v) {
     const double f = v.toDouble();
     effect->setOpacity(f);
     if (slidePx != 0 && target) target->move(home.x(), home.y() + int((1 - f) * slidePx));

@@ -98,7 +98,9 @@ void ManualStartupClock::advance(qint64 ms) {
     std::shared_ptr<Entry> next;
     for (const auto& entry : m_entries) {
       if (!entry->alive || entry->due > target) continue;
-      if (!next || entry->due < next->due || (entry->due == next->due && entry->sequence < next->sequence)) next = entry;
+      const bool earlier =
+          !next || entry->due < next->due || (entry->due == next->due && entry->sequence < next->sequence);
+      if (earlier) next = entry;
     }
     if (!next) break;
     m_now = next->due;

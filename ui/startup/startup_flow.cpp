@@ -21,6 +21,7 @@
 #include "ui/startup/start_screen.h"
 #include "ui/startup/startup_clock.h"
 #include "ui/startup/startup_media.h"
+#include "ui/startup/startup_timing.h"
 #include "ui/theme/motion.h"
 #include "ui/theme/palette.h"
 
@@ -138,7 +139,7 @@ void StartupFlow::applyMotion() {
   if (m_video) m_video->setReducedMotion(!runs(MotionEffect::AboutDialogAndVideoFades));
   if (m_mute) m_mute->setReducedMotion(!runs(MotionEffect::AboutDialogAndVideoFades));
   if (m_language) m_language->setEntranceMs(runs(MotionEffect::LanguageDialogFade) ? LANGUAGE_DIALOG_FADE_MS : 0);
-  if (m_start) m_start->setEntranceMs(runs(MotionEffect::StartScreenFadeSlide) ? 300 : 0);
+  if (m_start) m_start->setEntranceMs(runs(MotionEffect::StartScreenFadeSlide) ? START_SCREEN_ENTRANCE_MS : 0);
   if (m_about) m_about->setEntranceMs(runs(MotionEffect::AboutDialogAndVideoFades) ? ABOUT_DIALOG_FADE_MS : 0);
 }
 
