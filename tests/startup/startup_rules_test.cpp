@@ -64,12 +64,9 @@ TEST(StartupRules, ParticlesPlaceStartAndRepeat) {
   EXPECT_EQ(particleState(0, 24000 + 12000, true).opacity, 0.0);
 }
 
-TEST(StartupRules, MediaErrorDescriptionsAndSoundTypes) {
+TEST(StartupRules, MediaErrorDescriptions) {
   EXPECT_EQ(mediaErrorDescription(2), "MEDIA_ERR_NETWORK - Network error while loading video");
   EXPECT_EQ(mediaErrorDescription(0), "0");
-  const std::pair<const char*, const char*> types[] = {
-      {"a/startup-splash.wav", "audio/wav"}, {"b.MP3", "audio/mpeg"}, {"c.ogg", "audio/ogg"}, {"d.flac", "audio/ogg"}};
-  for (auto [path, type] : types) EXPECT_EQ(soundMimeType(path), QString::fromLatin1(type)) << path;
 }
 
 TEST(StartupRules, DataFilesAreFoundBesideTheProgramAndNowhereElse) {

@@ -1,5 +1,6 @@
 #include "ui/startup/start_screen.h"
 
+#include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -164,6 +165,16 @@ void StartScreen::applyPalette(const Palette& palette) {
   m_new->setIcon(plusIcon(Qt::white));
   m_open->setIcon(openFolderIcon(Qt::white));
   m_presets->setIcon(clipboardIcon(Qt::white));
+}
+
+void StartScreen::setBlurred(bool blurred) {
+  if (blurred) {
+    auto* blur = new QGraphicsBlurEffect(m_card);
+    blur->setBlurRadius(6);
+    m_card->setGraphicsEffect(blur);  // also ends an entrance still running
+  } else if (qobject_cast<QGraphicsBlurEffect*>(m_card->graphicsEffect())) {
+    m_card->setGraphicsEffect(nullptr);
+  }
 }
 
 QWidget* StartScreen::initialFocus() { return m_new; }

@@ -26,6 +26,8 @@ class StartScreen : public OverlayScreen {
   // Fade and 20 px slide when it opens (0.3 s); 0 makes it instant.
   void setEntranceMs(int ms) { m_entranceMs = ms; }
   void applyPalette(const Palette& palette) override;
+  // Blurs the card while a dialog (the about dialog) stands over it.
+  void setBlurred(bool blurred);
 
   QPushButton* newButton() const { return m_new; }
   QPushButton* openButton() const { return m_open; }

@@ -264,6 +264,7 @@ void StartupFlow::sync() {
     m_about->setGeometry(overlay->rect());
     m_about->open();
   }
+  if (m_start) m_start->setBlurred(m_aboutOpen);
 
   m_mute->setVisible(m_loading || m_launchAnimation || m_languageDialog);
   m_mute->raise();

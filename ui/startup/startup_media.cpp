@@ -1,7 +1,5 @@
 #include "ui/startup/startup_media.h"
 
-#include <QFileInfo>
-
 namespace linewright::ui {
 
 QString mediaErrorDescription(int code) {
@@ -12,13 +10,6 @@ QString mediaErrorDescription(int code) {
     case 4: return QStringLiteral("MEDIA_ERR_SRC_NOT_SUPPORTED - Video format not supported or source not found");
     default: return QString::number(code);
   }
-}
-
-QString soundMimeType(const QString& path) {
-  const QString extension = QFileInfo(path).suffix().toLower();
-  if (extension == QLatin1String("mp3")) return QStringLiteral("audio/mpeg");
-  if (extension == QLatin1String("wav")) return QStringLiteral("audio/wav");
-  return QStringLiteral("audio/ogg");
 }
 
 }  // namespace linewright::ui

@@ -71,8 +71,5 @@ std::unique_ptr<StartupMedia> makeQtStartupMedia();
 
 // "MEDIA_ERR_DECODE - Video decoding error" and the like for codes 1..4; the code itself otherwise.
 QString mediaErrorDescription(int code);
-// The sound file's type from its extension: .ogg audio/ogg, .mp3 audio/mpeg, .wav audio/wav,
-// anything else audio/ogg.
-QString soundMimeType(const QString& path);
 
 }  // namespace linewright::ui
