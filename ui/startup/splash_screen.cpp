@@ -1,0 +1,288 @@
+#include "ui/startup/splash_screen.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <cmath>
+
+#include "ui/diagnostics/diagnostic_logger.h"
+#include "ui/startup/logo.h"
+#include "ui/startup/startup_clock.h"
+#include "ui/startup/startup_timing.h"
+
+namespace linewright::ui {
+namespace {
+
+constexpr int CARD_PADDING = 40;
+constexpr int LOGO_AREA_W = 220, LOGO_AREA_H = 160;
+constexpr int LOGO_SIZE = 136;
+constexpr int PANEL_HEIGHT = 96;
+constexpr int FRAME_INTERVAL_MS = 16;
+constexpr double PI = 3.14159265358979323846;
+
+QFont interFont(int pixels, QFont::Weight weight, double letterSpacing = 0) {
+  QFont font(QStringLiteral("Inter"));
+  font.setPixelSize(pixels);
+  font.setWeight(weight);
+  if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+  return font;
+}
+
+// 0 -> 1 -> 0 over `periodMs`, eased at both ends.
+double breathe(qint64 ms, double periodMs) { return 0.5 - 0.5 * std::cos(2 * PI * double(ms) / periodMs); }
+
+}  // namespace
+
+struct SplashScreen::Layout {
+  QRect area;
+  QRect card;
+  QRect logo;     // the 220 x 160 logo area
+  QRectF eyebrow, title, tagline;
+  QRect panel;    // the loading panel
+};
+
+SplashScreen::SplashScreen(StartupClock& clock, QWidget* parent, const QString& orbFile)
+    : QWidget(parent), m_clock(clock), m_backdrop(orbFile) {
+  setObjectName(QStringLiteral("SplashScreen"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setLayoutDirection(Qt::LeftToRight);  // English in every language
+  setAccessibleName(QStringLiteral("Linewright"));
+  hide();
+}
+
+SplashScreen::~SplashScreen() = default;
+
+void SplashScreen::setReducedMotion(bool reduced) {
+  m_reducedMotion = reduced;
+  m_backdrop.setReducedMotion(reduced);
+}
+
+void SplashScreen::open() {
+  if (m_open) return;
+  m_open = true;
+  m_completed = false;
+  m_progress = 0;
+  m_previousProgress = 0;
+  m_openedAt = m_clock.nowMs();
+  m_progressChangedAt = m_openedAt;
+  m_tickTimer = m_clock.singleShot(splashTickTime(1), [this] { tick(1); });
+  m_safeguardTimer = m_clock.singleShot(SPLASH_SAFEGUARD_MS, [this] { complete(true); });
+  m_frameTimer = m_clock.repeating(FRAME_INTERVAL_MS, [this] { update(); });
+  show();
+  raise();
+}
+
+void SplashScreen::close() {
+  m_open = false;
+  m_tickTimer.reset();
+  m_completionTimer.reset();
+  m_safeguardTimer.reset();
+  m_frameTimer.reset();
+  hide();
+}
+
+QString SplashScreen::statusText() const { return getStatusText(m_progress); }
+
+void SplashScreen::tick(int number) {
+  m_previousProgress = m_progress;
+  m_progress = number;
+  m_progressChangedAt = m_clock.nowMs();
+  if (number < SPLASH_TICKS) {
+    const qint64 next = m_openedAt + splashTickTime(number + 1) - m_clock.nowMs();
+    m_tickTimer = m_clock.singleShot(int(next), [this, number] { tick(number + 1); });
+  } else {
+    m_tickTimer.reset();
+    m_completionTimer = m_clock.singleShot(SPLASH_COMPLETION_DELAY_MS, [this] { complete(false); });
+  }
+}
+
+void SplashScreen::complete(bool safeguard) {
+  if (!m_open || m_completed) return;
+  m_completed = true;
+  m_tickTimer.reset();
+  m_completionTimer.reset();
+  m_safeguardTimer.reset();
+  if (safeguard) {
+    logWarning(QStringLiteral("[SplashScreen] Safeguard: Calling onComplete after maximum wait time"));
+  }
+  emit completed();
+}
+
+double SplashScreen::shownProgress(qint64 nowMs) const {
+  if (m_reducedMotion) return m_progress;
+  const double f = std::clamp(double(nowMs - m_progressChangedAt) / SPLASH_PROGRESS_SMOOTHING_MS, 0.0, 1.0);
+  return m_previousProgress + (m_progress - m_previousProgress) * f;
+}
+
+SplashScreen::Layout SplashScreen::layout() const {
+  Layout l;
+  l.area = rect();
+  const int cardW = int(std::min<double>(SPLASH_CARD_MAX_WIDTH, width() * SPLASH_CARD_WIDTH_SHARE));
+  const int innerW = cardW - 2 * CARD_PADDING;
+  const int cardH = CARD_PADDING + LOGO_AREA_H + 20 + 18 + 6 + 56 + 10 + 24 + 28 + PANEL_HEIGHT + CARD_PADDING;
+  l.card = QRect(0, 0, cardW, cardH);
+  l.card.moveCenter(l.area.center());
+  int y = l.card.top() + CARD_PADDING;
+  l.logo = QRect(l.card.center().x() - LOGO_AREA_W / 2, y, LOGO_AREA_W, LOGO_AREA_H);
+  y += LOGO_AREA_H + 20;
+  const int x = l.card.left() + CARD_PADDING;
+  l.eyebrow = QRectF(x, y, innerW, 18);
+  y += 18 + 6;
+  l.title = QRectF(x, y, innerW, 56);
+  y += 56 + 10;
+  l.tagline = QRectF(x, y, innerW, 24);
+  y += 24 + 28;
+  l.panel = QRect(x, y, innerW, PANEL_HEIGHT);
+  return l;
+}
+
+void SplashScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_background = QImage();
+  m_card = QImage();
+}
+
+void SplashScreen::buildCaches(const Layout& l, qreal dpr) {
+  m_cacheDpr = dpr;
+  // Background: radial gradient from 30 % across, 20 % down, reaching the farthest corner.
+  m_background = QImage((QSizeF(l.area.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  m_background.setDevicePixelRatio(dpr);
+  {
+    QPainter p(&m_background);
+    const QPointF centre(l.area.width() * 0.3, l.area.height() * 0.2);
+    const double reach = std::hypot(l.area.width() * 0.7, l.area.height() * 0.8);
+    QRadialGradient sky(centre, reach);
+    sky.setColorAt(0, QColor("#4c1d95"));
+    sky.setColorAt(0.5, QColor("#3b1668"));
+    sky.setColorAt(1, QColor("#0f0f1a"));
+    p.fillRect(l.area, sky);
+    m_backdrop.paintStill(p, l.area);
+  }
+
+  // Card: dark translucent fill, thin purple border, the fixed texts and the panel's frame.
+  m_card = QImage((QSizeF(l.card.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  m_card.setDevicePixelRatio(dpr);
+  m_card.fill(Qt::transparent);
+  {
+    QPainter p(&m_card);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate(-l.card.topLeft());
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(l.card).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    p.fillPath(shape, QColor(15, 15, 26, int(255 * 0.85)));
+    p.setPen(QPen(QColor(167, 139, 250, 90), 1));
+    p.drawPath(shape);
+
+    p.setFont(interFont(13, QFont::DemiBold, 3.5));
+    p.setPen(QColor(255, 255, 255, int(255 * 0.7)));
+    p.drawText(l.eyebrow, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("LINEWRIGHT"));
+
+    const QFont titleFont = interFont(46, QFont::ExtraBold, -0.8);
+    const QString title = QStringLiteral("Brisk Edition");
+    const double titleW = QFontMetricsF(titleFont).horizontalAdvance(title);
+    QLinearGradient shine(l.title.center().x() - titleW / 2, 0, l.title.center().x() + titleW / 2, 0);
+    shine.setColorAt(0, Qt::white);
+    shine.setColorAt(1, QColor("#d8b4fe"));
+    p.setFont(titleFont);
+    p.setPen(QPen(QBrush(shine), 1));
+    p.drawText(l.title, Qt::AlignHCenter | Qt::AlignVCenter, title);
+
+    p.setFont(interFont(16, QFont::Normal));
+    p.setPen(QColor(255, 255, 255, int(255 * 0.78)));
+    p.drawText(l.tagline, Qt::AlignHCenter | Qt::AlignVCenter,
+               QStringLiteral("PDF template design app for your ministry letter writing needs!"));
+
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(l.panel).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    p.fillPath(panel, QColor(255, 255, 255, 12));
+    p.setPen(QPen(QColor(255, 255, 255, 22), 1));
+    p.drawPath(panel);
+  }
+
+  m_logo = logoPixmap(LOGO_SIZE, dpr);
+  // The halo behind the logo: a purple glow whose opacity pulses.
+  const int haloSide = int(LOGO_AREA_W * 1.15);
+  m_halo = QImage((QSizeF(haloSide, haloSide) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  m_halo.setDevicePixelRatio(dpr);
+  m_halo.fill(Qt::transparent);
+  {
+    QPainter p(&m_halo);
+    QRadialGradient halo(QPointF(haloSide / 2.0, haloSide / 2.0), haloSide / 2.0);
+    halo.setColorAt(0, QColor(139, 92, 246, 230));
+    halo.setColorAt(0.45, QColor(139, 92, 246, 110));
+    halo.setColorAt(1, QColor(139, 92, 246, 0));
+    p.fillRect(QRectF(0, 0, haloSide, haloSide), halo);
+  }
+}
+
+void SplashScreen::paintLogo(QPainter& painter, const Layout& l, qint64 ms) const {
+  const double pulse = m_reducedMotion ? 0.5 : breathe(ms, 6000);
+  const double lift = m_reducedMotion ? 0.0 : breathe(ms, 4000);
+  const QPointF centre = QPointF(l.logo.center()) + QPointF(0.5, 0.5);
+  painter.save();
+  painter.setOpacity(0.35 + 0.30 * pulse);
+  const QSizeF haloSize = QSizeF(m_halo.size()) / m_halo.devicePixelRatio();
+  painter.drawImage(QRectF(centre - QPointF(haloSize.width() / 2, haloSize.height() / 2), haloSize), m_halo);
+  painter.setOpacity(1);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.translate(centre + QPointF(0, -8 * lift));
+  const double scale = 1 + 0.02 * lift;
+  painter.scale(scale, scale);
+  painter.drawPixmap(QPointF(-LOGO_SIZE / 2.0, -LOGO_SIZE / 2.0), m_logo);
+  painter.restore();
+}
+
+void SplashScreen::paintLoadingPanel(QPainter& painter, const Layout& l, qint64 ms) const {
+  const QRect inner = l.panel.adjusted(20, 18, -20, -18);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF row(inner.left(), inner.top(), inner.width(), 32);
+  painter.setFont(interFont(15, QFont::Medium));
+  painter.setPen(QColor(255, 255, 255, int(255 * 0.86)));
+  painter.drawText(row.adjusted(0, 0, -80, 0), Qt::AlignLeft | Qt::AlignVCenter, getStatusText(m_progress));
+  painter.setFont(interFont(24, QFont::Bold));
+  painter.setPen(QColor("#b88aff"));
+  painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1%").arg(m_progress));
+
+  const QRectF track(inner.left(), inner.bottom() - 11, inner.width(), 12);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(255, 255, 255, 26));
+  painter.drawRoundedRect(track, 6, 6);
+  const double shown = std::clamp(shownProgress(m_openedAt + ms) / 100.0, 0.0, 1.0);
+  if (shown > 0) {
+    QRectF fill = track;
+    fill.setWidth(std::max(12.0, track.width() * shown));
+    QLinearGradient bar(track.topLeft(), track.topRight());
+    bar.setColorAt(0, QColor("#9a5fff"));
+    bar.setColorAt(0.5, QColor("#b88aff"));
+    bar.setColorAt(1, QColor("#d4b8ff"));
+    painter.setBrush(bar);
+    painter.drawRoundedRect(fill, 6, 6);
+  }
+  painter.restore();
+}
+
+void SplashScreen::paintAt(QPainter& painter, qint64 animationMs) {
+  const Layout l = layout();
+  const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+  if (m_background.isNull() || m_card.isNull() || m_cacheDpr != dpr ||
+      m_background.size() != (QSizeF(l.area.size()) * dpr).toSize()) {
+    buildCaches(l, dpr);
+  }
+  painter.drawImage(QPointF(0, 0), m_background);
+  m_backdrop.paintMoving(painter, l.area, animationMs);
+  painter.drawImage(QPointF(l.card.topLeft()), m_card);
+  paintLogo(painter, l, animationMs);
+  paintLoadingPanel(painter, l, animationMs);
+}
+
+void SplashScreen::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintAt(painter, m_clock.nowMs() - m_openedAt);
+}
+
+}  // namespace linewright::ui
