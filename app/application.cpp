@@ -19,6 +19,10 @@
 #include "ui/shell/widgets/header_bar.h"
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
+#include "ui/diagnostics/diagnostic_logger.h"
+#include "ui/startup/startup_flow.h"
+#include "ui/startup/window_fade.h"
+#include "ui/preferences/performance_setting.h"
 
 namespace linewright::app {
 
@@ -51,9 +55,25 @@ Application::~Application() {
 
 void Application::start(const QString& templatePath) {
   m_templatePath = templatePath;
+  // Every launch runs the start-up screens over the window; the main view appears when they end.
+  m_startup = std::make_unique<StartupFlow>(
+      m_window.get(), *m_i18n,
+      StartupSettings{m_preferences->sound(), m_preferences->performance(), m_preferences->theme()},
+      [this](const QString& url) {
+        if (Status opened = platformServices()->openWithDefaultApplication(url); !opened) {
+          DiagnosticLogger::instance().logError(QString::fromStdString(opened.error()));
+        }
+      });
+  connect(m_startup.get(), &StartupFlow::newTemplateRequested, this,
+          [this] { m_shell->replaceDocument(document::initialDocument()); });
+  connect(m_startup.get(), &StartupFlow::finished, this, &Application::onStartupFinished);
   m_window->show();
-  // The start-up screens run here once they are built; until then the main view comes at once.
-  m_window->showMainView();
+  m_startup->start();
+}
+
+void Application::onStartupFinished() {
+  MainView* view = m_window->showMainView();
+  fadeInMainWindow(view, m_preferences->performance().motionMode(), m_preferences->performance().systemReducedMotion());
 }
 
 void Application::onMainViewShown(MainView* view) {

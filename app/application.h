@@ -14,6 +14,7 @@ class InterfacePreferences;
 class MainWindow;
 class MainView;
 class Shell;
+class StartupFlow;
 }  // namespace linewright::ui
 
 namespace linewright::app {
@@ -32,6 +33,7 @@ class Application : public QObject {
 
  private:
   void onMainViewShown(ui::MainView* view);
+  void onStartupFinished();
   void openFromCommandLine();
 
   QApplication& m_qtApp;
@@ -39,6 +41,7 @@ class Application : public QObject {
   std::unique_ptr<ui::InterfacePreferences> m_preferences;
   std::unique_ptr<ui::Shell> m_shell;
   std::unique_ptr<ui::MainWindow> m_window;
+  std::unique_ptr<ui::StartupFlow> m_startup;
   QString m_templatePath;
 };
 

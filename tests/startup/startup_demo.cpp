@@ -25,7 +25,7 @@
 #include "ui/preferences/theme_setting.h"
 #include "ui/startup/about_dialog.h"
 #include "ui/startup/language_selection_dialog.h"
-#include "ui/startup/logo.h"
+#include "ui/theme/widgets/logo.h"
 #include "ui/startup/splash_screen.h"
 #include "ui/startup/start_screen.h"
 #include "ui/startup/startup_flow.h"

@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "tests/support/outside_tools.h"
-#include "ui/startup/data_files.h"
+#include "ui/platform/data_files.h"
 #include "ui/startup/splash_screen.h"
 #include "ui/startup/startup_clock.h"
 #include "ui/startup/startup_media.h"

@@ -11,7 +11,7 @@
 #include "ui/preferences/preference_store.h"
 #include "ui/preferences/sound_setting.h"
 #include "ui/startup/audio_provider.h"
-#include "ui/startup/data_files.h"
+#include "ui/platform/data_files.h"
 #include "ui/startup/startup_clock.h"
 #include "ui/startup/startup_media.h"
 #include "ui/startup/startup_timing.h"

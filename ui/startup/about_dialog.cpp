@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/i18n/i18n.h"
-#include "ui/startup/logo.h"
+#include "ui/theme/widgets/logo.h"
 
 namespace linewright::ui {
 namespace {

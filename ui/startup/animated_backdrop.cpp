@@ -6,7 +6,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 
-#include "ui/startup/data_files.h"
+#include "ui/platform/data_files.h"
 #include "ui/startup/startup_timing.h"
 
 namespace linewright::ui {

@@ -1,7 +1,7 @@
 #include "ui/startup/audio_provider.h"
 
 #include "ui/preferences/sound_setting.h"
-#include "ui/startup/data_files.h"
+#include "ui/platform/data_files.h"
 #include "ui/startup/startup_clock.h"
 #include "ui/startup/startup_media.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ui/diagnostics/diagnostic_logger.h"
-#include "ui/startup/data_files.h"
+#include "ui/platform/data_files.h"
 #include "ui/startup/startup_clock.h"
 #include "ui/startup/startup_media.h"
 #include "ui/startup/startup_timing.h"

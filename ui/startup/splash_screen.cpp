@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "ui/diagnostics/diagnostic_logger.h"
-#include "ui/startup/logo.h"
+#include "ui/theme/widgets/logo.h"
 #include "ui/startup/startup_clock.h"
 #include "ui/startup/startup_timing.h"
 

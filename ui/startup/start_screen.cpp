@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/i18n/i18n.h"
-#include "ui/startup/logo.h"
+#include "ui/theme/widgets/logo.h"
 #include "ui/startup/startup_symbols.h"
 #include "ui/startup/startup_timing.h"
 #include "ui/theme/palette.h"

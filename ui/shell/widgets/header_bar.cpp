@@ -18,7 +18,7 @@
 #include "ui/shell/header/sound_toggle.h"
 #include "ui/shell/header/theme_toggle.h"
 #include "ui/shell/shell.h"
-#include "ui/shell/widgets/logo_mark.h"
+#include "ui/theme/widgets/logo.h"
 #include "ui/theme/header_scaling.h"
 #include "ui/theme/measures.h"
 
@@ -162,7 +162,7 @@ void HeaderBar::applyWindowWidth(int width) {
   m_width = width;
   const int logoPx = int(std::lround(headerLogoPx(width)));
   const double titlePx = headerTitlePx(width);
-  m_logo->setPixmap(logoMarkPixmap(logoPx, devicePixelRatioF()));
+  m_logo->setPixmap(logoPixmap(logoPx, devicePixelRatioF()));
   m_logo->setFixedSize(logoPx, logoPx);
   QFont titleFont = m_title->font();
   titleFont.setPixelSize(std::max(8, int(std::lround(titlePx * 0.5))));

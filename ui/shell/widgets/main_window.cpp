@@ -1,6 +1,6 @@
 #include "ui/shell/widgets/main_window.h"
 
-#include "ui/shell/widgets/logo_mark.h"
+#include "ui/theme/widgets/logo.h"
 #include "ui/shell/widgets/main_view.h"
 
 namespace linewright::ui {

@@ -1,4 +1,4 @@
-#include "ui/startup/data_files.h"
+#include "ui/platform/data_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "ui/startup/logo.h"
+#include "ui/theme/widgets/logo.h"
 
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
 
-#include "ui/startup/data_files.h"
+#include "ui/platform/data_files.h"
 
 namespace linewright::ui {
 
