@@ -82,10 +82,14 @@ TEST(StyledQrRenderer, ModulesLandOnTheirPixelsWithoutScaling) {
   ASSERT_EQ(px.height, 290u);
   EXPECT_EQ(pixelRgb(px, 0, 0), WHITE);    // quiet zone
   EXPECT_EQ(pixelRgb(px, 39, 45), WHITE);  // last quiet-zone column
-  // Finder module (0, 0) covers pixels 40..49: a circle leaves its corner empty.
+  // The top-left finder pattern covers pixels 40..109, its centre at 75: the circle figure leaves
+  // the corner module empty, its ring crosses the top edge's middle, its eye fills the centre.
   EXPECT_EQ(pixelRgb(px, 40, 40), WHITE);
-  EXPECT_EQ(pixelRgb(px, 45, 45), BLACK);
-  EXPECT_EQ(pixelRgb(px, 49, 45), BLACK);
+  EXPECT_EQ(pixelRgb(px, 45, 45), WHITE);
+  EXPECT_EQ(pixelRgb(px, 75, 45), BLACK);   // ring, 2.95 modules above the centre
+  EXPECT_EQ(pixelRgb(px, 75, 57), WHITE);   // light ring, 1.75 modules above
+  EXPECT_EQ(pixelRgb(px, 75, 61), BLACK);   // eye, 1.35 modules above
+  EXPECT_EQ(pixelRgb(px, 75, 75), BLACK);
   // A dot of diameter 0.72 module: centre painted, edge midpoints and corners not.
   const std::uint32_t x0 = (dc + 4) * 10, y0 = (dr + 4) * 10;
   EXPECT_EQ(pixelRgb(px, x0 + 5, y0 + 5), BLACK);
