@@ -156,6 +156,27 @@ TEST(QrFinderFigure, SquareIsTheStandardPatternAndSmallModulesAreSquareForEveryS
   }
 }
 
+TEST(QrGeometry, ModulesSurviveScalingUnlessTheSamplingSkipsTheirPaint) {
+  struct Case {
+    const char* what;
+    ModuleShape shape;
+    std::uint32_t m, span, size;
+    bool survives;
+  } cases[] = {
+      {"squares shrunk from 123 to 100", ModuleShape::Square, 3, 41, 100, true},
+      {"circles of 3 pixels fill their module", ModuleShape::Circle, 3, 49, 100, true},
+      {"dots of 3 pixels shrunk from 123 to 100", ModuleShape::Dots, 3, 41, 100, false},
+      {"dots of 3 pixels shrunk from 111 to 100", ModuleShape::Dots, 3, 37, 100, false},
+      {"diamonds of 3 pixels shrunk from 147 to 100", ModuleShape::Diamond, 3, 49, 100, false},
+      {"dots of 3 pixels unscaled", ModuleShape::Dots, 3, 41, 123, true},
+      {"dots of 10 pixels shrunk from 290 to 200", ModuleShape::Dots, 10, 29, 200, true},
+      {"two-pixel squares shrunk from 98 to 50", ModuleShape::Rounded, 2, 49, 50, true},
+      {"one-pixel modules: 53 columns into 50", ModuleShape::Square, 1, 53, 50, false},
+      {"no modules", ModuleShape::Square, 0, 41, 100, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(modulesSurviveScaling(c.shape, c.m, c.span, c.size), c.survives) << c.what;
+}
+
 TEST(QrGeometry, TwoAndOnePixelModulesAreAlwaysFull) {
   for (auto s : {ModuleShape::Square, ModuleShape::Rounded, ModuleShape::Circle, ModuleShape::Dots,
                  ModuleShape::Diamond, ModuleShape::Squircle}) {

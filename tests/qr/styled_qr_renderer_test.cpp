@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "qr/qr_test_support.h"
@@ -100,6 +101,43 @@ TEST(StyledQrRenderer, ModulesLandOnTheirPixelsWithoutScaling) {
   const Raster square = pngPixels(render(o));
   EXPECT_EQ(pixelRgb(square, 40, 40), BLACK);
   EXPECT_EQ(testing::zxingDecodePng(render(o)), "hi");
+}
+
+TEST(StyledQrRenderer, PrintRasterIsFourTimesTheSizeWithinTheBound) {
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {0, 0}, {50, 200}, {100, 400}, {500, 2000}, {1024, 4096}, {1025, 4096}, {4000, 4096}, {4096, 4096}};
+  for (const auto& [size, side] : cases) EXPECT_EQ(printRasterSide(size), side) << size;
+}
+
+// The print raster has the preview's module grid in finer pixels: at 290 (ten pixels a module,
+// no scaling) every print pixel of a square code is the preview pixel it lies in; at 100 (a
+// 116-pixel canvas squeezed to 100) every module's centre has the preview's colour.
+TEST(StyledQrRenderer, PrintRasterKeepsTheModuleGrid) {
+  for (std::uint32_t size : {290u, 100u}) {
+    QRCodeOptions o = qrOptions("hi", size, "M");
+    o.transparency = 40;
+    o.background_color = {250, 240, 200};
+    auto preview = render_styled_qr_raster(o, size);
+    auto print = render_styled_qr_raster(o, printRasterSide(size));
+    ASSERT_TRUE(preview.ok() && print.ok());
+    ASSERT_EQ(print->width, 4 * size);
+    ASSERT_EQ(print->channels, 4u);
+    const double module = size / 29.0;  // version 1: 21 modules and the quiet zone
+    for (std::uint32_t r = 0; r < 29; ++r) {
+      for (std::uint32_t c = 0; c < 29; ++c) {
+        const auto x = std::uint32_t((c + 0.5) * module), y = std::uint32_t((r + 0.5) * module);
+        const std::uint8_t* a = preview->row(y) + std::size_t(x) * 4;
+        const std::uint8_t* b = print->row(std::uint32_t((r + 0.5) * module * 4)) + std::size_t((c + 0.5) * module * 4) * 4;
+        ASSERT_TRUE(std::equal(a, a + 4, b)) << "size " << size << " module " << c << "," << r;
+      }
+    }
+    if (size == 290) {
+      for (std::uint32_t y = 0; y < print->height; ++y)
+        for (std::uint32_t x = 0; x < print->width; ++x)
+          ASSERT_TRUE(std::equal(print->row(y) + x * 4, print->row(y) + x * 4 + 4, preview->row(y / 4) + (x / 4) * 4))
+              << x << "," << y;
+    }
+  }
 }
 
 TEST(StyledQrRenderer, OutputIsAlwaysSizeBySize) {
