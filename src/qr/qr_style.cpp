@@ -131,12 +131,23 @@ std::vector<std::uint8_t> finderMask(const FinderFigure& figure, std::uint32_t m
   // square pattern far better (102 of 144 codes against 42 to 78), so it is drawn instead.
   const FinderFigure plain{};
   const FinderFigure& f = m <= 2 ? plain : figure;
+  // The edges at 1.5, 2.5 and 3.5 compared without roots: the superellipse's sum of powers is
+  // separable, so each column and row contributes one power, computed once.
+  const bool square = f.exponent <= 0.0f;
+  std::vector<float> offset(side), power(side);
+  for (std::uint32_t i = 0; i < side; ++i) {
+    offset[i] = std::fabs((float(i) + 0.5f) / float(m) - 3.5f);
+    power[i] = square ? offset[i] : powf(offset[i], f.exponent);
+  }
+  const float edges[3] = {1.5f, 2.5f, 3.5f};
+  float limit[3];
+  for (int k = 0; k < 3; ++k) limit[k] = square ? edges[k] : powf(edges[k], f.exponent);
   for (std::uint32_t j = 0; j < side; ++j) {
     for (std::uint32_t i = 0; i < side; ++i) {
-      const float u = (float(i) + 0.5f) / float(m) - 3.5f;
-      const float v = (float(j) + 0.5f) / float(m) - 3.5f;
-      const float d = finderDistance(f, u, v);
-      mask[std::size_t(j) * side + i] = (d <= 1.5f || (d > 2.5f && d <= 3.5f)) ? 1 : 0;
+      const float p = square ? std::max(power[i], power[j]) : power[i] + power[j];
+      const float l1 = f.chamfer > 0.0f ? (offset[i] + offset[j]) / f.chamfer : 0.0f;
+      const auto within = [&](int k) { return p <= limit[k] && l1 <= edges[k]; };
+      mask[std::size_t(j) * side + i] = (within(0) || (!within(1) && within(2))) ? 1 : 0;
     }
   }
   return mask;

@@ -142,6 +142,23 @@ TEST(QrFinderFigure, RingIsClosedAndEveryStyleShowsItsShape) {
   }
 }
 
+TEST(QrFinderFigure, MaskIsTheFigureSampledAtPixelCentres) {
+  for (CornerStyle style : CORNER_STYLES) {
+    const FinderFigure figure = finderFigure(style);
+    for (std::uint32_t m : {3u, 4u, 7u, 11u, 20u}) {
+      const auto mask = finderMask(style, m);
+      std::size_t differing = 0;
+      for (std::uint32_t j = 0; j < 7 * m; ++j) {
+        for (std::uint32_t i = 0; i < 7 * m; ++i) {
+          const float d = finderDistance(figure, (float(i) + 0.5f) / float(m) - 3.5f, (float(j) + 0.5f) / float(m) - 3.5f);
+          differing += mask[std::size_t(j) * 7 * m + i] != ((d <= 1.5f || (d > 2.5f && d <= 3.5f)) ? 1 : 0);
+        }
+      }
+      EXPECT_EQ(differing, 0u) << int(style) << " m=" << m;
+    }
+  }
+}
+
 TEST(QrFinderFigure, SquareIsTheStandardPatternAndSmallModulesAreSquareForEveryStyle) {
   for (std::uint32_t m : {1u, 2u, 3u, 6u}) {
     const auto square = finderMask(CornerStyle::Square, m);
