@@ -10,5 +10,7 @@ using Args = std::vector<std::string>;
 
 int runInvoke(const Args& args);
 int runFonts(const Args& args);
+// check-qr < ARGS.json: the scan verdict of one code; exit 0 scans, 3 does not, 1 bad input.
+int runCheckQr(const Args& args);
 
 }  // namespace linewright::cli

@@ -1,5 +1,6 @@
 #include "cli/cli_document.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "document/validation.h"
 #include "src/commands/command_router.h"
 #include "src/log/log.h"
+#include "src/qr/qr_scan_verdict.h"
 
 namespace linewright::cli {
 namespace {
@@ -52,6 +54,38 @@ Status writeBytes(const std::string& path, const void* data, std::size_t size) {
   return {};
 }
 
+// The first `limit` characters of UTF-8 text, with "…" when there was more; control characters
+// become spaces so the text stays on its line.
+std::string shortData(const std::string& text, std::size_t limit) {
+  std::string out;
+  std::size_t characters = 0, i = 0;
+  while (i < text.size() && characters < limit) {
+    std::size_t len = 1;
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0xF0) len = 4;
+    else if (b >= 0xE0) len = 3;
+    else if (b >= 0xC0) len = 2;
+    len = std::min(len, text.size() - i);
+    if (b < 0x20 || b == 0x7F) out += ' ';
+    else out.append(text, i, len);
+    i += len;
+    ++characters;
+  }
+  if (i < text.size()) out += "\u2026";
+  return out;
+}
+
+// A warning line for every code of the page that will not scan at its size.
+void warnAboutUnscannableCodes(const engine::TemplateData& data) {
+  for (std::size_t i = 0; i < data.qr_codes.size(); ++i) {
+    const auto& options = data.qr_codes[i].options;
+    auto verdict = engine::qr_scan_verdict(options);
+    if (!verdict || verdict->outcome == engine::QrScanOutcome::Scans) continue;  // a failure is the build's to report
+    std::fprintf(stderr, "Warning: QR code %zu (\"%s\"): %s\n", i + 1, shortData(options.data, 30).c_str(),
+                 engine::qrScanVerdictText(verdict.value()).c_str());
+  }
+}
+
 std::string defaultPdfPath(const std::string& templatePath) {
   const auto slash = templatePath.find_last_of('/');
   const auto dot = templatePath.find_last_of('.');
@@ -84,6 +118,7 @@ int runRender(const std::vector<std::string>& args) {
   }
   auto data = document::convertTemplateToBackend(exportTemplate);
   if (!data) return failWith(document::FlowError::operation("export PDF", data.error()).message);
+  warnAboutUnscannableCodes(*data);
 
   auto result = engine::engineRouter().invokeAndWait("generate_pdf", {{"template", engine::toJson(*data)}});
   if (!result) return failWith(document::FlowError::operation("export PDF", result.error()).message);

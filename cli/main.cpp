@@ -30,6 +30,8 @@ const Subcommand SUBCOMMANDS[] = {
     {"invoke", "invoke COMMAND [--out FILE]   run an engine command; JSON arguments on standard input",
      linewright::cli::runInvoke},
     {"fonts", "fonts                          list the 57 fonts and whether each custom font file is found", linewright::cli::runFonts},
+    {"check-qr", "check-qr < ARGS.json          will a QR code scan when printed? (generate_qr_code's arguments)",
+     linewright::cli::runCheckQr},
     {"render", "render TEMPLATE.json [-o PDF] build the PDF of a template file", linewright::cli::runRender},
     {"presets", "presets                       list the built-in presets with their descriptions",
      linewright::cli::runPresets},
@@ -51,7 +53,9 @@ void printHelp() {
       "invoke answers with the command's JSON value on standard output (exit 0), or writes the\n"
       "answer's bytes or text to FILE with --out; a failure prints the error alone on standard\n"
       "error and exits 1. Log lines go to standard error; LINEWRIGHT_LOG sets the filter\n"
-      "(default \"info\"), NO_COLOR=1 removes colour.\n");
+      "(default \"info\"), NO_COLOR=1 removes colour.\n\n"
+      "check-qr prints the verdict and its reason, then a line of codes for scripts, and exits 0\n"
+      "when the code scans, 3 when it does not (or only at a larger size), 1 on bad input.\n");
 }
 
 }  // namespace

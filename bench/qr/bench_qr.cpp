@@ -1,4 +1,6 @@
-// Styled QR rendering: a plain editor preview and a fully styled code with a PNG logo.
+// Styled QR rendering (a plain editor preview and a fully styled code with a PNG logo) and the
+// scan verdict of a styled code with a logo. Every call is timed on its own and the median call
+// is reported (counters median_real_ms and median_cpu_ms), the statistic the peers report too.
 // The logo file is also written to the path in LINEWRIGHT_QR_BENCH_LOGO so the peers use the same one.
 #include <benchmark/benchmark.h>
 
@@ -8,9 +10,14 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 
+#include "src/log/log.h"
+#include "src/qr/qr_scan_verdict.h"
 #include "src/qr/styled_qr_renderer.h"
 
 namespace {
@@ -55,37 +62,93 @@ QRCodeOptions baseOptions(std::uint32_t size, const char* level, const char* sha
   return o;
 }
 
-void run(benchmark::State& state, const QRCodeOptions& o) {
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto png = render_styled_qr(o);
-    if (!png.ok()) {
-      state.SkipWithError(png.error().c_str());
-      return;
-    }
-    bytes = png->size();
-    benchmark::DoNotOptimize(png->data());
-  }
-  state.counters["png_bytes"] = double(bytes);
-}
-
-void BM_Preview200Square(benchmark::State& state) { run(state, baseOptions(200, "M", "square")); }
-
-void BM_Styled500RoundedGradientLogo(benchmark::State& state) {
+QRCodeOptions styled500() {
   QRCodeOptions o = baseOptions(500, "H", "rounded");
   o.foreground_gradient = GradientOptions{{20, 60, 160}, {200, 40, 90}, GradientDirection::Diagonal};
   o.logo_data = logo512();
   o.logo_size_ratio = 0.25f;
-  run(state, o);
+  o.corner_style = "rounded";
+  return o;
 }
 
-BENCHMARK(BM_Preview200Square)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Styled500RoundedGradientLogo)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Times each call of `work` (which answers false on failure) and reports the medians.
+template <class Work>
+void timeEachCall(benchmark::State& state, Work work) {
+  std::vector<double> real, cpu;
+  for (auto _ : state) {
+    const auto r0 = std::chrono::steady_clock::now();
+    const double c0 = processCpuMs();
+    if (!work()) {
+      state.SkipWithError("the call failed");
+      return;
+    }
+    cpu.push_back(processCpuMs() - c0);
+    real.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - r0).count());
+  }
+  state.counters["median_real_ms"] = median(real);
+  state.counters["median_cpu_ms"] = median(cpu);
+}
+
+void renderPng(benchmark::State& state, const QRCodeOptions& o) {
+  std::size_t bytes = 0;
+  timeEachCall(state, [&] {
+    auto png = render_styled_qr(o);
+    if (!png.ok()) return false;
+    bytes = png->size();
+    benchmark::DoNotOptimize(png->data());
+    return true;
+  });
+  state.counters["png_bytes"] = double(bytes);
+}
+
+void BM_Preview200Square(benchmark::State& state) { renderPng(state, baseOptions(200, "M", "square")); }
+void BM_Styled500RoundedGradientLogo(benchmark::State& state) { renderPng(state, styled500()); }
+
+// The verdict of the styled code: one drawing as it lies on paper, one zxing-cpp reading.
+void BM_Verdict500StyledLogoH(benchmark::State& state) {
+  const QRCodeOptions o = styled500();
+  timeEachCall(state, [&] {
+    auto verdict = qr_scan_verdict(o);
+    if (!verdict.ok() || verdict->outcome != QrScanOutcome::Scans) return false;
+    benchmark::DoNotOptimize(verdict->reason);
+    return true;
+  });
+}
+
+// The drawing part of that verdict alone, for the reading's share.
+void BM_Verdict500StyledLogoHDrawingOnly(benchmark::State& state) {
+  const QRCodeOptions o = styled500();
+  timeEachCall(state, [&] {
+    auto raster = render_styled_qr_raster(o, o.size, false);
+    if (!raster.ok()) return false;
+    benchmark::DoNotOptimize(raster->pixels.data());
+    return true;
+  });
+}
+
+BENCHMARK(BM_Preview200Square)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Styled500RoundedGradientLogo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Verdict500StyledLogoH)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Verdict500StyledLogoHDrawingOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   linewright::keepFreedMemoryForReuse();  // as the programs run
+  linewright::log::setCaptureForTesting([](const linewright::log::Record&) {});
   if (const char* path = std::getenv("LINEWRIGHT_QR_BENCH_LOGO")) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(logo512()->data()), std::streamsize(logo512()->size()));

@@ -19,8 +19,9 @@ std::string decodeFailure(const std::string& detail) {
          ". Please ensure the image is in a valid format (PNG, JPEG, etc.).";
 }
 
-// Refuses logos the editor could never show before the renderer spends time on them.
-Status checkLogo(const Bytes& logo) {
+}  // namespace
+
+Status checkQrLogo(const Bytes& logo) {
   if (!logo || logo->empty()) return {};
   // The header is read first so that an oversized picture gets the dimension message rather
   // than the decoder's allocation refusal.
@@ -36,30 +37,32 @@ Status checkLogo(const Bytes& logo) {
   return {};
 }
 
-}  // namespace
-
-QFuture<CommandResult> generateQrCode(QRCodeOptions options) {
-  const auto started = std::chrono::steady_clock::now();
-
+Status checkQrRequest(QRCodeOptions& options) {
   const float largest = options.error_correction == "H" ? 0.4f : 0.3f;
   float ratio = DEFAULT_LOGO_RATIO;
   if (options.logo_size_ratio) {
     ratio = *options.logo_size_ratio;
-    if (ratio <= 0.0f) return readyResult(fail(logoRatioNotPositiveMessage(ratio)));
+    if (ratio <= 0.0f) return fail(logoRatioNotPositiveMessage(ratio));
     if (ratio < SMALLEST_LOGO_RATIO || ratio > largest || std::isnan(ratio)) {
-      return readyResult(fail(logoRatioRangeMessage(largest, options.error_correction, ratio)));
+      return fail(logoRatioRangeMessage(largest, options.error_correction, ratio));
     }
   }
   if (options.logo_data && options.logo_data->size() > MAX_LOGO_BYTES) {
-    return readyResult(fail(logoDataSizeMessage(options.logo_data->size())));
+    return fail(logoDataSizeMessage(options.logo_data->size()));
   }
-  if (options.size > MAX_QR_SIZE) return readyResult(fail(qrSizeTooLargeMessage(options.size)));
+  if (options.size > MAX_QR_SIZE) return fail(qrSizeTooLargeMessage(options.size));
   options.logo_size_ratio = ratio;
+  return {};
+}
+
+QFuture<CommandResult> generateQrCode(QRCodeOptions options) {
+  const auto started = std::chrono::steady_clock::now();
+  if (Status request = checkQrRequest(options); !request.ok()) return readyResult(fail(request.error()));
 
   return runBlocking(
       [options = std::move(options), started]() -> CommandResult {
         CommandResult result = [&]() -> CommandResult {
-          if (Status logo = checkLogo(options.logo_data); !logo.ok()) return fail(logo.error());
+          if (Status logo = checkQrLogo(options.logo_data); !logo.ok()) return fail(logo.error());
           auto png = render_styled_qr(options);
           if (!png.ok()) return fail(png.error());
           return nlohmann::json::binary(std::move(png).value());

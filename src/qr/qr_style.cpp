@@ -95,23 +95,65 @@ bool shapeCovers(ModuleShape shape, float x, float y) {
   return true;
 }
 
-bool cornerCovers(CornerStyle style, float x, float y) {
-  switch (style) {
-    case CornerStyle::Square: return true;
-    case CornerStyle::Rounded: return roundedCovers(x, y);
-    case CornerStyle::Diamond: return diamondCovers(x, y);
-    case CornerStyle::Circle: return circleCovers(x, y);
-  }
-  return true;
-}
-
 std::vector<std::uint8_t> moduleMask(ModuleShape shape, std::uint32_t m) {
   return buildMask(m, [shape](float x, float y) { return shapeCovers(shape, x, y); });
 }
 
-std::vector<std::uint8_t> moduleMask(CornerStyle style, std::uint32_t m) {
-  return buildMask(m, [style](float x, float y) { return cornerCovers(style, x, y); });
+FinderFigure finderFigure(CornerStyle style) {
+  switch (style) {
+    case CornerStyle::Square: return {0.0f, 0.0f};
+    // Measured with zxing-cpp and zbar over every shape, level and size (bench/qr/finder_figures):
+    // a pure rhombus is read by zbar in 20 of 576 codes, the octagon cut at 1.4 in as many as the
+    // square pattern; among the rounded squares p = 5 and 6 read best, 5 is the rounder.
+    case CornerStyle::Rounded: return {5.0f, 0.0f};
+    case CornerStyle::Diamond: return {0.0f, 1.4f};
+    case CornerStyle::Circle: return {2.0f, 0.0f};
+  }
+  return {};
 }
+
+float finderDistance(const FinderFigure& figure, float u, float v) {
+  u = std::fabs(u);
+  v = std::fabs(v);
+  float d = 0.0f;
+  if (figure.exponent <= 0.0f) d = std::max(u, v);
+  else if (figure.exponent == 1.0f) d = u + v;
+  else if (figure.exponent == 2.0f) d = std::sqrt(u * u + v * v);
+  else d = powf(powf(u, figure.exponent) + powf(v, figure.exponent), 1.0f / figure.exponent);
+  if (figure.chamfer > 0.0f) d = std::max(d, (u + v) / figure.chamfer);
+  return d;
+}
+
+std::vector<std::uint8_t> finderMask(const FinderFigure& figure, std::uint32_t m) {
+  const std::uint32_t side = 7 * m;
+  std::vector<std::uint8_t> mask(std::size_t(side) * side, 0);
+  // One- and two-pixel modules cannot show a figure's curve; there the decoders read the plain
+  // square pattern far better (102 of 144 codes against 42 to 78), so it is drawn instead.
+  const FinderFigure plain{};
+  const FinderFigure& f = m <= 2 ? plain : figure;
+  // The edges at 1.5, 2.5 and 3.5 compared without roots: the superellipse's sum of powers is
+  // separable, so each column and row contributes one power, computed once.
+  const bool square = f.exponent <= 0.0f;
+  std::vector<float> offset(side), power(side);
+  for (std::uint32_t i = 0; i < side; ++i) {
+    offset[i] = std::fabs((float(i) + 0.5f) / float(m) - 3.5f);
+    power[i] = square ? offset[i] : powf(offset[i], f.exponent);
+  }
+  const float edges[3] = {1.5f, 2.5f, 3.5f};
+  float limit[3];
+  for (int k = 0; k < 3; ++k) limit[k] = square ? edges[k] : powf(edges[k], f.exponent);
+  for (std::uint32_t j = 0; j < side; ++j) {
+    for (std::uint32_t i = 0; i < side; ++i) {
+      const float p = square ? std::max(power[i], power[j]) : power[i] + power[j];
+      const float l1 = f.chamfer > 0.0f ? (offset[i] + offset[j]) / f.chamfer : 0.0f;
+      const auto within = [&](int k) { return p <= limit[k] && l1 <= edges[k]; };
+      mask[std::size_t(j) * side + i] = (within(0) || (!within(1) && within(2))) ? 1 : 0;
+    }
+  }
+  return mask;
+}
+
+std::vector<std::uint8_t> finderMask(CornerStyle style, std::uint32_t m) { return finderMask(finderFigure(style), m); }
 
 bool inFinderZone(std::uint32_t column, std::uint32_t row, std::uint32_t n) {
   if (n < 7) return false;
@@ -148,6 +190,34 @@ std::vector<std::uint32_t> nearestIndices(std::uint32_t from, std::uint32_t to) 
     out[k] = s <= 0.0f ? 0u : std::min(from - 1, static_cast<std::uint32_t>(s));
   }
   return out;
+}
+
+bool modulesSurviveScaling(ModuleShape shape, std::uint32_t m, std::uint32_t span, std::uint32_t size) {
+  if (m == 0 || span <= 2 * QUIET_ZONE_MODULES) return false;
+  const std::uint32_t canvas = m * span;
+  const std::vector<std::uint32_t> index = nearestIndices(canvas, size);
+  // The offsets inside its module that the sampling keeps, per symbol module (same on both axes).
+  std::vector<std::vector<std::uint32_t>> kept(span);
+  for (std::uint32_t k = 0; k < size; ++k) {
+    const std::uint32_t source = canvas == size ? k : index[k];
+    auto& offsets = kept[source / m];
+    if (offsets.empty() || offsets.back() != source % m) offsets.push_back(source % m);
+  }
+  std::vector<std::vector<std::uint32_t>> patterns;  // the distinct offset sets
+  for (std::uint32_t k = QUIET_ZONE_MODULES; k < span - QUIET_ZONE_MODULES; ++k) {
+    if (kept[k].empty()) return false;  // a whole module column is skipped
+    if (std::find(patterns.begin(), patterns.end(), kept[k]) == patterns.end()) patterns.push_back(kept[k]);
+  }
+  const std::vector<std::uint8_t> mask = moduleMask(shape, m);
+  for (const auto& columns : patterns) {
+    for (const auto& rows : patterns) {
+      bool painted = false;
+      for (std::uint32_t j : rows)
+        for (std::uint32_t i : columns) painted = painted || mask[std::size_t(j) * m + i];
+      if (!painted) return false;
+    }
+  }
+  return true;
 }
 
 LogoBox logoBox(std::uint32_t width, std::uint32_t height, std::uint32_t logoWidth, std::uint32_t logoHeight,

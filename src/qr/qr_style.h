@@ -44,10 +44,32 @@ std::uint32_t moduleSize(std::uint32_t size, std::uint32_t modulesPerSide);
 
 // Whether the pixel at normalised module offset (x, y), each in (-1, 1), is painted.
 bool shapeCovers(ModuleShape shape, float x, float y);
-bool cornerCovers(CornerStyle style, float x, float y);
 // The m x m coverage of one module (1 = painted), row-major; every pixel when m is 1.
 std::vector<std::uint8_t> moduleMask(ModuleShape shape, std::uint32_t m);
-std::vector<std::uint8_t> moduleMask(CornerStyle style, std::uint32_t m);
+
+// Whether every dark module of `shape` keeps at least one painted pixel when a canvas of `span`
+// modules of m pixels is sampled down (or up) to `size` pixels by nearestIndices. False when the
+// sampling skips the painted part of some module (dots and diamonds of 3-pixel modules shrunk
+// to about 2.4 pixels, for example): such a code loses modules before any scanner sees it.
+bool modulesSurviveScaling(ModuleShape shape, std::uint32_t m, std::uint32_t span, std::uint32_t size);
+
+// A finder pattern drawn as one figure: a closed ring from 2.5 to 3.5 modules and an eye of
+// 1.5 modules around the pattern's centre, both measured with one distance, so that every line
+// through the centre crosses dark and light in the proportions 1:1:3:1:1 that decoders look for.
+// The distance is max(superellipse, diamond / chamfer): superellipse (|u|^p + |v|^p)^(1/p), with
+// p = 0 standing for the square max(|u|, |v|); diamond (|u| + |v|); chamfer 0 leaves the diamond out.
+struct FinderFigure {
+  float exponent = 0.0f;  // p: 0 square, 1 diamond, 2 circle, above 2 rounded squares
+  float chamfer = 0.0f;   // 0 none, else the diamond limit as a multiple of the distance (>= 1)
+};
+// The figure each corner style draws, chosen by how well decoders read it.
+FinderFigure finderFigure(CornerStyle style);
+// The figure's distance of a point (u, v) given in modules from the pattern's centre; >= 0.
+float finderDistance(const FinderFigure& figure, float u, float v);
+// The (7m) x (7m) coverage of a whole finder pattern (1 = dark), row-major from its top-left,
+// sampled at pixel centres. With modules of one or two pixels the figure is the plain square pattern.
+std::vector<std::uint8_t> finderMask(const FinderFigure& figure, std::uint32_t m);
+std::vector<std::uint8_t> finderMask(CornerStyle style, std::uint32_t m);
 // Whether module (column, row) of an n-module symbol lies in one of the three finder squares.
 bool inFinderZone(std::uint32_t column, std::uint32_t row, std::uint32_t n);
 

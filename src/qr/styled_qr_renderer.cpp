@@ -91,15 +91,31 @@ class Paint {
   bool m_gradient = false;
 };
 
+// The finder figure cut into its 49 module blocks of m x m pixels: block (column c, row r) of the
+// pattern starts at (r * 7 + c) * m * m, so a finder module is looked up like any other module.
+std::vector<std::uint8_t> finderBlocks(CornerStyle corner, std::uint32_t m) {
+  const std::vector<std::uint8_t> whole = finderMask(corner, m);
+  const std::size_t side = std::size_t(7) * m;
+  std::vector<std::uint8_t> blocks(whole.size());
+  std::size_t k = 0;
+  for (std::uint32_t r = 0; r < 7; ++r)
+    for (std::uint32_t c = 0; c < 7; ++c)
+      for (std::uint32_t j = 0; j < m; ++j)
+        for (std::uint32_t i = 0; i < m; ++i) blocks[k++] = whole[(std::size_t(r) * m + j) * side + std::size_t(c) * m + i];
+  return blocks;
+}
+
 // Paints the symbol straight at output size. Each output pixel takes the canvas pixel that
 // nearest-neighbour sampling picks (column index[k], row index[l]); a canvas pixel is painted
-// when its module is dark and the module's shape covers it. This is the canvas-then-scale result
-// without ever holding the canvas, whose side can be larger than the output.
+// when its module is dark and the module's shape covers it, or, inside the three finder zones,
+// when the finder figure covers it. This is the canvas-then-scale result without ever holding
+// the canvas, whose side can be larger than the output.
 void paintSymbol(Raster& image, const QrSymbol& symbol, std::uint32_t m, std::uint32_t side, ModuleShape shape,
                  CornerStyle corner, const Paint& paint) {
   if (m == 0 || image.empty()) return;
   const std::vector<std::uint8_t> shapeMask = moduleMask(shape, m);
-  const std::vector<std::uint8_t> cornerMask = moduleMask(corner, m);
+  const std::vector<std::uint8_t> finder = finderBlocks(corner, m);
+  const std::size_t block = std::size_t(m) * m;
   const std::uint32_t n = symbol.width;
   const std::uint32_t size = image.width;
   const std::uint32_t ch = image.channels;
@@ -135,8 +151,14 @@ void paintSymbol(Raster& image, const QrSymbol& symbol, std::uint32_t m, std::ui
     const std::size_t maskRow = std::size_t(y % m) * m;
     if (r != maskedRow) {  // which mask, if any, each module of this symbol row uses
       maskedRow = r;
+      const std::uint32_t fr = r < 7 ? r : r - (n - 7);  // row inside a finder pattern
       for (std::uint32_t c = 0; c < n; ++c) {
-        rowMasks[c] = !symbol.isDark(c, r) ? nullptr : (inFinderZone(c, r, n) ? cornerMask.data() : shapeMask.data());
+        if (inFinderZone(c, r, n)) {
+          const std::uint32_t fc = c < 7 ? c : c - (n - 7);
+          rowMasks[c] = finder.data() + (std::size_t(fr) * 7 + fc) * block;
+        } else {
+          rowMasks[c] = symbol.isDark(c, r) ? shapeMask.data() : nullptr;
+        }
       }
     }
     for (std::uint32_t k = 0; k < size; ++k) {
@@ -180,11 +202,14 @@ void compositeLogo(Raster& image, const Raster& logo, std::uint32_t x0, std::uin
   }
 }
 
-Status drawLogo(Raster& image, const Bytes& logoData, float ratio) {
+}  // namespace
+
+Status composite_qr_logo(Raster& image, const Bytes& logoData, float ratio, bool logWarnings) {
+  if (!logoData || logoData->empty()) return {};
   if (logoData->size() > MAX_LOGO_BYTES) return fail(logoDataSizeMessage(logoData->size()));
   auto decoded = decodeImage(logoData->data(), logoData->size(), 4);
   if (!decoded.ok()) {
-    log::warn(LOG_TARGET, "Failed to load logo image: " + decoded.error());
+    if (logWarnings) log::warn(LOG_TARGET, "Failed to load logo image: " + decoded.error());
     return {};
   }
   const Raster& logo = decoded.value();
@@ -198,6 +223,8 @@ Status drawLogo(Raster& image, const Bytes& logoData, float ratio) {
   return {};
 }
 
+namespace {
+
 // Sets the alpha of every pixel of a four-channel image: see-through where the colour is the key.
 void applyTransparency(Raster& image, const Rgb& key, std::uint8_t transparency) {
   const std::uint8_t keyAlpha = transparencyAlpha(transparency);
@@ -209,13 +236,19 @@ void applyTransparency(Raster& image, const Rgb& key, std::uint8_t transparency)
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options) {
+std::uint32_t printRasterSide(std::uint32_t size) {
+  const std::uint64_t print = std::uint64_t(size) * PRINT_SCALE;
+  return std::uint32_t(std::min<std::uint64_t>(print, std::max(size, MAX_QR_SIZE)));
+}
+
+Result<Raster> render_styled_qr_raster(const QRCodeOptions& options, std::uint32_t side, bool logWarnings) {
   if (blankOnly(options.data)) return fail("QR code data cannot be empty");
   // Checked before anything is allocated: the canvas grows with the square of the size.
   if (options.size > MAX_QR_SIZE) return fail(qrSizeTooLargeMessage(options.size));
+  if (side > MAX_QR_SIZE) return fail(qrSizeTooLargeMessage(side));
 
   const LevelChoice level = selectLevel(options.error_correction);
-  if (level.warnWithLogo && options.logo_data) {
+  if (logWarnings && level.warnWithLogo && options.logo_data) {
     log::warn(LOG_TARGET, "Logo embedding recommended with error correction 'Q' or 'H' for reliable scanning");
   }
 
@@ -223,14 +256,14 @@ Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options)
   if (!symbol.ok()) return fail("Failed to generate QR code: " + symbol.error());
 
   const std::uint32_t span = symbol->width + 2 * QUIET_ZONE_MODULES;
-  const std::uint32_t m = moduleSize(options.size, span);
-  const std::uint32_t side = m * span;  // canvas side; the size bound keeps this far from overflow
+  const std::uint32_t m = moduleSize(side, span);
+  const std::uint32_t canvas = m * span;  // the size bound keeps this far from overflow
 
   // The image carries an alpha channel from the start when the transparency rule will run;
   // the rule itself only looks at colours, so the order of the steps is unchanged.
   const bool seeThrough = options.transparency && *options.transparency != 0;
   const Rgb& bg = options.background_color;
-  Raster image = makeRaster(options.size, options.size, seeThrough ? 4 : 3);
+  Raster image = makeRaster(side, side, seeThrough ? 4 : 3);
   for (std::size_t i = 0; i < image.pixels.size(); i += image.channels) {
     image.pixels[i] = bg.r;
     image.pixels[i + 1] = bg.g;
@@ -238,18 +271,25 @@ Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options)
     if (seeThrough) image.pixels[i + 3] = 255;
   }
 
-  const Paint paint(options, side);
-  paintSymbol(image, symbol.value(), m, side, parseModuleShape(options.shape),
-              parseCornerStyle(options.corner_style), paint);
+  const Paint paint(options, canvas);
+  paintSymbol(image, symbol.value(), m, canvas, parseModuleShape(options.shape), parseCornerStyle(options.corner_style),
+              paint);
 
   if (options.logo_data && !options.logo_data->empty()) {
     const float ratio = std::clamp(options.logo_size_ratio.value_or(DEFAULT_LOGO_RATIO), SMALLEST_LOGO_RATIO,
                                    level.largestLogoRatio);
-    if (Status drawn = drawLogo(image, options.logo_data, ratio); !drawn.ok()) return fail(drawn.error());
+    if (Status drawn = composite_qr_logo(image, options.logo_data, ratio, logWarnings); !drawn.ok())
+      return fail(drawn.error());
   }
 
   if (seeThrough) applyTransparency(image, bg, *options.transparency);
-  auto png = encodePng(image);
+  return image;
+}
+
+Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options) {
+  auto image = render_styled_qr_raster(options, options.size);
+  if (!image.ok()) return fail(image.error());
+  auto png = encodePng(image.value());
   if (!png.ok()) return fail("Failed to encode QR code image: " + png.error());
   return std::move(png).value();
 }

@@ -69,8 +69,9 @@ std::vector<ImageRow> pdfImagesList(const std::vector<std::uint8_t>& pdf, std::s
     std::string page, num, enc, interp, gen;
     int comp = 0, bpc = 0;
     ImageRow row;
+    int id = 0;
     if (f >> page >> num >> row.type >> row.width >> row.height >> row.colour >> comp >> bpc >> enc >> interp >>
-        row.object)
+        row.object >> id >> row.xPpi >> row.yPpi)
       rows.push_back(row);
   }
   return rows;

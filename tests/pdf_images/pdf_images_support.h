@@ -30,6 +30,7 @@ struct ImageRow {
   int width = 0, height = 0;
   std::string colour;  // "rgb", "gray"
   int object = 0;
+  int xPpi = 0, yPpi = 0;  // pixels per inch at the drawn size, as pdfimages rounds them
 };
 // pdfimages -list; poppler's syntax complaints go to `problems`.
 std::vector<ImageRow> pdfImagesList(const std::vector<std::uint8_t>& pdf, std::string* problems);

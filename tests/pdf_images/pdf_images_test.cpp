@@ -11,7 +11,6 @@
 #include "pdf_images/pdf_images_support.h"
 #include "qr/qr_test_support.h"
 #include "src/pdf/generator/picture_geometry.h"
-#include "src/pdf/generator/qr_placement.h"
 #include "support/outside_tools.h"
 
 namespace linewright::testing {
@@ -196,11 +195,11 @@ TEST(QrPlacement, CodeIsPlacedAtItsSizeAndPosition) {
   page.qr_codes.push_back(qrElement(qrOptions("https://example.com/letter", 190, "M"), 12, 34));
   const Placed p = placedPictures(page);
   ASSERT_EQ(p.rows.size(), 1u);
-  EXPECT_EQ(p.rows[0].width, 190);
-  EXPECT_EQ(p.rows[0].height, 190);
+  EXPECT_EQ(p.rows[0].width, 760);  // printed from four times the pixels, same placed size
+  EXPECT_EQ(p.rows[0].height, 760);
   EXPECT_EQ(p.rows[0].colour, "rgb");
   ASSERT_EQ(p.draws.size(), 1u);
-  EXPECT_NEAR(p.draws[0].a, 190 * 0.75, 1e-3);  // 190 pixels at 96 per inch
+  EXPECT_NEAR(p.draws[0].a, 190 * 0.75, 1e-3);  // 190 pixels at 96 per inch, as on the canvas
   EXPECT_NEAR(p.draws[0].d, 190 * 0.75, 1e-3);
   EXPECT_NEAR(p.draws[0].e, (MARGIN + 12) * PT_PER_MM, 1e-3);
   EXPECT_NEAR(p.draws[0].f, (MARGIN + 34) * PT_PER_MM, 1e-3);
@@ -214,8 +213,8 @@ TEST(QrPlacement, SeeThroughBackgroundBecomesSoftMask) {
   const Placed p = placedPictures(page);
   ASSERT_EQ(p.rows.size(), 2u);
   EXPECT_EQ(p.rows[1].type, "smask");
-  EXPECT_EQ(p.rows[1].width, 120);
-  EXPECT_EQ(p.rows[1].height, 120);
+  EXPECT_EQ(p.rows[1].width, 480);
+  EXPECT_EQ(p.rows[1].height, 480);
 }
 
 TEST(QrPlacement, VectorLogoRasterAndPlacement) {
@@ -264,34 +263,6 @@ TEST(QrPlacement, VectorLogoRasterAndPlacement) {
     EXPECT_NEAR(centre.green(), 0x40, 2);
     EXPECT_NEAR(centre.blue(), 0xC0, 2);
   }
-}
-
-TEST(QrPlacement, PngDecodingMessages) {
-  QImage noise(64, 64, QImage::Format_RGB888);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) noise.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) * 4 & 255));
-  const auto rgb = encodeQImage(noise, "PNG");
-  QImage grey(8, 8, QImage::Format_Grayscale8);
-  grey.fill(128);
-  const std::vector<std::uint8_t> garbage{'x', 'y', 'z'};
-  const std::vector<std::uint8_t> headerOnly(rgb.begin(), rgb.begin() + rgb.size() / 2);
-  struct Case {
-    const char* what;
-    std::vector<std::uint8_t> png;
-    std::string prefix;
-  } cases[] = {
-      {"not a PNG", garbage, "Failed to create PNG decoder: "},
-      {"image data cut short", headerOnly, "Failed to decode PNG frame: "},
-      {"grey PNG", encodeQImage(grey, "PNG"), "Unsupported PNG color type"},
-  };
-  for (const Case& c : cases) {
-    auto r = engine::pdf::decodeQrPng(c.png);
-    ASSERT_FALSE(r.ok()) << c.what;
-    EXPECT_EQ(r.error().rfind(c.prefix, 0), 0u) << c.what << ": " << r.error();
-  }
-  auto opaque = engine::pdf::decodeQrPng(solidPng(8, 8, {1, 2, 3}, 255));
-  ASSERT_TRUE(opaque.ok());
-  EXPECT_FALSE(opaque.value().alpha.has_value()) << "an opaque RGBA picture needs no mask";
 }
 
 TEST(QrPlacement, BuildErrors) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -143,6 +144,137 @@ TEST(QrPageScan, EveryCodeOnTheRenderedPageDecodesToItsData) {
   EXPECT_GT(darkestNearLine(rendered, opaqueX, 217), 240) << "an opaque background covers the line";
   EXPECT_LT(darkestNearLine(rendered, seeThroughX, 147), 100) << "the line must show under the see-through background";
   EXPECT_LT(darkestNearLine(rendered, seeThroughX, 157), 100);
+}
+
+// The square of a code of `sizePx` pixels on a page rendered at DPI, with 3 mm around it, as RGBA.
+engine::Raster cutOutAtFullResolution(const QImage& page, const engine::QRCodeElement& e) {
+  const double side = e.options.size / 3.7795277;
+  const double left = MARGIN + e.position.x - 3, top = 297 - (MARGIN + e.position.y + side) - 3;
+  const int pixels = int((side + 6) * DOTS_PER_MM);
+  const QImage cut = page.copy(int(left * DOTS_PER_MM), int(top * DOTS_PER_MM), pixels, pixels)
+                         .convertToFormat(QImage::Format_RGBA8888);
+  engine::Raster r = engine::makeRaster(std::uint32_t(cut.width()), std::uint32_t(cut.height()), 4);
+  for (int y = 0; y < cut.height(); ++y) std::memcpy(r.row(std::uint32_t(y)), cut.constScanLine(y), r.rowBytes());
+  return r;
+}
+
+// Dots and diamond modules at size 100 and level M lose modules when drawn at 100 pixels (the
+// preview cannot be read); printed from four times the pixels they come out whole.
+TEST(QrPrint, SmallDotAndDiamondCodesDecodeFromTheThreeHundredDpiPage) {
+  std::vector<engine::QRCodeElement> codes;
+  for (const char* shape : {"dots", "diamond"}) {
+    engine::QRCodeElement e;
+    e.options = qrOptions(std::string("https://linewright.example/letters/2026/") + shape + "-print", 100, "M", shape);
+    e.position = {codes.size() * 60.0, 200};
+    codes.push_back(e);
+  }
+  engine::TemplateData page = emptyPage();
+  for (const auto& e : codes) page.qr_codes.push_back(e);
+  const auto pdf = buildChecked(page);
+  ASSERT_FALSE(pdf.empty());
+
+  std::string problems;
+  const auto rows = pdfImagesList(pdf, &problems);
+  ASSERT_EQ(rows.size(), codes.size());
+  for (const ImageRow& row : rows) {
+    EXPECT_EQ(row.width, 400);
+    EXPECT_GE(row.xPpi, 300);
+    EXPECT_GE(row.yPpi, 300);
+  }
+  const QImage rendered = renderPage(pdf, DPI, &problems);
+  EXPECT_EQ(problems, "");
+  ASSERT_FALSE(rendered.isNull());
+  for (const auto& e : codes) {
+    EXPECT_EQ(zxingDecode(cutOutAtFullResolution(rendered, e)), e.options.data) << e.options.shape;
+  }
+}
+
+// pdftoppm's rendering of the page at `dpi`, with the watermark's blend mode replaced by `mode`
+// (a name of the same length, so the file's offsets stay right).
+QImage renderWithBlendMode(std::vector<std::uint8_t> pdf, const std::string& mode, int dpi) {
+  const std::string multiply = "/BM /Multiply";
+  std::string text(pdf.begin(), pdf.end());
+  const auto at = text.find(multiply);
+  EXPECT_NE(at, std::string::npos) << "the watermark's ExtGState";
+  if (at == std::string::npos) return {};
+  std::string replacement = "/BM /" + mode;
+  replacement.resize(multiply.size(), ' ');
+  std::copy(replacement.begin(), replacement.end(), pdf.begin() + std::ptrdiff_t(at));
+  EXPECT_EQ(qpdfProblems(pdf), "");
+  std::string problems;
+  QImage image = renderPage(pdf, dpi, &problems);
+  EXPECT_EQ(problems, "");
+  return image;
+}
+
+TEST(WatermarkBlend, OnWhitePaperMultiplyLooksExactlyLikeTheOpaqueLightenedColour) {
+  struct Case {
+    const char* what;
+    engine::Watermark watermark;
+  } cases[] = {
+      {"grey draft at 45 degrees", {"DRAFT", 120, {128, 128, 128}, 0.3, 45}},
+      {"red, full colour, flat", {"CONFIDENTIAL", 60, {200, 20, 20}, 1.0, 0}},
+      {"blue, half, steep", {"COPY", 90, {20, 60, 200}, 0.5, -70}},
+  };
+  for (const Case& c : cases) {
+    engine::TemplateData page = emptyPage();
+    page.watermark = c.watermark;
+    const auto pdf = buildChecked(page);
+    ASSERT_FALSE(pdf.empty()) << c.what;
+    const QImage multiply = renderWithBlendMode(pdf, "Multiply", 100);
+    const QImage normal = renderWithBlendMode(pdf, "Normal", 100);
+    ASSERT_FALSE(multiply.isNull());
+    EXPECT_EQ(multiply, normal) << c.what;
+    // The watermark is really there: some pixels are neither white nor the page's background.
+    int inked = 0;
+    for (int y = 0; y < multiply.height(); y += 2)
+      for (int x = 0; x < multiply.width(); x += 2) inked += multiply.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, 100) << c.what;
+  }
+}
+
+// Where the middle of a watermark's letters lies on the page, in mm from the lower-left corner:
+// half the estimated text width along the baseline from its start point, then half a capital's
+// height across it.
+std::pair<double, double> watermarkMiddleMm(const engine::Watermark& w) {
+  const double pi = std::acos(-1.0), angle = w.angle * pi / 180;
+  const double along = double(w.text.size()) * w.font_size * 0.3, across = 0.36 * w.font_size;
+  const double x = 297.63824 - along + along * std::cos(angle) - across * std::sin(angle);
+  const double y = 420.9455 + along * std::sin(angle) + across * std::cos(angle);
+  return {x / PT_PER_MM, y / PT_PER_MM};
+}
+
+// A 45-degree "DRAFT" at opacity 0.3 across a level-H code with a 0.2 logo. Painted opaque in its
+// lightened colour it turned the dark modules under its letters light grey and the code could not
+// be read from the 300 dpi page; multiplied, it only tints the light modules.
+TEST(WatermarkBlend, LevelHCodeUnderADiagonalWatermarkStillDecodes) {
+  for (std::uint8_t grey : {std::uint8_t(0), std::uint8_t(128)}) {
+    const engine::Watermark watermark{"DRAFT", 150, {grey, grey, grey}, 0.3, 45};
+    engine::QRCodeElement code;
+    code.options = qrOptions("https://linewright.example/letters/2026/under-the-watermark", 200, "H", "square");
+    code.options.logo_data = engine::makeBytes(encodeQImage(logoPicture(), "PNG"));
+    code.options.logo_size_ratio = 0.2f;
+    const double side = 200 / 3.7795277;
+    const auto [cx, cy] = watermarkMiddleMm(watermark);
+    code.position = {cx - MARGIN - side / 2, cy - MARGIN - side / 2};  // under the middle of the letters
+    engine::TemplateData page = emptyPage();
+    page.qr_codes.push_back(code);
+    page.watermark = watermark;
+    const auto pdf = buildChecked(page);
+    ASSERT_FALSE(pdf.empty());
+    std::string problems;
+    const QImage rendered = renderPage(pdf, DPI, &problems);
+    EXPECT_EQ(problems, "");
+    ASSERT_FALSE(rendered.isNull());
+    const engine::Raster cut = cutOutAtFullResolution(rendered, code);
+    EXPECT_EQ(zxingDecode(cut), code.options.data) << "grey " << int(grey);
+
+    // The letters do cross the code: many of its pixels carry the watermark's tint.
+    const int tint = int(std::lround((grey / 255.0 * 0.3 + 0.7) * 255));
+    std::size_t tinted = 0;
+    for (std::size_t i = 0; i < cut.pixels.size(); i += 4) tinted += std::abs(int(cut.pixels[i]) - tint) <= 3;
+    EXPECT_GT(tinted, cut.pixels.size() / 4 / 20) << "grey " << int(grey);
+  }
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
-// Renders every shape x corner style x level x size x colouring x logo combination and reads each
-// back with zxing-cpp. The printed matrix is the record of which styled codes scan.
+// Renders every shape x corner style x level x size x colouring x logo combination, reads each
+// back with both zxing-cpp and zbar, and asks the scan verdict about each. The printed tables are
+// the record of which styled codes scan and of what the verdict says about those that do not.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
+#include <map>
 
 #include "qr/qr_test_support.h"
-#include "support/outside_tools.h"
+#include "src/log/log.h"
 #include "src/qr/qr_encoder.h"
+#include "src/qr/qr_scan_verdict.h"
 #include "src/qr/qr_style.h"
 #include "src/qr/styled_qr_renderer.h"
-#include "src/log/log.h"
+#include "support/outside_tools.h"
 
 namespace linewright::engine {
 namespace {
@@ -24,6 +27,7 @@ const char* const SHAPES[] = {"square", "rounded", "circle", "dots", "diamond", 
 const char* const CORNERS[] = {"square", "rounded", "diamond", "circle"};
 const char* const LEVELS[] = {"L", "M", "Q", "H"};
 const std::uint32_t SIZES[] = {100, 200, 500};
+constexpr std::size_t ROW = std::size(SHAPES) * std::size(CORNERS);
 
 // An opaque logo: a navy square with a white inner square and a red bar.
 std::vector<std::uint8_t> opaqueLogo() {
@@ -42,19 +46,6 @@ std::vector<std::uint8_t> opaqueLogo() {
 
 enum class Logo { None, Fifth, Largest };
 
-// A second decoder (zbarimg from zbar-tools) for codes zxing-cpp does not read; none when absent.
-bool zbarAvailable() {
-  static const bool available = testing::runProcess("zbarimg", {"--version"}).exitCode == 0;
-  return available;
-}
-
-bool zbarReads(const std::vector<std::uint8_t>& png, const std::string& expected) {
-  static int counter = 0;
-  const std::string path = testing::writeTempFile("matrix-" + std::to_string(++counter) + ".png", png);
-  const auto r = testing::runProcess("zbarimg", {"-q", "--raw", path});
-  return r.exitCode == 0 && r.out == expected + "\n";
-}
-
 struct Combination {
   const char* level;
   std::uint32_t size;
@@ -62,8 +53,10 @@ struct Combination {
   Logo logo;
   const char* shape;
   const char* corner;
-  bool scans = false;      // zxing-cpp reads the data back
-  bool zbarScans = false;  // zbarimg does, where zxing-cpp does not
+  QRCodeOptions options;
+  std::string file;  // the PNG, for zbarimg
+  bool zxing = false, zbar = false;
+  QrScanVerdict verdict;
 };
 
 std::string rowLabel(const Combination& c) {
@@ -73,27 +66,54 @@ std::string rowLabel(const Combination& c) {
   return label;
 }
 
-// Where the decoders are known not to read a code although every module is in place:
-// - finder patterns whose modules are shaped (corners other than square at modules of 3 or more
-//   pixels) are no longer solid rings. zxing-cpp 1.4 rejects all of them; zbar reads rounded and
-//   circle corners but not diamond ones, whose modules touch only at their tips;
-// - dots and diamonds at size 100 for levels M and Q (version 4 and 5 symbols: 3-pixel modules
-//   scaled down to about 2.4 pixels) leave too little ink per module.
-bool knownUnreadable(const Combination& c, bool withZbar) {
-  const LevelChoice level = selectLevel(c.level);
-  const auto symbol = encodeQrSymbol(DATA, level.level);
-  const std::uint32_t m = moduleSize(c.size, symbol->width + 8);
-  const CornerStyle corner = parseCornerStyle(std::string(c.corner));
-  const auto finder = moduleMask(corner, m);
-  const bool shapedFinder = std::count(finder.begin(), finder.end(), 0) > 0;
-  if (shapedFinder && (!withZbar || corner == CornerStyle::Diamond)) return true;
-  const ModuleShape shape = parseModuleShape(c.shape);
-  return c.size == 100 && (level.level == QrLevel::M || level.level == QrLevel::Q) &&
-         (shape == ModuleShape::Dots || shape == ModuleShape::Diamond);
+// '.' both decoders read it, 'x' only zxing-cpp, 'z' only zbar, 'X' neither.
+char readingMark(const Combination& c) { return c.zxing ? (c.zbar ? '.' : 'x') : (c.zbar ? 'z' : 'X'); }
+
+// The verdict in one letter: '.' scans, 'S' scans only larger (modules too small), 'L' logo too
+// large, 'C' low contrast, 'U' styling unreadable.
+char verdictMark(const QrScanVerdict& v) {
+  if (v.outcome == QrScanOutcome::Scans) return '.';
+  switch (v.reason) {
+    case QrScanReason::ModulesTooSmall: return 'S';
+    case QrScanReason::LogoTooLarge: return 'L';
+    case QrScanReason::LowContrast: return 'C';
+    default: return 'U';
+  }
 }
 
-TEST(QrScanMatrix, EveryStyleDecodesWithZxing) {
+// Whether the shape's modules keep a painted pixel each once this code is scaled to its size.
+bool modulesSurvive(const Combination& c) {
+  const auto symbol = encodeQrSymbol(DATA, selectLevel(c.level).level);
+  const std::uint32_t span = symbol->width + 2 * QUIET_ZONE_MODULES;
+  return modulesSurviveScaling(parseModuleShape(c.shape), moduleSize(c.size, span), span, c.size);
+}
+
+// One table, a row per level / size / colouring / logo and a column per shape and corner style,
+// of the rows `pick` selects where some cell is not '.'.
+template <class Pick, class Mark>
+void printTable(const char* title, const std::vector<Combination>& all, Pick pick, Mark mark) {
+  std::printf("\n%s\n%-30s", title, "level size colour   logo");
+  for (const char* s : SHAPES) std::printf("%-10s", s);
+  std::printf("\n%-30s", "");
+  for (std::size_t i = 0; i < std::size(SHAPES); ++i) std::printf("%-10s", "s r d c");
+  std::printf("\n");
+  for (std::size_t row = 0; row < all.size(); row += ROW) {
+    if (!pick(all[row])) continue;
+    std::string cells;
+    bool any = false;
+    for (std::size_t i = row; i < row + ROW; ++i) {
+      const char m = mark(all[i]);
+      any = any || m != '.';
+      cells += m;
+      cells += (i - row) % std::size(CORNERS) == std::size(CORNERS) - 1 ? "   " : " ";
+    }
+    if (any) std::printf("%-30s%s\n", rowLabel(all[row]).c_str(), cells.c_str());
+  }
+}
+
+TEST(QrScanMatrix, EveryStyleDecodesWithBothDecodersAndTheVerdictAgrees) {
   ASSERT_EQ(DATA.size(), 50u);
+  ASSERT_TRUE(testing::zbarAvailable()) << "zbarimg (zbar-tools) is missing: run scripts/setup.sh";
   log::setCaptureForTesting([](const log::Record&) {});  // the level warnings are expected here
   const Bytes logo = makeBytes(opaqueLogo());
 
@@ -105,19 +125,21 @@ TEST(QrScanMatrix, EveryStyleDecodesWithZxing) {
         for (Logo logoCase : {Logo::None, Logo::Fifth, Logo::Largest}) {
           for (const char* shape : SHAPES) {
             for (const char* corner : CORNERS) {
-              Combination c{level, size, gradient, logoCase, shape, corner};
-              QRCodeOptions o = testing::qrOptions(DATA, size, level, shape);
-              o.corner_style = corner;
-              if (gradient) o.foreground_gradient = GradientOptions{{0, 0, 128}, {128, 0, 64}, GradientDirection::Diagonal};
+              Combination c{level, size, gradient, logoCase, shape, corner, testing::qrOptions(DATA, size, level, shape)};
+              c.options.corner_style = corner;
+              if (gradient) c.options.foreground_gradient = GradientOptions{{0, 0, 128}, {128, 0, 64}, GradientDirection::Diagonal};
               if (logoCase != Logo::None) {
-                o.logo_data = logo;
-                o.logo_size_ratio = logoCase == Logo::Fifth ? 0.2f : largest;
+                c.options.logo_data = logo;
+                c.options.logo_size_ratio = logoCase == Logo::Fifth ? 0.2f : largest;
               }
-              auto png = render_styled_qr(o);
+              auto png = render_styled_qr(c.options);
               ASSERT_TRUE(png.ok()) << png.error();
-              c.scans = testing::zxingDecodePng(png.value()) == DATA;
-              if (!c.scans && zbarAvailable()) c.zbarScans = zbarReads(png.value(), DATA);
-              all.push_back(c);
+              c.zxing = testing::zxingDecodePng(png.value()) == DATA;
+              c.file = testing::writeTempFile("matrix-" + std::to_string(all.size()) + ".png", png.value());
+              auto verdict = qr_scan_verdict(c.options);
+              ASSERT_TRUE(verdict.ok()) << verdict.error();
+              c.verdict = verdict.value();
+              all.push_back(std::move(c));
             }
           }
         }
@@ -125,46 +147,62 @@ TEST(QrScanMatrix, EveryStyleDecodesWithZxing) {
     }
   }
   log::setCaptureForTesting(nullptr);
+  std::vector<std::string> files;
+  for (const Combination& c : all) files.push_back(c.file);
+  const auto zbar = testing::zbarReadFiles(files);
+  for (Combination& c : all) c.zbar = zbar.count(c.file) && zbar.at(c.file) == DATA;
 
-  std::printf("Scan matrix for \"%s\" (%zu combinations): '.' zxing-cpp decodes, 'z' only zbar decodes%s, "
-              "'X' does not decode.\n",
-              DATA.c_str(), all.size(), zbarAvailable() ? "" : " (zbarimg not installed)");
-  std::printf("Corner styles within each shape column: s=square r=rounded d=diamond c=circle.\n");
-  std::printf("%-30s", "level size colour   logo");
-  for (const char* s : SHAPES) std::printf("%-10s", s);
-  std::printf("\n%-30s", "");
-  for (std::size_t i = 0; i < std::size(SHAPES); ++i) std::printf("%-10s", "s r d c");
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (i % (std::size(SHAPES) * std::size(CORNERS)) == 0) std::printf("\n%-30s", rowLabel(all[i]).c_str());
-    std::printf("%c%s", all[i].scans ? '.' : (all[i].zbarScans ? 'z' : 'X'), i % std::size(CORNERS) == std::size(CORNERS) - 1 ? "   " : " ");
-  }
-  std::printf("\n");
+  std::printf("Scan matrix for \"%s\" (%zu combinations). Corner styles within each shape column: "
+              "s=square r=rounded d=diamond c=circle.\n",
+              DATA.c_str(), all.size());
+  printTable("What the decoders do not read, with a logo or at size 100 ('.' both read it, 'x' only zxing-cpp, "
+             "'z' only zbar, 'X' neither):",
+             all, [](const Combination& c) { return c.logo != Logo::None || c.size == 100; }, readingMark);
+  printTable("Every row without a logo that is not read by both decoders (none expected at 200 and 500):", all,
+             [](const Combination& c) { return c.logo == Logo::None; }, readingMark);
+  printTable("The verdict where it is not 'scans' ('S' scans only at larger sizes: modules too small, 'L' the logo "
+             "covers too much, 'C' low contrast, 'U' styling unreadable):",
+             all, [](const Combination&) { return true; }, [](const Combination& c) { return verdictMark(c.verdict); });
 
-  int failures = 0;
+  std::map<std::string, int> counts;
   for (const Combination& c : all) {
-    if (c.scans) continue;
-    ++failures;
-    std::printf("zxing-cpp does not read: %s shape %s corner %s%s\n", rowLabel(c).c_str(), c.shape, c.corner,
-                c.zbarScans ? " (zbar does)" : "");
+    counts[std::string(qrScanOutcomeCode(c.verdict.outcome)) + " / " + std::string(qrScanReasonCode(c.verdict.reason))]++;
   }
-  std::printf("%d of %zu combinations are not read by zxing-cpp\n", failures, all.size());
+  std::printf("\nVerdicts:");
+  for (const auto& [what, n] : counts) std::printf("  %s: %d", what.c_str(), n);
+  std::printf("\n");
   std::fflush(stdout);
 
-  // The bar: every code without a logo, and every Q or H code with a 0.2 logo, scans,
-  // except where zxing-cpp is known not to read the styling (see knownUnreadable).
-  int excused = 0;
+  // The same code without its logo, for every combination with one.
+  std::map<std::string, const Combination*> withoutLogo;
+  for (const Combination& c : all)
+    if (c.logo == Logo::None) withoutLogo[rowLabel(c).substr(0, 15) + c.shape + c.corner] = &c;
+
   for (const Combination& c : all) {
-    const bool highLevel = std::string(c.level) == "Q" || std::string(c.level) == "H";
-    const bool mustScan = c.logo == Logo::None || (c.logo == Logo::Fifth && highLevel);
-    if (!mustScan) continue;
-    const bool read = c.scans || c.zbarScans;
-    if (knownUnreadable(c, zbarAvailable())) {
-      excused += !read;
-      continue;
+    const std::string where = rowLabel(c) + " " + c.shape + "/" + c.corner;
+    // Without a logo both decoders read every code at 200 and 500, and at 100 wherever the
+    // shape's modules survive the scaling to 100 pixels.
+    if (c.logo == Logo::None && (c.size != 100 || modulesSurvive(c))) {
+      EXPECT_TRUE(c.zxing) << "zxing-cpp: " << where;
+      EXPECT_TRUE(c.zbar) << "zbar: " << where;
     }
-    EXPECT_TRUE(read) << rowLabel(c) << " " << c.shape << "/" << c.corner;
+    // The verdict reads the code as zxing-cpp does, so it never calls unreadable what both read.
+    EXPECT_EQ(c.verdict.outcome == QrScanOutcome::Scans, c.zxing) << "verdict: " << where;
+    EXPECT_FALSE(c.verdict.outcome != QrScanOutcome::Scans && c.zxing && c.zbar) << "verdict: " << where;
+    EXPECT_EQ(c.verdict.level, c.level);
+    if (c.verdict.outcome == QrScanOutcome::Scans) EXPECT_EQ(c.verdict.reason, QrScanReason::None) << where;
+    // A code without a logo that fails can only fail for the size of its modules.
+    if (c.logo == Logo::None && c.verdict.outcome != QrScanOutcome::Scans) {
+      EXPECT_EQ(c.verdict.outcome, QrScanOutcome::ScansOnlyLarger) << where;
+      EXPECT_EQ(c.verdict.reason, QrScanReason::ModulesTooSmall) << where;
+    }
+    // A code that its logo alone makes unreadable is blamed on the logo.
+    if (c.logo != Logo::None && c.verdict.outcome != QrScanOutcome::Scans &&
+        withoutLogo.at(rowLabel(c).substr(0, 15) + c.shape + c.corner)->zxing) {
+      EXPECT_EQ(c.verdict.outcome, QrScanOutcome::DoesNotScan) << where;
+      EXPECT_EQ(c.verdict.reason, QrScanReason::LogoTooLarge) << where;
+    }
   }
-  std::printf("%d of the required combinations fail only where the decoders cannot read the styling\n", excused);
 }
 
 }  // namespace

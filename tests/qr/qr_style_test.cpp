@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "src/qr/qr_style.h"
@@ -53,19 +55,143 @@ TEST(QrGeometry, PixelsPaintedPerShapeAtFourAndEightPixelModules) {
   }
 }
 
-TEST(QrGeometry, CornerStylesPaintLikeTheirShapes) {
-  struct Case {
-    CornerStyle style;
-    std::uint32_t at4, at8;
-  };
-  const Case cases[] = {{CornerStyle::Square, 16, 64},
-                        {CornerStyle::Rounded, 16, 60},
-                        {CornerStyle::Diamond, 12, 40},
-                        {CornerStyle::Circle, 12, 52}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(painted(moduleMask(c.style, 4)), c.at4) << int(c.style);
-    EXPECT_EQ(painted(moduleMask(c.style, 8)), c.at8) << int(c.style);
+const CornerStyle CORNER_STYLES[] = {CornerStyle::Square, CornerStyle::Rounded, CornerStyle::Diamond, CornerStyle::Circle};
+
+// The standard finder pattern at one pixel per module: dark ring, light ring, dark 3 x 3 eye.
+bool standardFinderDark(std::uint32_t c, std::uint32_t r) {
+  const std::uint32_t ring = std::max(c > 3 ? c - 3 : 3 - c, r > 3 ? r - 3 : 3 - r);
+  return ring != 2;
+}
+
+// Lengths of the runs of equal values along a line of the mask.
+std::vector<std::uint32_t> runs(const std::vector<std::uint8_t>& mask, std::uint32_t side, std::uint32_t x0,
+                                std::uint32_t y0, int dx, int dy) {
+  std::vector<std::uint32_t> out;
+  std::uint8_t last = 2;
+  for (std::uint32_t x = x0, y = y0; x < side && y < side; x += dx, y += dy) {
+    const std::uint8_t v = mask[std::size_t(y) * side + x];
+    if (v == last) ++out.back();
+    else out.push_back(1), last = v;
   }
+  return out;
+}
+
+TEST(QrFinderFigure, CentreLinesCrossOneToOneToThreeToOneToOne) {
+  for (CornerStyle style : CORNER_STYLES) {
+    for (std::uint32_t m : {3u, 5u, 7u, 9u, 15u}) {  // odd: one pixel row lies on the centre line
+      const auto mask = finderMask(style, m);
+      const std::uint32_t side = 7 * m, centre = side / 2;
+      const std::vector<std::uint32_t> expected{m, m, 3 * m, m, m};
+      EXPECT_EQ(runs(mask, side, 0, centre, 1, 0), expected) << int(style) << " m=" << m << " across";
+      EXPECT_EQ(runs(mask, side, centre, 0, 0, 1), expected) << int(style) << " m=" << m << " down";
+      EXPECT_EQ(mask[std::size_t(centre) * side], 1) << "the ring reaches the pattern's edge";
+    }
+  }
+}
+
+TEST(QrFinderFigure, EveryLineThroughTheCentreKeepsTheProportions) {
+  // The ring's edges and the eye's edge are one distance at 3.5, 2.5 and 1.5: the distance
+  // grows in proportion along any ray, so every ray meets them in the same proportions.
+  for (CornerStyle style : CORNER_STYLES) {
+    const FinderFigure figure = finderFigure(style);
+    for (float angle = 0.0f; angle < 6.3f; angle += 0.37f) {
+      const float u = std::cos(angle), v = std::sin(angle), unit = finderDistance(figure, u, v);
+      ASSERT_GT(unit, 0.0f);
+      for (float t : {0.5f, 1.5f, 2.0f, 3.25f}) {
+        EXPECT_NEAR(finderDistance(figure, t * u, t * v), t * unit, 1e-4f) << int(style) << " angle " << angle;
+      }
+    }
+  }
+}
+
+// Light pixels reachable from outside the pattern, four-connected, on a one-pixel light border.
+std::vector<std::uint8_t> outsideReach(const std::vector<std::uint8_t>& mask, std::uint32_t side) {
+  const std::uint32_t w = side + 2;
+  std::vector<std::uint8_t> seen(std::size_t(w) * w, 0);
+  const auto dark = [&](std::uint32_t x, std::uint32_t y) {
+    return x > 0 && y > 0 && x <= side && y <= side && mask[std::size_t(y - 1) * side + (x - 1)];
+  };
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> stack{{0, 0}};
+  seen[0] = 1;
+  while (!stack.empty()) {
+    const auto [x, y] = stack.back();
+    stack.pop_back();
+    const std::pair<int, int> steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& [dx, dy] : steps) {
+      const std::uint32_t nx = x + dx, ny = y + dy;
+      if (nx >= w || ny >= w || seen[std::size_t(ny) * w + nx] || dark(nx, ny)) continue;
+      seen[std::size_t(ny) * w + nx] = 1;
+      stack.push_back({nx, ny});
+    }
+  }
+  return seen;
+}
+
+TEST(QrFinderFigure, RingIsClosedAndEveryStyleShowsItsShape) {
+  for (CornerStyle style : CORNER_STYLES) {
+    for (std::uint32_t m : {3u, 4u, 8u, 12u}) {
+      const auto mask = finderMask(style, m);
+      const std::uint32_t side = 7 * m;
+      const auto reach = outsideReach(mask, side);
+      // The light ring (second module from the edge, on the centre row) is cut off from outside.
+      const std::uint32_t gapX = m + m / 2, centre = side / 2;
+      EXPECT_FALSE(reach[std::size_t(centre + 1) * (side + 2) + gapX + 1]) << int(style) << " m=" << m;
+      // The outer corner pixel is dark only for the square style.
+      EXPECT_EQ(mask[0], style == CornerStyle::Square ? 1 : 0) << int(style) << " m=" << m;
+    }
+  }
+}
+
+TEST(QrFinderFigure, MaskIsTheFigureSampledAtPixelCentres) {
+  for (CornerStyle style : CORNER_STYLES) {
+    const FinderFigure figure = finderFigure(style);
+    for (std::uint32_t m : {3u, 4u, 7u, 11u, 20u}) {
+      const auto mask = finderMask(style, m);
+      std::size_t differing = 0;
+      for (std::uint32_t j = 0; j < 7 * m; ++j) {
+        for (std::uint32_t i = 0; i < 7 * m; ++i) {
+          const float d = finderDistance(figure, (float(i) + 0.5f) / float(m) - 3.5f, (float(j) + 0.5f) / float(m) - 3.5f);
+          differing += mask[std::size_t(j) * 7 * m + i] != ((d <= 1.5f || (d > 2.5f && d <= 3.5f)) ? 1 : 0);
+        }
+      }
+      EXPECT_EQ(differing, 0u) << int(style) << " m=" << m;
+    }
+  }
+}
+
+TEST(QrFinderFigure, SquareIsTheStandardPatternAndSmallModulesAreSquareForEveryStyle) {
+  for (std::uint32_t m : {1u, 2u, 3u, 6u}) {
+    const auto square = finderMask(CornerStyle::Square, m);
+    for (std::uint32_t y = 0; y < 7 * m; ++y)
+      for (std::uint32_t x = 0; x < 7 * m; ++x)
+        ASSERT_EQ(square[std::size_t(y) * 7 * m + x], standardFinderDark(x / m, y / m) ? 1 : 0) << m;
+  }
+  for (CornerStyle style : CORNER_STYLES) {
+    EXPECT_EQ(finderMask(style, 1), finderMask(CornerStyle::Square, 1)) << int(style);
+    EXPECT_EQ(finderMask(style, 2), finderMask(CornerStyle::Square, 2)) << int(style);
+    if (style != CornerStyle::Square) EXPECT_NE(finderMask(style, 3), finderMask(CornerStyle::Square, 3)) << int(style);
+  }
+}
+
+TEST(QrGeometry, ModulesSurviveScalingUnlessTheSamplingSkipsTheirPaint) {
+  struct Case {
+    const char* what;
+    ModuleShape shape;
+    std::uint32_t m, span, size;
+    bool survives;
+  } cases[] = {
+      {"squares shrunk from 123 to 100", ModuleShape::Square, 3, 41, 100, true},
+      {"circles of 3 pixels fill their module", ModuleShape::Circle, 3, 49, 100, true},
+      {"dots of 3 pixels shrunk from 123 to 100", ModuleShape::Dots, 3, 41, 100, false},
+      {"dots of 3 pixels shrunk from 111 to 100", ModuleShape::Dots, 3, 37, 100, false},
+      {"diamonds of 3 pixels shrunk from 147 to 100", ModuleShape::Diamond, 3, 49, 100, false},
+      {"dots of 3 pixels unscaled", ModuleShape::Dots, 3, 41, 123, true},
+      {"dots of 10 pixels shrunk from 290 to 200", ModuleShape::Dots, 10, 29, 200, true},
+      {"two-pixel squares shrunk from 98 to 50", ModuleShape::Rounded, 2, 49, 50, true},
+      {"one-pixel modules: 53 columns into 50", ModuleShape::Square, 1, 53, 50, false},
+      {"no modules", ModuleShape::Square, 0, 41, 100, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(modulesSurviveScaling(c.shape, c.m, c.span, c.size), c.survives) << c.what;
 }
 
 TEST(QrGeometry, TwoAndOnePixelModulesAreAlwaysFull) {
@@ -73,10 +199,6 @@ TEST(QrGeometry, TwoAndOnePixelModulesAreAlwaysFull) {
                  ModuleShape::Diamond, ModuleShape::Squircle}) {
     EXPECT_EQ(painted(moduleMask(s, 2)), 4u) << int(s);
     EXPECT_EQ(painted(moduleMask(s, 1)), 1u) << int(s);
-  }
-  for (auto c : {CornerStyle::Square, CornerStyle::Rounded, CornerStyle::Diamond, CornerStyle::Circle}) {
-    EXPECT_EQ(painted(moduleMask(c, 2)), 4u) << int(c);
-    EXPECT_EQ(painted(moduleMask(c, 1)), 1u) << int(c);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "src/image/image_decoder.h"
+#include "support/outside_tools.h"
 
 namespace linewright::testing {
 
@@ -50,5 +51,22 @@ std::optional<std::string> zxingDecode(const engine::Raster& rgba) {
 }
 
 std::optional<std::string> zxingDecodePng(const std::vector<std::uint8_t>& png) { return zxingDecode(pngPixels(png)); }
+
+bool zbarAvailable() {
+  static const bool available = runProcess("zbarimg", {"--version"}).exitCode == 0;
+  return available;
+}
+
+std::map<std::string, std::string> zbarReadFiles(const std::vector<std::string>& paths) {
+  // One zbarimg run per file: zbar's QR reader draws on a random number generator that carries
+  // over from picture to picture within one run, so a run over many files can read a borderline
+  // code differently from a run over that code alone.
+  std::map<std::string, std::string> read;
+  for (const std::string& path : paths) {
+    const auto r = runProcess("zbarimg", {"-q", "--raw", "--nodbus", path});
+    if (r.exitCode == 0 && !r.out.empty()) read[path] = r.out.substr(0, r.out.size() - (r.out.back() == '\n'));
+  }
+  return read;
+}
 
 }  // namespace linewright::testing

@@ -2,6 +2,7 @@
 // Shared helpers of the QR tests: option records, generated logos, PNG pixels, zxing decoding.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,5 +30,11 @@ int pngColourType(const std::vector<std::uint8_t>& png);
 std::optional<std::string> zxingDecode(const engine::Raster& rgba);
 // Same, from PNG bytes.
 std::optional<std::string> zxingDecodePng(const std::vector<std::uint8_t>& png);
+
+// Whether zbarimg (zbar-tools, the second decoder) can be run.
+bool zbarAvailable();
+// What zbarimg reads from each image file, one fresh run per file (files it reads nothing from
+// are absent).
+std::map<std::string, std::string> zbarReadFiles(const std::vector<std::string>& paths);
 
 }  // namespace linewright::testing

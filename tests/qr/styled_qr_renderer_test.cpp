@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "qr/qr_test_support.h"
@@ -82,10 +83,14 @@ TEST(StyledQrRenderer, ModulesLandOnTheirPixelsWithoutScaling) {
   ASSERT_EQ(px.height, 290u);
   EXPECT_EQ(pixelRgb(px, 0, 0), WHITE);    // quiet zone
   EXPECT_EQ(pixelRgb(px, 39, 45), WHITE);  // last quiet-zone column
-  // Finder module (0, 0) covers pixels 40..49: a circle leaves its corner empty.
+  // The top-left finder pattern covers pixels 40..109, its centre at 75: the circle figure leaves
+  // the corner module empty, its ring crosses the top edge's middle, its eye fills the centre.
   EXPECT_EQ(pixelRgb(px, 40, 40), WHITE);
-  EXPECT_EQ(pixelRgb(px, 45, 45), BLACK);
-  EXPECT_EQ(pixelRgb(px, 49, 45), BLACK);
+  EXPECT_EQ(pixelRgb(px, 45, 45), WHITE);
+  EXPECT_EQ(pixelRgb(px, 75, 45), BLACK);   // ring, 2.95 modules above the centre
+  EXPECT_EQ(pixelRgb(px, 75, 57), WHITE);   // light ring, 1.75 modules above
+  EXPECT_EQ(pixelRgb(px, 75, 61), BLACK);   // eye, 1.35 modules above
+  EXPECT_EQ(pixelRgb(px, 75, 75), BLACK);
   // A dot of diameter 0.72 module: centre painted, edge midpoints and corners not.
   const std::uint32_t x0 = (dc + 4) * 10, y0 = (dr + 4) * 10;
   EXPECT_EQ(pixelRgb(px, x0 + 5, y0 + 5), BLACK);
@@ -96,6 +101,43 @@ TEST(StyledQrRenderer, ModulesLandOnTheirPixelsWithoutScaling) {
   const Raster square = pngPixels(render(o));
   EXPECT_EQ(pixelRgb(square, 40, 40), BLACK);
   EXPECT_EQ(testing::zxingDecodePng(render(o)), "hi");
+}
+
+TEST(StyledQrRenderer, PrintRasterIsFourTimesTheSizeWithinTheBound) {
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {0, 0}, {50, 200}, {100, 400}, {500, 2000}, {1024, 4096}, {1025, 4096}, {4000, 4096}, {4096, 4096}};
+  for (const auto& [size, side] : cases) EXPECT_EQ(printRasterSide(size), side) << size;
+}
+
+// The print raster has the preview's module grid in finer pixels: at 290 (ten pixels a module,
+// no scaling) every print pixel of a square code is the preview pixel it lies in; at 100 (a
+// 116-pixel canvas squeezed to 100) every module's centre has the preview's colour.
+TEST(StyledQrRenderer, PrintRasterKeepsTheModuleGrid) {
+  for (std::uint32_t size : {290u, 100u}) {
+    QRCodeOptions o = qrOptions("hi", size, "M");
+    o.transparency = 40;
+    o.background_color = {250, 240, 200};
+    auto preview = render_styled_qr_raster(o, size);
+    auto print = render_styled_qr_raster(o, printRasterSide(size));
+    ASSERT_TRUE(preview.ok() && print.ok());
+    ASSERT_EQ(print->width, 4 * size);
+    ASSERT_EQ(print->channels, 4u);
+    const double module = size / 29.0;  // version 1: 21 modules and the quiet zone
+    for (std::uint32_t r = 0; r < 29; ++r) {
+      for (std::uint32_t c = 0; c < 29; ++c) {
+        const auto x = std::uint32_t((c + 0.5) * module), y = std::uint32_t((r + 0.5) * module);
+        const std::uint8_t* a = preview->row(y) + std::size_t(x) * 4;
+        const std::uint8_t* b = print->row(std::uint32_t((r + 0.5) * module * 4)) + std::size_t((c + 0.5) * module * 4) * 4;
+        ASSERT_TRUE(std::equal(a, a + 4, b)) << "size " << size << " module " << c << "," << r;
+      }
+    }
+    if (size == 290) {
+      for (std::uint32_t y = 0; y < print->height; ++y)
+        for (std::uint32_t x = 0; x < print->width; ++x)
+          ASSERT_TRUE(std::equal(print->row(y) + x * 4, print->row(y) + x * 4 + 4, preview->row(y / 4) + (x / 4) * 4))
+              << x << "," << y;
+    }
+  }
 }
 
 TEST(StyledQrRenderer, OutputIsAlwaysSizeBySize) {

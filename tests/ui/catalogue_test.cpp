@@ -66,6 +66,9 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                     "vectorizeLogo", "revertToRaster", "vectorizing", "vectorizeFailed", "vectorLogoInfo",
                     "logoTransparencyHint", "preview", "expandPreview", "collapsePreview", "expand",
                     "collapse", "generating", "enterTextToGeneratePreview", "qrCodePreview"}},
+      // The scan verdict's sentences and reasons.
+      {"qrScan", {"scans", "scansWithNote", "scansOnlyLarger", "doesNotScan"}},
+      {"qrScan.reason", {"seeThroughBackground", "logoTooLarge", "modulesTooSmall", "lowContrast", "styleUnreadable"}},
       {"presetUrls.categories", {"officialResources"}},
       {"presetUrls.labels", {"mainSite", "languageChooser", "onlineLibrary", "researchGuide", "teachings",
                              "magazines", "androidApp", "iosApp"}},
@@ -108,7 +111,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 248);
+  EXPECT_EQ(english.size(), 257);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
   // Keys with an inline default are in no catalogue, so the default shows in every language.

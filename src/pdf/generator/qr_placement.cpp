@@ -1,8 +1,6 @@
 #include "src/pdf/generator/qr_placement.h"
 
-#include <cstring>
-
-#include "src/image/image_decoder.h"
+#include "src/image/alpha_channel.h"
 #include "src/pdf/generator/element_steps.h"
 #include "src/pdf/generator/picture_geometry.h"
 #include "src/pdf/generator/svg_document.h"
@@ -11,34 +9,6 @@
 #include "src/qr/styled_qr_renderer.h"
 
 namespace linewright::engine::pdf {
-namespace {
-
-constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t PNG_HEADER_BYTES = 33;  // signature + IHDR chunk
-constexpr std::uint8_t COLOUR_RGB = 2;
-constexpr std::uint8_t COLOUR_RGBA = 6;
-
-}  // namespace
-
-Result<ColourAndAlpha> decodeQrPng(const std::vector<std::uint8_t>& png) {
-  if (png.size() < PNG_HEADER_BYTES || std::memcmp(png.data(), PNG_SIGNATURE, 8) != 0 ||
-      std::memcmp(png.data() + 12, "IHDR", 4) != 0)
-    return fail("Failed to create PNG decoder: missing PNG signature or header");
-  if (auto header = readImageSize(png.data(), png.size()); !header)
-    return fail("Failed to create PNG decoder: " + header.error());
-  const std::uint8_t colourType = png[25];
-
-  auto decoded = decodeImage(png.data(), png.size(), 4);
-  if (!decoded) return fail("Failed to decode PNG frame: " + decoded.error());
-  if (colourType != COLOUR_RGB && colourType != COLOUR_RGBA) return fail("Unsupported PNG color type");
-
-  const Raster& rgba = decoded.value();
-  if (rgba.pixels.size() < std::size_t(rgba.width) * rgba.height * 4) {
-    return fail(colourType == COLOUR_RGB ? "Failed to create RGB image from PNG data"
-                                         : "Failed to create RGB image from converted data");
-  }
-  return splitAlpha(rgba);
-}
 
 Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, float qrYMm, float sideMm, float ratio) {
   auto svgSize = inspectSvg(svg);
@@ -69,17 +39,22 @@ Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, floa
 Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, float originXMm, float originYMm) {
   const QRCodeOptions& options = element.options;
   const bool vectorised = options.logo_vectorized.value_or(false);
-  Result<std::vector<std::uint8_t>> png = [&] {
-    if (!vectorised || !options.logo_data) return render_styled_qr(options);
+  // Printed from a raster of at least 300 pixels per inch at the code's placed size: the same
+  // module grid, colours and logo as the preview, in pixels fine enough for a sharp print.
+  const std::uint32_t printSide = printRasterSide(options.size);
+  Result<Raster> picture = [&] {
+    if (!vectorised || !options.logo_data) return render_styled_qr_raster(options, printSide);
     QRCodeOptions request = options;  // the vector logo replaces the raster one
     request.logo_data = nullptr;
-    return render_styled_qr(request);
+    return render_styled_qr_raster(request, printSide);
   }();
-  if (!png) return fail(png.error());
-
-  auto picture = decodeQrPng(png.value());
   if (!picture) return fail(picture.error());
-  const Raster& rgb = picture.value().rgb;
+
+  // Colour goes to the image, alpha (only when some pixel is see-through) to its soft mask.
+  ColourAndAlpha split;
+  if (picture->channels == 4) split = splitAlpha(picture.value());
+  else split.rgb = std::move(picture).value();
+  const Raster& rgb = split.rgb;
   const float naturalW = naturalMm(rgb.width);
   const float naturalH = naturalMm(rgb.height);
   if (!(naturalW > 0.0f) || !(naturalH > 0.0f))
@@ -88,8 +63,7 @@ Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, float originX
   const float side = static_cast<float>(options.size) / PX_PER_MM;
   const float x = originXMm + static_cast<float>(element.position.x);
   const float y = originYMm + static_cast<float>(element.position.y);
-  const auto& alpha = picture.value().alpha;
-  if (Status st = placeRasterImage(doc, rgb, alpha ? &*alpha : nullptr,
+  if (Status st = placeRasterImage(doc, rgb, split.alpha ? &*split.alpha : nullptr,
                                    {x, y, side / naturalW, side / naturalH, PICTURE_DPI});
       !st)
     return fail("Failed to place QR code image: " + st.error());

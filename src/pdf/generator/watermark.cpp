@@ -21,8 +21,12 @@ Status drawWatermark(PdfDocument& doc, const Watermark& watermark) {
   const float fontSize = static_cast<float>(watermark.font_size);
   const TextMatrix m = watermarkTextMatrix(static_cast<float>(watermark.angle), watermark.text.size(), fontSize);
 
+  // Multiply keeps the lightened colour on white paper but can only darken what lies below, so
+  // the watermark never bleaches the modules of a QR code, text or pictures it crosses.
+  const ObjectId multiply = doc.writer().add("<< /Type /ExtGState /BM /Multiply >>");
   ContentStream& c = doc.content();
   c.saveState();
+  c.raw('/' + doc.extGStateResource(multiply) + " gs");
   c.setFillRgb(lightenedChannel(watermark.color.r, opacity), lightenedChannel(watermark.color.g, opacity),
                lightenedChannel(watermark.color.b, opacity));
   c.raw("BT\n/" + font->resource + ' ' + pdfNumber(fontSize) + " Tf\n" + pdfNumber(m.a) + ' ' + pdfNumber(m.b) + ' ' +

@@ -1,0 +1,200 @@
+#include "src/qr/qr_scan_verdict.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "src/qr/qr_encoder.h"
+#include "src/qr/qr_style.h"
+#include "src/qr/styled_qr_renderer.h"
+
+namespace linewright::engine {
+namespace {
+
+// Pixels per module at which every shape and figure is drawn out in full: the size at which a
+// code is judged for what it shows rather than for how small it is.
+constexpr std::uint32_t AMPLE_MODULE_PIXELS = 8;
+constexpr std::uint8_t PAPER = 255;     // white paper under see-through backgrounds
+constexpr std::uint8_t UNKNOWN_LOGO = 128;  // a vector logo with no raster to judge it by
+
+// Which variation of the code to draw: as it is, without its logo, or in plain black on white.
+struct Look {
+  bool logo = true;
+  bool plainColours = false;
+};
+
+bool vectorLogoPrinted(const QRCodeOptions& o) { return o.logo_vectorized.value_or(false) && o.logo_vector_data; }
+
+// A printed PDF drops the raster logo whenever the logo is marked vectorised.
+bool rasterLogoPrinted(const QRCodeOptions& o) {
+  return !o.logo_vectorized.value_or(false) && o.logo_data && !o.logo_data->empty();
+}
+
+// The vector logo's stand-in: its source raster at the vector's ratio, or a grey box of that ratio.
+Status drawVectorStandIn(Raster& image, const QRCodeOptions& o) {
+  // The PDF does not limit the ratio; beyond the whole code a bigger logo changes nothing here.
+  const float ratio = std::clamp(o.logo_size_ratio.value_or(DEFAULT_LOGO_RATIO), 0.0f, 1.0f);
+  if (o.logo_data && !o.logo_data->empty()) return composite_qr_logo(image, o.logo_data, ratio, false);
+  const LogoBox box = logoBox(image.width, image.height, 1, 1, ratio);
+  for (std::uint32_t y = box.y; y < std::min(image.height, box.y + box.height); ++y) {
+    std::uint8_t* row = image.row(y);
+    for (std::uint32_t x = box.x; x < std::min(image.width, box.x + box.width); ++x)
+      std::fill_n(row + std::size_t(x) * image.channels, 3, UNKNOWN_LOGO);
+  }
+  return {};
+}
+
+// The code as it lies on white paper, side x side RGB pixels.
+Result<Raster> printedLook(const QRCodeOptions& options, std::uint32_t side, Look look) {
+  QRCodeOptions o = options;
+  if (!rasterLogoPrinted(options) || !look.logo) o.logo_data = nullptr;
+  if (look.plainColours) {
+    o.foreground_color = {0, 0, 0};
+    o.background_color = {255, 255, 255};
+    o.foreground_gradient.reset();
+    o.transparency.reset();
+  }
+  auto drawn = render_styled_qr_raster(o, side, false);
+  if (!drawn.ok()) return drawn;
+  Raster& image = drawn.value();
+  if (look.logo && vectorLogoPrinted(options)) {
+    if (Status st = drawVectorStandIn(image, options); !st.ok()) return fail(st.error());
+  }
+  if (image.channels != 4) return drawn;
+
+  Raster onPaper = makeRaster(image.width, image.height, 3);
+  const std::size_t count = std::size_t(image.width) * image.height;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = image.pixels.data() + i * 4;
+    const float a = float(p[3]) / 255.0f;
+    for (int k = 0; k < 3; ++k)
+      onPaper.pixels[i * 3 + k] = static_cast<std::uint8_t>(std::lround(float(p[k]) * a + float(PAPER) * (1.0f - a)));
+  }
+  return onPaper;
+}
+
+// Whether zxing-cpp reads exactly `data` from the picture.
+bool zxingReads(const Raster& rgb, const std::string& data) {
+  if (rgb.empty()) return false;
+  ZXing::DecodeHints hints;
+  hints.setFormats(ZXing::BarcodeFormat::QRCode);
+  hints.setTryHarder(true);
+  const ZXing::ImageView view(rgb.pixels.data(), int(rgb.width), int(rgb.height), ZXing::ImageFormat::RGB);
+  const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+  if (!result.isValid()) return false;
+  const auto& bytes = result.bytes();
+  return bytes.size() == data.size() && std::equal(bytes.begin(), bytes.end(), data.begin(),
+                                                   [](std::uint8_t b, char c) { return b == std::uint8_t(c); });
+}
+
+Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look) {
+  auto picture = printedLook(options, side, look);
+  if (!picture.ok()) return fail(picture.error());
+  return zxingReads(picture.value(), options.data);
+}
+
+std::string_view levelText(QrLevel level) {
+  switch (level) {
+    case QrLevel::L: return "L";
+    case QrLevel::M: return "M";
+    case QrLevel::Q: return "Q";
+    case QrLevel::H: return "H";
+  }
+  return "M";
+}
+
+}  // namespace
+
+Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options) {
+  const QrLevel level = selectLevel(options.error_correction).level;
+  QrScanVerdict verdict;
+  verdict.level = std::string(levelText(level));
+
+  auto asItIs = readsAt(options, options.size, {});
+  if (!asItIs.ok()) return fail(asItIs.error());
+  if (asItIs.value()) {
+    const bool seeThrough = options.transparency && *options.transparency != 0;
+    verdict.reason = seeThrough ? QrScanReason::SeeThroughBackground : QrScanReason::None;
+    return verdict;
+  }
+
+  // Unreadable at its size. Take away the logo, then draw every module out in full, then take
+  // away the colours, and name the first change that makes the code readable.
+  verdict.outcome = QrScanOutcome::DoesNotScan;
+  const bool hasLogo = rasterLogoPrinted(options) || vectorLogoPrinted(options);
+  if (hasLogo) {
+    auto withoutLogo = readsAt(options, options.size, {false, false});
+    if (!withoutLogo.ok()) return fail(withoutLogo.error());
+    if (withoutLogo.value()) {
+      verdict.reason = QrScanReason::LogoTooLarge;
+      return verdict;
+    }
+  }
+  auto symbol = encodeQrSymbol(options.data, level);
+  if (!symbol.ok()) return fail("Failed to generate QR code: " + symbol.error());
+  const std::uint32_t ample =
+      std::min(MAX_QR_SIZE, std::max(options.size, (symbol->width + 2 * QUIET_ZONE_MODULES) * AMPLE_MODULE_PIXELS));
+  if (ample > options.size) {
+    auto larger = readsAt(options, ample, {});
+    if (!larger.ok()) return fail(larger.error());
+    if (larger.value()) {
+      verdict.outcome = QrScanOutcome::ScansOnlyLarger;
+      verdict.reason = QrScanReason::ModulesTooSmall;
+      return verdict;
+    }
+  }
+  if (hasLogo) {
+    auto withoutLogo = readsAt(options, ample, {false, false});
+    if (!withoutLogo.ok()) return fail(withoutLogo.error());
+    if (withoutLogo.value()) {
+      verdict.reason = QrScanReason::LogoTooLarge;
+      return verdict;
+    }
+  }
+  auto plain = readsAt(options, ample, {false, true});
+  if (!plain.ok()) return fail(plain.error());
+  verdict.reason = plain.value() ? QrScanReason::LowContrast : QrScanReason::StyleUnreadable;
+  return verdict;
+}
+
+std::string_view qrScanOutcomeCode(QrScanOutcome outcome) {
+  switch (outcome) {
+    case QrScanOutcome::Scans: return "scans";
+    case QrScanOutcome::ScansOnlyLarger: return "scans_only_larger";
+    case QrScanOutcome::DoesNotScan: return "does_not_scan";
+  }
+  return "does_not_scan";
+}
+
+std::string_view qrScanReasonCode(QrScanReason reason) {
+  switch (reason) {
+    case QrScanReason::None: return "none";
+    case QrScanReason::SeeThroughBackground: return "see_through_background";
+    case QrScanReason::LogoTooLarge: return "logo_too_large";
+    case QrScanReason::ModulesTooSmall: return "modules_too_small";
+    case QrScanReason::LowContrast: return "low_contrast";
+    case QrScanReason::StyleUnreadable: return "style_unreadable";
+  }
+  return "none";
+}
+
+std::string qrScanVerdictText(const QrScanVerdict& verdict) {
+  std::string reason;
+  switch (verdict.reason) {
+    case QrScanReason::None: break;
+    case QrScanReason::SeeThroughBackground: reason = "see-through background: scans only on light paper"; break;
+    case QrScanReason::LogoTooLarge: reason = "the logo covers too much for level " + verdict.level; break;
+    case QrScanReason::ModulesTooSmall: reason = "modules too small at this size"; break;
+    case QrScanReason::LowContrast: reason = "low contrast between foreground and background"; break;
+    case QrScanReason::StyleUnreadable: reason = "a scanner cannot read this styling"; break;
+  }
+  switch (verdict.outcome) {
+    case QrScanOutcome::Scans: return reason.empty() ? "Scans when printed" : "Scans when printed (" + reason + ")";
+    case QrScanOutcome::ScansOnlyLarger: return "Scans only at larger sizes: " + reason;
+    case QrScanOutcome::DoesNotScan: return "Will not scan when printed: " + reason;
+  }
+  return reason;
+}
+
+}  // namespace linewright::engine

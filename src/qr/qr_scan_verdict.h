@@ -1,0 +1,51 @@
+#pragma once
+// Whether a styled QR code will scan once printed: the code is drawn as it will look on white
+// paper and read back with zxing-cpp; when it cannot be read, a few variations of it tell why.
+
+#include <string>
+#include <string_view>
+
+#include "src/core/result.h"
+#include "src/payload/template_data.h"
+
+namespace linewright::engine {
+
+enum class QrScanOutcome {
+  Scans,            // the decoded text equals the data
+  ScansOnlyLarger,  // unreadable at this size, readable with bigger modules
+  DoesNotScan,      // unreadable whatever the size
+};
+
+enum class QrScanReason {
+  None,                  // nothing to say (only with Scans)
+  SeeThroughBackground,  // with Scans: read on white paper; darker paper or lines show through
+  LogoTooLarge,          // the logo hides more than the level's error correction restores
+  ModulesTooSmall,       // with ScansOnlyLarger: the module shapes do not survive this size
+  LowContrast,           // foreground and background (or gradient) too alike to tell apart
+  StyleUnreadable,       // none of the above explains it: the styling itself defeats the decoder
+};
+
+struct QrScanVerdict {
+  QrScanOutcome outcome = QrScanOutcome::Scans;
+  QrScanReason reason = QrScanReason::None;
+  std::string level;  // the level the code is encoded at: "L", "M", "Q" or "H"
+};
+
+// The verdict for one code at its `size` (96 pixels per inch, the pixels of the preview and of
+// generate_qr_code): see-through parts are laid on white paper, a vectorised logo is judged by the
+// raster it was traced from at the vector logo's ratio (an opaque box of that ratio when there is
+// no raster). Reads the same options as the renderer. Failure: the renderer's messages (empty
+// data, data too long for the level, size above 4096).
+Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options);
+
+// Stable ASCII codes for scripts and for the interface's catalogue keys: "scans",
+// "scans_only_larger", "does_not_scan"; "none", "see_through_background", "logo_too_large",
+// "modules_too_small", "low_contrast", "style_unreadable".
+std::string_view qrScanOutcomeCode(QrScanOutcome outcome);
+std::string_view qrScanReasonCode(QrScanReason reason);
+
+// The English sentence of a verdict, as the English catalogue words it, e.g. "Will not scan when
+// printed: the logo covers too much for level L"; used where no catalogue is loaded (command line).
+std::string qrScanVerdictText(const QrScanVerdict& verdict);
+
+}  // namespace linewright::engine
