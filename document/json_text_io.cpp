@@ -239,19 +239,26 @@ std::string liftLongStrings(std::string_view text, std::vector<Lifted>& lifted) 
   return reduced;
 }
 
-void restoreLifted(json& v, std::string_view text, const std::vector<Lifted>& lifted, const std::string& prefix) {
-  if (v.is_string()) {
-    const auto& s = v.get_ref<const std::string&>();
-    if (s.size() > prefix.size() && s.compare(0, prefix.size(), prefix) == 0) {
-      std::size_t index = 0;
-      const char* digits = s.data() + prefix.size();
-      const auto parsed = std::from_chars(digits, s.data() + s.size(), index);
-      if (parsed.ec == std::errc() && index < lifted.size() && lifted[index].marker == s) {
-        v = std::string(text.substr(lifted[index].begin, lifted[index].end - lifted[index].begin));
+// Puts the lifted strings back. Walks with its own stack: a file may nest arrays a hundred
+// thousand deep, which the parser accepts and a recursive walk would not survive.
+void restoreLifted(json& root, std::string_view text, const std::vector<Lifted>& lifted, const std::string& prefix) {
+  std::vector<json*> pending{&root};
+  while (!pending.empty()) {
+    json& v = *pending.back();
+    pending.pop_back();
+    if (v.is_string()) {
+      const auto& s = v.get_ref<const std::string&>();
+      if (s.size() > prefix.size() && s.compare(0, prefix.size(), prefix) == 0) {
+        std::size_t index = 0;
+        const char* digits = s.data() + prefix.size();
+        const auto parsed = std::from_chars(digits, s.data() + s.size(), index);
+        if (parsed.ec == std::errc() && index < lifted.size() && lifted[index].marker == s) {
+          v = std::string(text.substr(lifted[index].begin, lifted[index].end - lifted[index].begin));
+        }
       }
+    } else if (v.is_array() || v.is_object()) {
+      for (auto& child : v) pending.push_back(&child);
     }
-  } else if (v.is_array() || v.is_object()) {
-    for (auto& child : v) restoreLifted(child, text, lifted, prefix);
   }
 }
 

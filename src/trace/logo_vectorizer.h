@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "src/core/logo_limits.h"
 #include "src/core/result.h"
 
 namespace linewright::engine {
-
-// Largest logo file accepted, in bytes (5 MiB).
-inline constexpr std::size_t MAX_LOGO_BYTES = 5 * 1024 * 1024;
 
 // "Logo data size (X.XX MB) exceeds maximum allowed size (5.00 MB). Please use a smaller image."
 // with X.XX = bytes / 1 048 576.

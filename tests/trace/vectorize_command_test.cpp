@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "src/commands/command_router.h"
+#include "src/qr/qr_style.h"  // with the tracer's header: one logo bound, no second definition
 #include "src/trace/color_tracer.h"
 #include "src/trace/logo_vectorizer.h"
 #include "tests/support/outside_tools.h"
@@ -81,6 +82,8 @@ TEST(VectorizeLogo, SizeMessageHasTwoDecimals) {
   for (const auto& c : cases) {
     EXPECT_EQ(logoSizeExceededMessage(c.bytes), std::string("Logo data size (") + c.size +
                                                     " MB) exceeds maximum allowed size (5.00 MB). Please use a smaller image.");
+    // generate_qr_code refuses the same logo with the same words.
+    EXPECT_EQ(logoDataSizeMessage(c.bytes), logoSizeExceededMessage(c.bytes));
   }
 }
 
