@@ -8,7 +8,6 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_document.h"
-#include "src/core/memory_tuning.h"
 #include "src/log/log.h"
 
 namespace {
@@ -57,7 +56,6 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  linewright::keepFreedMemoryForReuse();
   linewright::log::initFromEnvironment();
   qInstallMessageHandler(routeQtMessage);
   // Image plug-ins and the SVG renderer (text in vector logos needs the font database) want a

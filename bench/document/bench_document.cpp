@@ -2,8 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "src/core/memory_tuning.h"
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -102,9 +100,7 @@ BENCHMARK(BM_HistoryMemory50Snapshots10MBImage)->Unit(benchmark::kMicrosecond)->
 
 }  // namespace
 
-// Allocator set up as the programs set it (see src/core/memory_tuning.h).
 int main(int argc, char** argv) {
-  linewright::keepFreedMemoryForReuse();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -2,8 +2,6 @@
 // The logo file is also written to the path in LINEWRIGHT_QR_BENCH_LOGO so the peers use the same one.
 #include <benchmark/benchmark.h>
 
-#include "src/core/memory_tuning.h"
-
 #include <QBuffer>
 #include <QImage>
 #include <QLinearGradient>
@@ -85,7 +83,6 @@ BENCHMARK(BM_Styled500RoundedGradientLogo)->Unit(benchmark::kMillisecond)->MinTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  linewright::keepFreedMemoryForReuse();  // as the programs run
   if (const char* path = std::getenv("LINEWRIGHT_QR_BENCH_LOGO")) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(logo512()->data()), std::streamsize(logo512()->size()));

@@ -6,9 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "src/core/memory_tuning.h"
-
-
 #include <malloc.h>
 
 #include <QFile>
@@ -133,7 +130,6 @@ int traceFile(const QString& sourcePath, const QString& svgPath) {
 }  // namespace linewright::bench
 
 int main(int argc, char** argv) {
-  linewright::keepFreedMemoryForReuse();  // as the programs run
   using namespace linewright::bench;
   if (argc == 3 && std::string(argv[1]) == "images") return writeImages(argv[2]);
   if (argc == 4 && std::string(argv[1]) == "fidelity") return fidelity(argv[2], argv[3]);
