@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFuture>
+#include <QPainter>
+#include <QProcess>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -183,6 +188,75 @@ TEST(VectorizeLogo, CommandLineWritesTheSvgText) {
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_EQ(bad.err.rfind("Failed to load logo image: ", 0), 0u) << bad.err;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(out + ".bad")));
+}
+
+// A black-and-white board of `cell`-pixel squares, one bit per pixel, built row by row.
+QImage checkerboard(int side, int cell) {
+  QImage board(side, side, QImage::Format_Mono);
+  board.setColor(0, qRgb(255, 255, 255));
+  board.setColor(1, qRgb(0, 0, 0));
+  QImage rows[2] = {QImage(side, 1, QImage::Format_Mono), QImage(side, 1, QImage::Format_Mono)};
+  for (int parity = 0; parity < 2; ++parity) {
+    rows[parity].fill(0);
+    for (int x = 0; x < side; ++x) rows[parity].setPixel(x, 0, ((x / cell) + parity) % 2);
+  }
+  for (int y = 0; y < side; ++y) {
+    std::memcpy(board.scanLine(y), rows[(y / cell) % 2].constScanLine(0), std::size_t(board.bytesPerLine()));
+  }
+  return board;
+}
+
+TEST(VectorizeLogo, TraceSizeKeepsProportionsWithinThePixelBound) {
+  const struct {
+    QSize logo, traced;
+  } cases[] = {
+      {{512, 512}, {512, 512}},      {{2048, 2048}, {2048, 2048}}, {{4000, 1000}, {4000, 1000}},
+      {{8000, 8000}, {2048, 2048}},  {{5600, 5600}, {2048, 2048}}, {{10000, 500}, {9158, 457}},
+      {{1, 10000000}, {1, 4194304}}, {{0, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(traceSize(c.logo), c.traced) << c.logo.width() << "x" << c.logo.height();
+    const QSize t = traceSize(c.logo);
+    EXPECT_LE(std::uint64_t(t.width()) * std::uint64_t(t.height()), MAX_TRACE_PIXELS);
+  }
+}
+
+// An 8000 x 8000 logo (what the editor lets through) is traced from a reduced copy in a process
+// the kernel holds to 512 MiB of data; the document keeps the logo's size and, drawn again,
+// matches it. Tracing every pixel needed several gigabytes.
+TEST(VectorizeLogo, AnEightThousandPixelLogoIsTracedWithinHalfAGibibyte) {
+  const QImage board = checkerboard(8000, 400);
+  const std::vector<std::uint8_t> png = testing::encodePng(board);
+  const std::string logo = testing::writeTempFile("board.png", png);
+  const std::string out = testing::tempPath("board.svg");
+  QProcess probe;
+  probe.setChildProcessModifier([] {
+    const rlimit limit{512ul << 20, 512ul << 20};
+    setrlimit(RLIMIT_DATA, &limit);
+  });
+  probe.start(LINEWRIGHT_BIN_DIR "/vectorize_probe", {QString::fromStdString(logo), QString::fromStdString(out)});
+  ASSERT_TRUE(probe.waitForFinished(300000));
+  ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+
+  QFile file(QString::fromStdString(out));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray svg = file.readAll();
+  EXPECT_TRUE(svg.contains("width=\"8000\" height=\"8000\"")) << svg.left(200).toStdString();
+
+  constexpr int VIEW = 800;
+  QImage drawn(VIEW, VIEW, QImage::Format_ARGB32);
+  drawn.fill(Qt::white);
+  QSvgRenderer renderer(svg);
+  ASSERT_TRUE(renderer.isValid());
+  QPainter painter(&drawn);
+  renderer.render(&painter);
+  painter.end();
+  const QImage expected = board.scaled(VIEW, VIEW).convertToFormat(QImage::Format_ARGB32);
+  int wrong = 0;
+  for (int y = 0; y < VIEW; ++y) {
+    for (int x = 0; x < VIEW; ++x) wrong += (qGray(drawn.pixel(x, y)) < 128) != (qGray(expected.pixel(x, y)) < 128);
+  }
+  EXPECT_LT(wrong, VIEW * VIEW / 50) << "pixels of another colour";  // edges only: 2 %
 }
 
 }  // namespace
