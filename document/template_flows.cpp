@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -76,17 +77,31 @@ Status writeTemplateFile(const std::string& path, const std::string& text) {
   return {};
 }
 
-Status writeTemplateFile(const std::string& path, const nlohmann::ordered_json& preset) {
+namespace {
+
+// Checks the path, then lets `write` hand the text to the file piece by piece.
+Status writeTextPieces(const std::string& path,
+                       const std::function<void(const std::function<void(std::string_view)>&)>& write) {
   const PathCheck check = validateFilePath(path);
   if (!check.valid) return fail(pathError(check));
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
-  writeJsonText(preset, [&out](std::string_view piece) {
+  write([&out](std::string_view piece) {
     if (out) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
   });
   out.close();
   if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
   return {};
+}
+
+}  // namespace
+
+Status writeTemplateFile(const std::string& path, const nlohmann::ordered_json& preset) {
+  return writeTextPieces(path, [&preset](const auto& sink) { writeJsonText(preset, sink); });
+}
+
+Status writeTemplateFile(const std::string& path, const TemplateDocument& document) {
+  return writeTextPieces(path, [&document](const auto& sink) { writeTemplateText(document, sink); });
 }
 
 Result<TemplateDocument> openTemplateFile(const std::string& path) {
@@ -103,10 +118,9 @@ Result<TemplateDocument> openTemplateFile(const std::string& path) {
 }
 
 FlowResult<FlowDone> saveTemplate(const TemplateDocument& document, FileDialogs& dialogs) {
-  const nlohmann::ordered_json preset = serializeTemplate(document);
   const auto path = dialogs.saveFile(templateFilter(), DEFAULT_PRESET_FILENAME);
   if (!path) return FlowError::cancellation("Template save was cancelled by user");
-  if (const Status written = writeTemplateFile(*path, preset); !written) {
+  if (const Status written = writeTemplateFile(*path, document); !written) {
     return FlowError::operation("save template", written.error());
   }
   return FlowDone{};

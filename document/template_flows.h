@@ -67,5 +67,8 @@ Result<TemplateDocument> openTemplateFile(const std::string& path);
 Status writeTemplateFile(const std::string& path, const std::string& text);
 // The same, writing the serialised preset's text piece by piece.
 Status writeTemplateFile(const std::string& path, const nlohmann::ordered_json& preset);
+// The same for the document's template file (the metadata's time is now), image bytes encoded
+// while they are written: no text of the whole file is held in memory.
+Status writeTemplateFile(const std::string& path, const TemplateDocument& document);
 
 }  // namespace linewright::document

@@ -190,22 +190,6 @@ TEST(VectorizeLogo, CommandLineWritesTheSvgText) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(out + ".bad")));
 }
 
-// A black-and-white board of `cell`-pixel squares, one bit per pixel, built row by row.
-QImage checkerboard(int side, int cell) {
-  QImage board(side, side, QImage::Format_Mono);
-  board.setColor(0, qRgb(255, 255, 255));
-  board.setColor(1, qRgb(0, 0, 0));
-  QImage rows[2] = {QImage(side, 1, QImage::Format_Mono), QImage(side, 1, QImage::Format_Mono)};
-  for (int parity = 0; parity < 2; ++parity) {
-    rows[parity].fill(0);
-    for (int x = 0; x < side; ++x) rows[parity].setPixel(x, 0, ((x / cell) + parity) % 2);
-  }
-  for (int y = 0; y < side; ++y) {
-    std::memcpy(board.scanLine(y), rows[(y / cell) % 2].constScanLine(0), std::size_t(board.bytesPerLine()));
-  }
-  return board;
-}
-
 TEST(VectorizeLogo, TraceSizeKeepsProportionsWithinThePixelBound) {
   const struct {
     QSize logo, traced;
@@ -225,7 +209,7 @@ TEST(VectorizeLogo, TraceSizeKeepsProportionsWithinThePixelBound) {
 // the kernel holds to 512 MiB of data; the document keeps the logo's size and, drawn again,
 // matches it. Tracing every pixel needed several gigabytes.
 TEST(VectorizeLogo, AnEightThousandPixelLogoIsTracedWithinHalfAGibibyte) {
-  const QImage board = checkerboard(8000, 400);
+  const QImage board = testing::checkerboard(8000, 400);
   const std::vector<std::uint8_t> png = testing::encodePng(board);
   const std::string logo = testing::writeTempFile("board.png", png);
   const std::string out = testing::tempPath("board.svg");
