@@ -175,7 +175,7 @@ class LayerBuilder {
           m_out.next[c.tail] = first;
         }
         for (std::uint32_t p = first; p < last; ++p) m_out.next[p] = p + 1;
-        for (std::uint32_t p = first; p <= last; ++p) m_out.span[p] = last - p + 1;
+        for (std::uint32_t p = first; p <= last; ++p) m_out.span[p] = std::uint16_t(std::min(last - p + 1, 0xFFFFu));
         c.tail = last;
         c.count += last - first + 1;
         if (!c.keyed) {

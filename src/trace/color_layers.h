@@ -20,10 +20,10 @@ struct ColorLayers {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> next;  // next[p]: the pixel after p in the chain
-  // span[p]: how many pixels from p on, along its row, belong to its first cluster (>= 1). The
-  // chain links them in order (next[p] = p + 1 within a span) and clusters only ever move whole,
-  // so a chain is walked a span at a time instead of a pixel at a time.
-  std::vector<std::uint32_t> span;
+  // span[p]: how many pixels from p on, along its row, belong to its first cluster (1..65535;
+  // a longer run is split). The chain links them in order (next[p] = p + 1 within a span) and
+  // clusters only ever move whole, so a chain is walked a span at a time, not a pixel at a time.
+  std::vector<std::uint16_t> span;
   std::vector<ColorLayer> layers;  // drawing order: parents before their children
 
   // fn(first, length) for each stretch of consecutive pixels of the layer, in chain order.
