@@ -75,19 +75,23 @@ std::vector<std::uint32_t> labelClusters(const RgbaView& image, int shift, int a
       const std::uint32_t code = current[x];
       const bool sameUp = y > 0 && sameCode(code, above[x]);
       const bool sameLeft = x > 0 && sameCode(code, current[x - 1]);
-      // Inside a flat area both neighbours already carry one label: nothing to join.
+      // Inside a flat area both neighbours already carry one label: nothing to join. After a
+      // join the pixel takes the joined set's root, which any member could stand for, so the
+      // pixels below and beside it find one label again and need no join of their own.
+      std::uint32_t joined = 0xffffffffu;
       if (sameUp && sameLeft && label[p - w] != label[p - 1] && sameCode(above[x], current[x - 1])) {
         const std::uint32_t a = findRoot(parent, label[p - w]);
         const std::uint32_t b = findRoot(parent, label[p - 1]);
-        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+        joined = std::min(a, b);
+        if (a != b) parent[std::max(a, b)] = joined;
       }
       // Joining needs the up-left pixel to agree as well (where there is one): a line one pixel
       // wide, such as an anti-aliased edge, then cannot chain two different colours together.
       const bool sameCorner = x == 0 || y == 0 || sameCode(code, above[x - 1]);
       if (sameUp && sameCorner) {
-        label[p] = label[p - w];
+        label[p] = joined != 0xffffffffu ? joined : label[p - w];
       } else if (sameLeft && sameCorner) {
-        label[p] = label[p - 1];
+        label[p] = joined != 0xffffffffu ? joined : label[p - 1];
       } else {
         label[p] = std::uint32_t(parent.size());
         parent.push_back(label[p]);
