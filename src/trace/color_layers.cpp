@@ -22,12 +22,14 @@ std::uint32_t quantize(const std::uint8_t* px, int shift, int alphaThreshold) {
   return (std::uint32_t(px[0] >> shift) << 16) | (std::uint32_t(px[1] >> shift) << 8) | std::uint32_t(px[2] >> shift);
 }
 
-bool sameCode(std::uint32_t a, std::uint32_t b) {
-  if (a == b) return true;  // the common case inside any flat area
+[[gnu::noinline]] bool nearCode(std::uint32_t a, std::uint32_t b) {
   if ((a | b) & KEYED) return false;
   const auto near = [](std::uint32_t u, std::uint32_t v) { return std::abs(int(u & 0xff) - int(v & 0xff)) <= 1; };
   return near(a >> 16, b >> 16) && near(a >> 8, b >> 8) && near(a, b);
 }
+
+// Equal codes, the common case inside any flat area, are decided inline.
+inline bool sameCode(std::uint32_t a, std::uint32_t b) { return a == b || nearCode(a, b); }
 
 std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i) {
   while (parent[i] != i) {
