@@ -214,10 +214,14 @@ TEST(VectorizeLogo, AnEightThousandPixelLogoIsTracedWithinHalfAGibibyte) {
   const std::string logo = testing::writeTempFile("board.png", png);
   const std::string out = testing::tempPath("board.svg");
   QProcess probe;
+#if !defined(__SANITIZE_ADDRESS__)
+  // (Under the address sanitizer the probe's shadow memory alone exceeds any such limit; the
+  // sanitized run checks the result, the plain run the bound.)
   probe.setChildProcessModifier([] {
     const rlimit limit{512ul << 20, 512ul << 20};
     setrlimit(RLIMIT_DATA, &limit);
   });
+#endif
   probe.start(LINEWRIGHT_BIN_DIR "/vectorize_probe", {QString::fromStdString(logo), QString::fromStdString(out)});
   ASSERT_TRUE(probe.waitForFinished(300000));
   ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
