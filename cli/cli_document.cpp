@@ -1,4 +1,5 @@
 #include "cli/cli_document.h"
+#include "cli/gui_application.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -120,7 +121,9 @@ int runRender(const std::vector<std::string>& args) {
   if (!data) return failWith(document::FlowError::operation("export PDF", data.error()).message);
   warnAboutUnscannableCodes(*data);
 
-  auto result = engine::engineRouter().invokeAndWait("generate_pdf", {{"template", engine::toJson(*data)}});
+  nlohmann::json payload = engine::toJson(*data);
+  if (templateNeedsFonts(payload)) ensureGuiApplication();
+  auto result = engine::engineRouter().invokeAndWait("generate_pdf", {{"template", std::move(payload)}});
   if (!result) return failWith(document::FlowError::operation("export PDF", result.error()).message);
   if (!result->is_binary()) return failWith("Failed to export PDF: the engine answered without PDF bytes");
   const auto& bytes = result->get_binary();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/cli_commands.h"
+#include "cli/gui_application.h"
 #include "src/commands/command_router.h"
 #include "src/payload/json_text.h"
 
@@ -59,6 +60,11 @@ int runInvoke(const Args& args) {
   auto parsed = engine::parseJsonText(text.empty() ? std::string_view("{}") : std::string_view(text));
   if (!parsed) return failWith(parsed.error());
 
+  if (command == "generate_pdf" && parsed->value.is_object()) {
+    if (const auto t = parsed->value.find("template"); t != parsed->value.end() && templateNeedsFonts(*t)) {
+      ensureGuiApplication();
+    }
+  }
   auto result = router.invokeAndWait(command, parsed->value, &parsed->duplicateKeys);
   if (!result) return failWith(result.error());
 

@@ -1,6 +1,6 @@
 // linewright-cli: the engine and the document without a window.
 
-#include <QGuiApplication>
+#include <QString>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_document.h"
-#include "src/core/memory_tuning.h"
+#include "cli/gui_application.h"
 #include "src/log/log.h"
 
 namespace {
@@ -61,13 +61,11 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  linewright::keepFreedMemoryForReuse();
   linewright::log::initFromEnvironment();
   qInstallMessageHandler(routeQtMessage);
-  // Image plug-ins and the SVG renderer (text in vector logos needs the font database) want a
-  // GUI application object; the offscreen platform opens no window and needs no display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // No application object up front: image decoding, drawing into images and the commands'
+  // workers run without one; a command that draws SVG text makes it (gui_application.h).
+  const linewright::cli::ApplicationScope scope(argc, argv);
   if (argc < 2) {
     printHelp();
     return 2;

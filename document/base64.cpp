@@ -28,7 +28,12 @@ std::string describeChar(char c) {
 
 std::string arrayToBase64(std::span<const std::uint8_t> in) {
   std::string out;
-  out.reserve((in.size() + 2) / 3 * 4);
+  appendBase64(in, out);
+  return out;
+}
+
+void appendBase64(std::span<const std::uint8_t> in, std::string& out) {
+  out.reserve(out.size() + (in.size() + 2) / 3 * 4);
   // Encoded in blocks through a small buffer: no zero-filling pass over the whole output.
   char block[4096];
   std::size_t o = 0;
@@ -52,30 +57,59 @@ std::string arrayToBase64(std::span<const std::uint8_t> in) {
     block[o++] = '=';
   }
   out.append(block, o);
-  return out;
 }
 
-Result<std::vector<std::uint8_t>> base64ToArray(std::string_view text) {
-  std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
-  std::size_t o = 0;
-  std::size_t i = 0;
-  // Fast path: whole groups of four alphabet characters, the common case for written files.
-  while (i + 4 <= text.size()) {
-    const int a = DECODE[static_cast<unsigned char>(text[i])];
-    const int b = DECODE[static_cast<unsigned char>(text[i + 1])];
-    const int c = DECODE[static_cast<unsigned char>(text[i + 2])];
-    const int d = DECODE[static_cast<unsigned char>(text[i + 3])];
-    if ((a | b | c | d) < 0) break;
-    const std::uint32_t v = (static_cast<std::uint32_t>(a) << 18) | (static_cast<std::uint32_t>(b) << 12) |
-                            (static_cast<std::uint32_t>(c) << 6) | static_cast<std::uint32_t>(d);
-    out[o++] = static_cast<std::uint8_t>(v >> 16);
-    out[o++] = static_cast<std::uint8_t>(v >> 8);
-    out[o++] = static_cast<std::uint8_t>(v);
-    i += 4;
+namespace {
+
+// DECODE_AT[k][c]: character c's six bits already shifted into place for position k of a group
+// of four; BAD marks a character outside the alphabet, so one OR of four look-ups decodes a group.
+constexpr std::uint32_t BAD = 0x01000000u;
+constexpr std::array<std::array<std::uint32_t, 256>, 4> makeShiftedTables() {
+  std::array<std::array<std::uint32_t, 256>, 4> t{};
+  for (int k = 0; k < 4; ++k) {
+    for (int c = 0; c < 256; ++c) {
+      const int v = DECODE[std::size_t(c)];
+      t[std::size_t(k)][std::size_t(c)] = v < 0 ? BAD : std::uint32_t(v) << (18 - 6 * k);
+    }
   }
+  return t;
+}
+constexpr auto DECODE_AT = makeShiftedTables();
+
+std::uint32_t decodeGroup(const unsigned char* g) {
+  return DECODE_AT[0][g[0]] | DECODE_AT[1][g[1]] | DECODE_AT[2][g[2]] | DECODE_AT[3][g[3]];
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> base64ToArray(std::string_view text) {
+  std::vector<std::uint8_t> out;
+  out.reserve(text.size() / 4 * 3 + 3);
+  std::size_t i = 0;
+  // Fast path: whole groups of four alphabet characters, the common case for written files,
+  // decoded through a small block so the output is written once, never zero-filled first.
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  std::uint8_t block[3 * 1024];
+  std::size_t held = 0;
+  while (i + 4 <= text.size()) {
+    const std::uint32_t v = decodeGroup(in + i);
+    if (v & BAD) break;  // white space, padding or an error: the careful path below
+    block[held] = static_cast<std::uint8_t>(v >> 16);
+    block[held + 1] = static_cast<std::uint8_t>(v >> 8);
+    block[held + 2] = static_cast<std::uint8_t>(v);
+    held += 3;
+    i += 4;
+    if (held == sizeof block) {
+      out.insert(out.end(), block, block + held);
+      held = 0;
+    }
+  }
+  out.insert(out.end(), block, block + held);
+  std::size_t o = out.size();
+  out.resize(out.capacity());  // room for the slow path's last few bytes
   // The rest, character by character: white space, padding and errors.
   std::uint32_t acc = 0;
-  int held = 0;     // sextets in `acc`
+  int sextets = 0;  // sextets in `acc`
   int padding = 0;  // "=" seen so far
   std::size_t symbols = i;
   for (; i < text.size(); ++i) {
@@ -90,19 +124,19 @@ Result<std::vector<std::uint8_t>> base64ToArray(std::string_view text) {
     if (padding > 0) return fail("data after padding at position " + std::to_string(i));
     acc = (acc << 6) | static_cast<std::uint32_t>(v);
     ++symbols;
-    if (++held == 4) {
+    if (++sextets == 4) {
       out[o++] = static_cast<std::uint8_t>(acc >> 16);
       out[o++] = static_cast<std::uint8_t>(acc >> 8);
       out[o++] = static_cast<std::uint8_t>(acc);
       acc = 0;
-      held = 0;
+      sextets = 0;
     }
   }
-  if (held == 1) return fail("incomplete final group (length " + std::to_string(symbols) + " symbols)");
-  if (padding > 0 && (held == 0 || held + padding != 4)) return fail("incorrect padding");
-  if (held == 2) {
+  if (sextets == 1) return fail("incomplete final group (length " + std::to_string(symbols) + " symbols)");
+  if (padding > 0 && (sextets == 0 || sextets + padding != 4)) return fail("incorrect padding");
+  if (sextets == 2) {
     out[o++] = static_cast<std::uint8_t>(acc >> 4);
-  } else if (held == 3) {
+  } else if (sextets == 3) {
     out[o++] = static_cast<std::uint8_t>(acc >> 10);
     out[o++] = static_cast<std::uint8_t>(acc >> 2);
   }

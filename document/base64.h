@@ -13,6 +13,8 @@ namespace linewright::document {
 
 // Standard alphabet with "=" padding.
 std::string arrayToBase64(std::span<const std::uint8_t> bytes);
+// The same text appended to `out`.
+void appendBase64(std::span<const std::uint8_t> bytes, std::string& out);
 // Standard alphabet; white space ignored; padding optional. Fails with the reason
 // (e.g. "invalid character '!' at position 3").
 Result<std::vector<std::uint8_t>> base64ToArray(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -41,7 +42,14 @@ std::size_t validSequence(std::string_view s, std::size_t i) {
 // Collects text and hands it to a sink in pieces of about FLUSH_AT bytes (or keeps all of it).
 class Out {
  public:
-  explicit Out(const std::function<void(std::string_view)>* sink) : m_sink(sink) {}
+  explicit Out(const std::function<void(std::string_view)>* sink, const StringWriter* strings = nullptr)
+      : m_sink(sink), m_strings(strings) {}
+  // Lets the string writer write `value` itself, after everything collected so far.
+  bool writtenElsewhere(const std::string& value) {
+    if (!m_sink || !m_strings || !*m_strings) return false;
+    flush();
+    return (*m_strings)(value, *m_sink);
+  }
   void append(const char* data, std::size_t n) {
     if (m_sink && m_text.size() + n > FLUSH_AT) {
       flush();
@@ -72,6 +80,7 @@ class Out {
  private:
   static constexpr std::size_t FLUSH_AT = 1 << 16;
   const std::function<void(std::string_view)>* m_sink;
+  const StringWriter* m_strings;
   std::string m_text;
 };
 
@@ -155,7 +164,9 @@ void writeValue(Out& out, const ojson& v, int indent) {
       out += ']';
       return;
     }
-    case ojson::value_t::string: writeString(out, v.get_ref<const std::string&>()); return;
+    case ojson::value_t::string:
+      if (!out.writtenElsewhere(v.get_ref<const std::string&>())) writeString(out, v.get_ref<const std::string&>());
+      return;
     case ojson::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return;
     case ojson::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); return;
     case ojson::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); return;
@@ -219,6 +230,15 @@ std::string liftLongStrings(std::string_view text, std::vector<Lifted>& lifted) 
     if (next < text.size() && text[next] == ':') continue;  // an object key
     bool clean = true;
     for (std::size_t k = open + 1; k < close && clean;) {
+      // Eight bytes at a time while all are printable ASCII, as base64 always is.
+      while (k + 8 <= close) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + k, sizeof word);
+        constexpr std::uint64_t HIGH = 0x8080808080808080ull, SPACE = 0x2020202020202020ull;
+        if (((word & HIGH) | ((word - SPACE) & ~word & HIGH)) != 0) break;  // a byte >= 0x80 or < 0x20
+        k += 8;
+      }
+      if (k >= close) break;
       const auto c = static_cast<unsigned char>(text[k]);
       if (c < 0x20) clean = false;
       else if (c < 0x80) ++k;
@@ -239,19 +259,37 @@ std::string liftLongStrings(std::string_view text, std::vector<Lifted>& lifted) 
   return reduced;
 }
 
-void restoreLifted(json& v, std::string_view text, const std::vector<Lifted>& lifted, const std::string& prefix) {
-  if (v.is_string()) {
-    const auto& s = v.get_ref<const std::string&>();
-    if (s.size() > prefix.size() && s.compare(0, prefix.size(), prefix) == 0) {
-      std::size_t index = 0;
-      const char* digits = s.data() + prefix.size();
-      const auto parsed = std::from_chars(digits, s.data() + s.size(), index);
-      if (parsed.ec == std::errc() && index < lifted.size() && lifted[index].marker == s) {
-        v = std::string(text.substr(lifted[index].begin, lifted[index].end - lifted[index].begin));
+// The index of the lifted string whose marker `s` is, or -1.
+long liftedIndex(const std::string& s, const std::vector<Lifted>& lifted, const std::string& prefix) {
+  if (s.size() <= prefix.size() || s.compare(0, prefix.size(), prefix) != 0) return -1;
+  std::size_t index = 0;
+  const char* digits = s.data() + prefix.size();
+  const auto parsed = std::from_chars(digits, s.data() + s.size(), index);
+  if (parsed.ec != std::errc() || index >= lifted.size() || lifted[index].marker != s) return -1;
+  return long(index);
+}
+
+// Puts the lifted strings back, except those under `keepKey` (when given). Walks with its own
+// stack: a file may nest arrays a hundred thousand deep, which the parser accepts and a
+// recursive walk would not survive.
+void restoreLifted(json& root, std::string_view text, const std::vector<Lifted>& lifted, const std::string& prefix,
+                   std::string_view keepKey = {}) {
+  std::vector<json*> pending{&root};
+  while (!pending.empty()) {
+    json& v = *pending.back();
+    pending.pop_back();
+    if (v.is_string()) {
+      if (const long index = liftedIndex(v.get_ref<const std::string&>(), lifted, prefix); index >= 0) {
+        const Lifted& l = lifted[std::size_t(index)];
+        v = std::string(text.substr(l.begin, l.end - l.begin));
       }
+    } else if (v.is_object()) {
+      for (auto& [key, child] : v.items()) {
+        if (keepKey.empty() || key != keepKey || !child.is_string()) pending.push_back(&child);
+      }
+    } else if (v.is_array()) {
+      for (auto& child : v) pending.push_back(&child);
     }
-  } else if (v.is_array() || v.is_object()) {
-    for (auto& child : v) restoreLifted(child, text, lifted, prefix);
   }
 }
 
@@ -290,20 +328,45 @@ std::string writeJsonText(const ojson& value) {
 }
 
 void writeJsonText(const ojson& value, const std::function<void(std::string_view)>& sink) {
-  Out out(&sink);
+  writeJsonText(value, sink, StringWriter());
+}
+
+void writeJsonText(const ojson& value, const std::function<void(std::string_view)>& sink, const StringWriter& strings) {
+  Out out(&sink, &strings);
   writeValue(out, value, 0);
   out.flush();
 }
 
 Result<json> readJsonText(std::string_view text) {
+  KeptStrings none;
+  return readJsonText(text, {}, none);
+}
+
+Result<json> readJsonText(std::string_view text, std::string_view keepKey, KeptStrings& kept) {
+  kept = KeptStrings{};
   std::vector<Lifted> lifted;
   const std::string reduced = liftLongStrings(text, lifted);
   if (lifted.empty()) return parseWithLibrary(text);
   auto parsed = parseWithLibrary(reduced);
   // Error positions refer to the text as given, so a failure is reported from the original.
   if (!parsed) return parseWithLibrary(text);
-  restoreLifted(*parsed, text, lifted, lifted.front().marker.substr(0, lifted.front().marker.rfind('-') + 1));
+  const std::string prefix = lifted.front().marker.substr(0, lifted.front().marker.rfind('-') + 1);
+  restoreLifted(*parsed, text, lifted, prefix, keepKey);
+  if (!keepKey.empty()) {
+    kept.m_prefix = prefix;
+    for (const Lifted& l : lifted) kept.m_text.push_back(text.substr(l.begin, l.end - l.begin));
+  }
   return parsed;
+}
+
+std::string_view KeptStrings::resolve(const std::string& value) const {
+  if (m_prefix.empty() || value.size() <= m_prefix.size() || value.compare(0, m_prefix.size(), m_prefix) != 0) {
+    return value;
+  }
+  std::size_t index = 0;
+  const auto parsed = std::from_chars(value.data() + m_prefix.size(), value.data() + value.size(), index);
+  if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || index >= m_text.size()) return value;
+  return m_text[index];
 }
 
 }  // namespace linewright::document

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
+#include <span>
+#include <vector>
 
 #include "document/base64.h"
 #include "document/json_text_io.h"
@@ -15,6 +18,8 @@ namespace {
 
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
+
+constexpr const char* IMAGE_DATA_KEY = "image_data_base64";
 constexpr const char* LOG_TARGET = "linewright::document::template_file";
 
 // Integral values are written without a fraction (10, not 10.0).
@@ -61,7 +66,9 @@ ojson qrOptionsJson(const QRCodeOptions& o) {
   return j;
 }
 
-ojson templateJson(const TemplateDocument& d) {
+// `imageStandIn`, when given, is written in place of each image's base64 followed by the
+// image's index in the document, so that a streaming writer can encode the bytes itself.
+ojson templateJson(const TemplateDocument& d, const std::string* imageStandIn = nullptr) {
   ojson t = ojson::object();
   t["lineSpacing"] = number(d.settings.lineSpacing);
   ojson margins = ojson::object();
@@ -99,10 +106,11 @@ ojson templateJson(const TemplateDocument& d) {
     t["textElements"] = std::move(list);
   }
   ojson images = ojson::array();
-  for (const auto& img : d.imageElements) {
+  for (std::size_t i = 0; i < d.imageElements.size(); ++i) {
+    const ImageElement& img = d.imageElements[i];
     if (!img.hasImage()) continue;
     ojson e = ojson::object();
-    e["image_data_base64"] = arrayToBase64(*img.image_data);
+    e[IMAGE_DATA_KEY] = imageStandIn ? *imageStandIn + std::to_string(i) : arrayToBase64(*img.image_data);
     e["width"] = optionalNumber(img.width);
     e["height"] = optionalNumber(img.height);
     e["position"] = positionJson(img.position);
@@ -226,14 +234,45 @@ std::string isoTimestampNow() {
   return buf;
 }
 
-ojson serializeTemplate(const TemplateDocument& document, const std::string& created) {
+namespace {
+
+ojson presetJson(const TemplateDocument& document, const std::string& created, const std::string* imageStandIn) {
   ojson preset = ojson::object();
   preset["version"] = PRESET_VERSION;
-  preset["template"] = templateJson(document);
+  preset["template"] = templateJson(document, imageStandIn);
   ojson metadata = ojson::object();
   metadata["created"] = created.empty() ? isoTimestampNow() : created;
   preset["metadata"] = std::move(metadata);
   return preset;
+}
+
+}  // namespace
+
+ojson serializeTemplate(const TemplateDocument& document, const std::string& created) {
+  return presetJson(document, created, nullptr);
+}
+
+void writeTemplateText(const TemplateDocument& document, const std::function<void(std::string_view)>& sink,
+                       const std::string& created) {
+  // A stand-in no text of the user's can be: a control character and a random part.
+  const std::string standIn = "\x01lw-image-" + randomBase36(16) + "-";
+  const ojson preset = presetJson(document, created, &standIn);
+  std::string chunk;
+  writeJsonText(preset, sink, [&](const std::string& value, const std::function<void(std::string_view)>& out) {
+    if (value.size() <= standIn.size() || value.compare(0, standIn.size(), standIn) != 0) return false;
+    const std::size_t index = std::stoul(value.substr(standIn.size()));
+    const std::vector<std::uint8_t>& bytes = *document.imageElements.at(index).image_data;
+    // 48 KiB of bytes make 64 KiB of text: written as they are encoded, never held whole.
+    constexpr std::size_t PIECE = 48 * 1024;
+    out("\"");
+    for (std::size_t at = 0; at < bytes.size(); at += PIECE) {
+      chunk.clear();
+      appendBase64(std::span(bytes).subspan(at, std::min(PIECE, bytes.size() - at)), chunk);
+      out(chunk);
+    }
+    out("\"");
+    return true;
+  });
 }
 
 std::string templateFileText(const ojson& preset) { return writeJsonText(preset); }
@@ -241,6 +280,11 @@ std::string templateFileText(const ojson& preset) { return writeJsonText(preset)
 const json& migrateTemplatePreset(const json& preset) { return preset; }
 
 Result<TemplateDocument> deserializeTemplate(const json& input) {
+  static const KeptStrings none;
+  return deserializeTemplate(input, none);
+}
+
+Result<TemplateDocument> deserializeTemplate(const json& input, const KeptStrings& kept) {
   if (!isTemplatePreset(input)) return fail("Invalid preset: preset structure validation failed");
   const json& preset = migrateTemplatePreset(input);
   const std::string& version = preset["version"].get_ref<const std::string&>();
@@ -292,7 +336,7 @@ Result<TemplateDocument> deserializeTemplate(const json& input) {
   if (const json* list = member(t, "imageElements")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const json& v = (*list)[i];
-      auto bytes = base64ToArray(v["image_data_base64"].get_ref<const std::string&>());
+      auto bytes = base64ToArray(kept.resolve(v[IMAGE_DATA_KEY].get_ref<const std::string&>()));
       if (!bytes) {
         return fail("Invalid preset: image element at index " + std::to_string(i) +
                     " has invalid base64 image data: " + bytes.error());
@@ -321,10 +365,12 @@ Result<json> parseTemplateText(std::string_view text) {
 }
 
 Result<TemplateDocument> decodeTemplateText(std::string_view text) {
-  auto parsed = parseTemplateText(text);
-  if (!parsed) return fail(parsed.error());
+  // Image data is decoded from the text itself rather than from a copy of it.
+  KeptStrings kept;
+  auto parsed = readJsonText(text, IMAGE_DATA_KEY, kept);
+  if (!parsed) return fail("Invalid JSON in template file: " + parsed.error());
   if (!validatePreset(*parsed)) return fail("Invalid template preset file format");
-  return deserializeTemplate(*parsed);
+  return deserializeTemplate(*parsed, kept);
 }
 
 }  // namespace linewright::document

@@ -2,6 +2,7 @@
 // The template file: a TemplatePreset JSON document ({version, template, metadata}) written
 // from a TemplateDocument, and the checked decoding of such a document back into one.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ inline constexpr const char* DEFAULT_PRESET_FILENAME = "template-preset.json";
 nlohmann::ordered_json serializeTemplate(const TemplateDocument& document, const std::string& created = {});
 // The file text: two-space indentation, non-ASCII written as is.
 std::string templateFileText(const nlohmann::ordered_json& preset);
+// The same text as templateFileText(serializeTemplate(document, created)), handed to `sink`
+// in pieces; image bytes are encoded to base64 as they are written, never held as one text.
+void writeTemplateText(const TemplateDocument& document, const std::function<void(std::string_view)>& sink,
+                       const std::string& created = {});
 
 // Conversions of older versions belong here; there are none, so the preset comes back unchanged.
 const nlohmann::json& migrateTemplatePreset(const nlohmann::json& preset);
@@ -27,6 +32,9 @@ const nlohmann::json& migrateTemplatePreset(const nlohmann::json& preset);
 // The decoded document (watermark included), or the first failure, e.g.
 // "Unsupported preset version: 2.0. Expected: 1.0". QR codes keep their ids; others get new ones.
 Result<TemplateDocument> deserializeTemplate(const nlohmann::json& preset);
+class KeptStrings;
+// The same for a preset read with its image base64 kept in the file's text (readJsonText).
+Result<TemplateDocument> deserializeTemplate(const nlohmann::json& preset, const KeptStrings& kept);
 
 // Parses template file text; failure: "Invalid JSON in template file: {reason}".
 Result<nlohmann::json> parseTemplateText(std::string_view text);

@@ -1,9 +1,13 @@
 #include "document/template_flows.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <new>
 
 #include "document/file_checks.h"
 #include "document/json_text_io.h"
@@ -23,14 +27,32 @@ struct FileText {
   std::string_view view() const { return {data.get(), size}; }
 };
 
+std::string megabytes(double bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", bytes / (1024.0 * 1024.0));
+  return text;
+}
+
+// Failure: "{path}: {reason}", the reason being the system's, the size bound or the lack of memory.
 Result<FileText> readTextFile(const std::string& path) {
+  const auto failure = [&path](const std::string& reason) { return fail(path + ": " + reason); };
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return fail(std::strerror(errno));
+  if (!in) return failure(std::strerror(errno));
   const std::streamoff size = in.tellg();
-  if (size < 0) return fail(std::strerror(errno));
-  FileText text{std::unique_ptr<char[]>(new char[static_cast<std::size_t>(size) + 1]), static_cast<std::size_t>(size)};
+  if (size < 0) return failure(std::strerror(errno));
+  if (static_cast<std::uint64_t>(size) > MAX_TEMPLATE_FILE_BYTES) {
+    return failure("the file holds " + megabytes(double(size)) + " MB, more than the " +
+                   std::to_string(MAX_TEMPLATE_FILE_BYTES / (1024 * 1024)) + " MB a template file may hold");
+  }
+  FileText text;
+  try {
+    text.data.reset(new char[static_cast<std::size_t>(size) + 1]);
+  } catch (const std::bad_alloc&) {
+    return failure("not enough memory to read " + megabytes(double(size)) + " MB");
+  }
+  text.size = static_cast<std::size_t>(size);
   in.seekg(0);
-  if (!in.read(text.data.get(), size)) return fail(in.eof() ? "unexpected end of file" : std::strerror(errno));
+  if (!in.read(text.data.get(), size)) return failure(in.eof() ? "unexpected end of file" : std::strerror(errno));
   return text;
 }
 
@@ -55,12 +77,16 @@ Status writeTemplateFile(const std::string& path, const std::string& text) {
   return {};
 }
 
-Status writeTemplateFile(const std::string& path, const nlohmann::ordered_json& preset) {
+namespace {
+
+// Checks the path, then lets `write` hand the text to the file piece by piece.
+Status writeTextPieces(const std::string& path,
+                       const std::function<void(const std::function<void(std::string_view)>&)>& write) {
   const PathCheck check = validateFilePath(path);
   if (!check.valid) return fail(pathError(check));
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
-  writeJsonText(preset, [&out](std::string_view piece) {
+  write([&out](std::string_view piece) {
     if (out) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
   });
   out.close();
@@ -68,19 +94,33 @@ Status writeTemplateFile(const std::string& path, const nlohmann::ordered_json& 
   return {};
 }
 
+}  // namespace
+
+Status writeTemplateFile(const std::string& path, const nlohmann::ordered_json& preset) {
+  return writeTextPieces(path, [&preset](const auto& sink) { writeJsonText(preset, sink); });
+}
+
+Status writeTemplateFile(const std::string& path, const TemplateDocument& document) {
+  return writeTextPieces(path, [&document](const auto& sink) { writeTemplateText(document, sink); });
+}
+
 Result<TemplateDocument> openTemplateFile(const std::string& path) {
   const PathCheck check = validateFilePath(path);
   if (!check.valid) return fail(pathError(check));
   auto text = readTextFile(path);
   if (!text) return fail("Failed to read template file: " + text.error());
-  return decodeTemplateText(text->view());
+  try {
+    return decodeTemplateText(text->view());
+  } catch (const std::bad_alloc&) {
+    // The text fitted but its document does not: say so rather than end the program.
+    return fail("Failed to read template file: " + path + ": not enough memory to open it");
+  }
 }
 
 FlowResult<FlowDone> saveTemplate(const TemplateDocument& document, FileDialogs& dialogs) {
-  const nlohmann::ordered_json preset = serializeTemplate(document);
   const auto path = dialogs.saveFile(templateFilter(), DEFAULT_PRESET_FILENAME);
   if (!path) return FlowError::cancellation("Template save was cancelled by user");
-  if (const Status written = writeTemplateFile(*path, preset); !written) {
+  if (const Status written = writeTemplateFile(*path, document); !written) {
     return FlowError::operation("save template", written.error());
   }
   return FlowDone{};

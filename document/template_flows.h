@@ -2,6 +2,7 @@
 // Saving and opening template files through the platform's file dialogs. The dialogs are
 // an interface so the window plugs in the real ones and tests plug in scripted ones.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -47,6 +48,9 @@ using FlowResult = std::variant<T, FlowError>;
 struct FlowDone {};
 
 inline constexpr const char* TEMPLATE_FILTER_NAME = "Template Preset";
+// Largest template file opened, in bytes (256 MiB): room for well over ten 10 MB images, whose
+// base64 text is 13.4 MB each. A larger file is refused before it is read.
+inline constexpr std::uint64_t MAX_TEMPLATE_FILE_BYTES = 256ull * 1024 * 1024;
 
 // Writes the serialised document to the path chosen in the save dialog.
 // Errors: cancellation "Template save was cancelled by user"; "Failed to save template: {message}".
@@ -56,11 +60,15 @@ FlowResult<FlowDone> saveTemplate(const TemplateDocument& document, FileDialogs&
 FlowResult<TemplateDocument> loadTemplate(FileDialogs& dialogs);
 
 // The open flow after the dialog: path check, read, parse, structure check, decoding.
-// Failure: the unwrapped message (e.g. "Invalid template preset file format").
+// Failure: the unwrapped message (e.g. "Invalid template preset file format"); reading
+// failures name the file: "Failed to read template file: {path}: {reason}".
 Result<TemplateDocument> openTemplateFile(const std::string& path);
 // The save flow after the dialog: path check, then the text replaces any file at `path`.
 Status writeTemplateFile(const std::string& path, const std::string& text);
 // The same, writing the serialised preset's text piece by piece.
 Status writeTemplateFile(const std::string& path, const nlohmann::ordered_json& preset);
+// The same for the document's template file (the metadata's time is now), image bytes encoded
+// while they are written: no text of the whole file is held in memory.
+Status writeTemplateFile(const std::string& path, const TemplateDocument& document);
 
 }  // namespace linewright::document

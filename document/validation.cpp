@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+
+#include "src/qr/qr_encoder.h"
 
 namespace linewright::document {
 
@@ -85,24 +88,68 @@ std::size_t getQRCodeMaxLength(std::string_view level) {
   return MAX_QR_DATA_LENGTH;
 }
 
+namespace {
+
+// The most bytes any QR code holds (digits only, version 40, level L).
+constexpr std::size_t MAX_QR_BYTES = 7089;
+
+engine::QrLevel engineLevel(std::string_view level) {
+  if (level == "L") return engine::QrLevel::L;
+  if (level == "M") return engine::QrLevel::M;
+  if (level == "Q") return engine::QrLevel::Q;
+  return engine::QrLevel::H;  // "H", and an unknown level is held to the smallest capacity
+}
+
+// Whether the encoder finds a version for the UTF-8 bytes: the same segment search and the same
+// capacities it encodes with. The best segmentation changes only where the count fields widen.
+bool encoderFits(std::string_view utf8, engine::QrLevel level) {
+  if (utf8.size() > MAX_QR_BYTES) return false;
+  for (const auto& [first, last] : {std::pair{1, 9}, std::pair{10, 26}, std::pair{27, 40}}) {
+    std::size_t bits = 0;
+    engine::qrOptimalSegments(utf8, first, &bits);
+    if (bits <= std::size_t(engine::qrDataCodewords(last, level)) * 8) return true;
+  }
+  return false;
+}
+
+// UTF-16 length of the longest whole-character prefix of `utf8` that the encoder fits.
+std::size_t fittingPrefixLength(std::string_view utf8, engine::QrLevel level) {
+  // Any prefix that fits has at most MAX_QR_BYTES bytes, so the search starts below that.
+  std::size_t lo = 0, hi = utf16Length(utf8.substr(0, std::min(utf8.size(), MAX_QR_BYTES + 1)));
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo + 1) / 2;
+    if (encoderFits(utf16Prefix(utf8, mid), level)) lo = mid;
+    else hi = mid - 1;
+  }
+  return utf16Length(utf16Prefix(utf8, lo));  // a prefix never ends inside a character
+}
+
+std::string tooLongMessage(std::size_t length, std::size_t capacity, std::string_view level) {
+  return "QR code data length (" + std::to_string(length) + ") exceeds maximum allowed length (" +
+         std::to_string(capacity) + " characters) for error correction level " + std::string(level);
+}
+
+}  // namespace
+
 QRDataLengthCheck validateQRCodeDataLength(std::string_view data, std::string_view level) {
   QRDataLengthCheck check;
   check.maxLength = getQRCodeMaxLength(level);
-  const std::size_t length = utf16Length(data);
-  if (length > check.maxLength) {
-    check.valid = false;
-    check.error = "QR code data length (" + std::to_string(length) + ") exceeds maximum allowed length (" +
-                  std::to_string(check.maxLength) + " characters) for error correction level " + std::string(level);
-  }
+  const engine::QrLevel encoderLevel = engineLevel(level);
+  if (encoderFits(data, encoderLevel)) return check;
+  check.valid = false;
+  check.maxLength = fittingPrefixLength(data, encoderLevel);
+  check.error = tooLongMessage(utf16Length(data), check.maxLength, level);
   return check;
 }
 
 QRLengthsCheck validateQRCodeLengths(const std::vector<QRCodeElement>& elements) {
   QRLengthsCheck out;
   for (const auto& e : elements) {
-    const std::size_t length = utf16Length(e.options.data);
-    const std::size_t max = getQRCodeMaxLength(e.options.error_correction);
-    if (length > max) out.issues.push_back(QRLengthIssue{e.id, length, max, e.options.error_correction});
+    const QRDataLengthCheck check = validateQRCodeDataLength(e.options.data, e.options.error_correction);
+    if (!check.valid) {
+      out.issues.push_back(
+          QRLengthIssue{e.id, utf16Length(e.options.data), check.maxLength, e.options.error_correction});
+    }
   }
   out.hasIssues = !out.issues.empty();
   return out;

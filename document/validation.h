@@ -49,20 +49,25 @@ Position validatePosition(const Position& position, const PositionBounds& bounds
 std::optional<double> validateLogoSizeRatio(std::optional<double> ratio, double fallback = DEFAULT_LOGO_SIZE_RATIO,
                                             std::string_view level = "M");
 
-// Longest QR data per level in UTF-16 code units: L 2953, M 2331, Q 1663, H 1273; unknown 1273.
+// Longest QR data per level in UTF-16 code units for text of one byte per character:
+// L 2953, M 2331, Q 1663, H 1273; unknown 1273.
 std::size_t getQRCodeMaxLength(std::string_view level);
 
 struct QRDataLengthCheck {
   bool valid = true;
   std::string error;  // empty when valid
+  // Valid: getQRCodeMaxLength(level). Too long: the UTF-16 length of the longest prefix of the
+  // data that fits, which is what the editor cuts the text to.
   std::size_t maxLength = 0;
 };
+// Valid exactly when the engine's encoder fits the UTF-8 bytes at `level` (an unknown level
+// counts as "H"): digits fit more than 2953 at "L", Cyrillic letters (two bytes each) fewer.
 QRDataLengthCheck validateQRCodeDataLength(std::string_view data, std::string_view level);
 
 struct QRLengthIssue {
   std::string id;
   std::size_t length = 0;     // UTF-16 code units
-  std::size_t maxLength = 0;  // capacity of `level`
+  std::size_t maxLength = 0;  // UTF-16 units of the longest prefix that fits at `level`
   std::string level;
 };
 struct QRLengthsCheck {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,32 @@
 #include "document/template_file.h"
 #include "document/validation.h"
 #include "src/log/log.h"
+
+namespace {
+
+// Value equality without recursion: seeds nest arrays tens of thousands deep, deeper than the
+// library's recursive comparison can go on the fuzzer's stack.
+bool sameValue(const nlohmann::json& a, const nlohmann::json& b) {
+  std::vector<std::pair<const nlohmann::json*, const nlohmann::json*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->type() != y->type() || x->size() != y->size()) return false;
+    if (x->is_object()) {
+      for (auto i = x->begin(), j = y->begin(); i != x->end(); ++i, ++j) {
+        if (i.key() != j.key()) return false;
+        pending.emplace_back(&i.value(), &j.value());
+      }
+    } else if (x->is_array()) {
+      for (std::size_t k = 0; k < x->size(); ++k) pending.emplace_back(&(*x)[k], &(*y)[k]);
+    } else if (*x != *y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   linewright::log::setFilter("off");
@@ -28,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto fast = readJsonText(text);
   const auto reference = nlohmann::json::parse(text, nullptr, false);
   if (fast.ok() == reference.is_discarded()) __builtin_trap();
-  if (fast.ok() && *fast != reference) __builtin_trap();
+  if (fast.ok() && !sameValue(*fast, reference)) __builtin_trap();
 
   const auto document = decodeTemplateText(text);
   if (!document) return 0;

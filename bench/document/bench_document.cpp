@@ -2,8 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "src/core/memory_tuning.h"
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -45,16 +43,21 @@ std::size_t heapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
+// Save and open are timed as single whole operations (document to file, file to document),
+// repeated, and compared by their median with the peer's median of single operations. No
+// allocator setting helps them: each one starts from the memory a host program would have.
+constexpr int OPERATIONS = 15;
+
 void BM_SaveTemplate10MBImage(benchmark::State& state) {
   const TemplateDocument d = pageWithImage();
   const std::string path = benchPath();
   for (auto _ : state) {
-    const linewright::Status written = writeTemplateFile(path, serializeTemplate(d));
+    const linewright::Status written = writeTemplateFile(path, d);
     if (!written) state.SkipWithError(written.error().c_str());
   }
   std::remove(path.c_str());
 }
-BENCHMARK(BM_SaveTemplate10MBImage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveTemplate10MBImage)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(OPERATIONS);
 
 // The same without the file system: building the text only.
 void BM_SerializeTemplate10MBImage(benchmark::State& state) {
@@ -65,7 +68,7 @@ BENCHMARK(BM_SerializeTemplate10MBImage)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTemplate10MBImage(benchmark::State& state) {
   const std::string path = benchPath();
-  if (!writeTemplateFile(path, templateFileText(serializeTemplate(pageWithImage())))) {
+  if (!writeTemplateFile(path, pageWithImage())) {
     state.SkipWithError("could not write the template");
     return;
   }
@@ -76,7 +79,7 @@ void BM_OpenTemplate10MBImage(benchmark::State& state) {
   }
   std::remove(path.c_str());
 }
-BENCHMARK(BM_OpenTemplate10MBImage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenTemplate10MBImage)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(OPERATIONS);
 
 // Heap held by a history of 50 snapshots of the page, each a different edit, beyond the page itself.
 void BM_HistoryMemory50Snapshots10MBImage(benchmark::State& state) {
@@ -102,9 +105,7 @@ BENCHMARK(BM_HistoryMemory50Snapshots10MBImage)->Unit(benchmark::kMicrosecond)->
 
 }  // namespace
 
-// Allocator set up as the programs set it (see src/core/memory_tuning.h).
 int main(int argc, char** argv) {
-  linewright::keepFreedMemoryForReuse();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

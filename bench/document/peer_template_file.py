@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Peer for bench_document: the same template file with a 10 MB image, saved and opened
-with Python's json and base64 modules. Prints milliseconds per operation as JSON."""
-import base64, json, os, random, tempfile, time
+with Python's json and base64 modules. Prints the median milliseconds of single operations as JSON."""
+import base64, json, os, random, statistics, tempfile, time
 
 random.seed(42)
 image = random.randbytes(10 * 1024 * 1024)
@@ -29,14 +29,17 @@ def load():
     return [base64.b64decode(e["image_data_base64"]) for e in d["template"]["imageElements"]]
 
 
-def timed(fn, runs=10):
+def median_ms(fn, runs=15):
+    """The median of single operations after one warm-up, the statistic ours is given too."""
     fn()
-    start = time.perf_counter()
+    times = []
     for _ in range(runs):
+        start = time.perf_counter()
         fn()
-    return (time.perf_counter() - start) * 1000 / runs
+        times.append((time.perf_counter() - start) * 1000)
+    return statistics.median(times)
 
 
-result = {"save_ms": timed(save), "open_ms": timed(load)}
+result = {"save_ms": median_ms(save), "open_ms": median_ms(load)}
 os.remove(path)
 print(json.dumps(result))

@@ -8,16 +8,20 @@ out="$(mktemp /tmp/bench_document.XXXXXX.json)"
 peer="$(python3 peer_template_file.py)"
 python3 - "$out" "$peer" <<'PY'
 import json, sys
-ours = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+runs = json.load(open(sys.argv[1]))["benchmarks"]
 peer = json.loads(sys.argv[2])
-def ms(name):
-    b = ours[name]
-    scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6}[b["time_unit"]]
-    return b["real_time"] * scale
-save, open_ = ms("BM_SaveTemplate10MBImage"), ms("BM_OpenTemplate10MBImage")
-held = ours["BM_HistoryMemory50Snapshots10MBImage"]["held_MB"]
-print(f"save template (10 MB image): {save:7.1f} ms   python json+base64 {peer['save_ms']:7.1f} ms   ratio {save / peer['save_ms']:.2f}  (goal <= 150 ms)")
-print(f"open template (10 MB image): {open_:7.1f} ms   python json+base64 {peer['open_ms']:7.1f} ms   ratio {open_ / peer['open_ms']:.2f}  (goal <= 150 ms)")
+def ms(name, statistic):
+    for b in runs:
+        if b["name"].split("/")[0] == name and b.get("aggregate_name", "") == statistic:
+            return b["real_time"] * {"ms": 1.0, "us": 1e-3, "ns": 1e-6}[b["time_unit"]]
+    raise KeyError(name)
+save, open_ = ms("BM_SaveTemplate10MBImage", "median"), ms("BM_OpenTemplate10MBImage", "median")
+held = next(b for b in runs if b["name"].startswith("BM_HistoryMemory50Snapshots10MBImage"))["held_MB"]
+print("medians of single whole operations (document to file, file to document)")
+for label, o, p in (("save template (10 MB image)", save, peer["save_ms"]), ("open template (10 MB image)", open_, peer["open_ms"])):
+    ok = o <= 50 and o <= 0.25 * p
+    print(f"{label}: {o:7.1f} ms   python json+base64 {p:7.1f} ms   ours/peer {o / p:.2f}  "
+          f"(goals <= 50 ms and <= 0.25: {'met' if ok else 'NOT met'})")
 print(f"50 history snapshots of a page with a 10 MB image hold {held:.3f} MB beyond the page (goal <= 12 MB)")
 PY
 rm -f "$out"

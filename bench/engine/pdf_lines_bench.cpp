@@ -2,8 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "src/core/memory_tuning.h"
-
 #include <QCoreApplication>
 
 #include "src/commands/command_router.h"
@@ -45,7 +43,6 @@ BENCHMARK(BM_GeneratePdfCommand)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  linewright::keepFreedMemoryForReuse();  // as the programs run
   QCoreApplication app(argc, argv);
   linewright::log::setFilter("warn");  // keep the completion lines out of the figures
   benchmark::Initialize(&argc, argv);

@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "src/core/memory_tuning.h"
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -95,7 +94,6 @@ int buildOnce(const std::string& dir, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  linewright::keepFreedMemoryForReuse();  // as the programs run
   QCoreApplication app(argc, argv);
   log::setFilter("warn");
   if (argc == 3 && std::strcmp(argv[1], "--write-inputs") == 0) {

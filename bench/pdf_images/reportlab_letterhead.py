@@ -1,7 +1,11 @@
 """The letterhead page of bench_pdf_images built with reportlab, python-qrcode and svglib.
 
 usage: reportlab_letterhead.py INPUT_DIR OUT.pdf
-Prints one line: build_ms, build_cpu_ms (reading the inputs excluded), bytes, peak_rss_kb."""
+The same work as ours: the photos are reduced in the JPEG decoder and resampled (Lanczos) to
+the pixel size ours embeds, then compressed losslessly; the logo PNG, the SVG and the photos are
+decoded from bytes in memory. The timed span is ours too: inputs in memory to PDF bytes in
+memory (reading the input files and writing the PDF file are outside it).
+Prints one line: build_ms, build_cpu_ms, bytes, peak_rss_kb."""
 import io
 import os
 import resource
@@ -24,14 +28,17 @@ from svglib.svglib import svg2rlg
 
 src, out = sys.argv[1], sys.argv[2]
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-with open(os.path.join(src, "photo1.jpg"), "rb") as f:
-    photo1 = f.read()
-with open(os.path.join(src, "photo2.jpg"), "rb") as f:
-    photo2 = f.read()
-logo_png = os.path.join(src, "logo.png")
-logo_svg = os.path.join(src, "logo.svg")
+
+
+def read(name):
+    with open(os.path.join(src, name), "rb") as f:
+        return f.read()
+
+
+photo1, photo2, logo_png_bytes, logo_svg_bytes = read("photo1.jpg"), read("photo2.jpg"), read("logo.png"), read("logo.svg")
 
 start, cpu_start = time.perf_counter(), time.process_time()
+logo_png = Image.open(io.BytesIO(logo_png_bytes))
 MARGIN = 20
 SIZE_PX = 140
 SIDE = SIZE_PX / 3.7795277  # mm
@@ -45,7 +52,7 @@ def qr_image(data, level, drawer, logo=None, mask=None, see_through=False):
     q.box_size = box
     kwargs = {"image_factory": StyledPilImage, "module_drawer": drawer}
     if logo:
-        kwargs["embeded_image_path"] = logo
+        kwargs["embeded_image"] = logo
     if mask:
         kwargs["color_mask"] = mask
     img = q.make_image(**kwargs).get_image().convert("RGB").resize((SIZE_PX, SIZE_PX), Image.NEAREST)
@@ -55,7 +62,8 @@ def qr_image(data, level, drawer, logo=None, mask=None, see_through=False):
     return img
 
 
-c = canvas.Canvas(out, pagesize=A4, pageCompression=1)
+pdf = io.BytesIO()
+c = canvas.Canvas(pdf, pagesize=A4, pageCompression=1)
 c.setTitle("Template")
 # Ruled lines as in the page: 8 mm apart, starting 130 mm below the top margin.
 c.setStrokeColorRGB(0, 0, 0)
@@ -79,7 +87,7 @@ for img, x in codes:
     c.drawImage(ImageReader(img), (MARGIN + x) * mm, (MARGIN + 220) * mm, SIDE * mm, SIDE * mm, mask="auto")
 
 # The vector logo over the third code, its longer side a quarter of the code's side.
-drawing = svg2rlg(logo_svg)
+drawing = svg2rlg(io.BytesIO(logo_svg_bytes))
 scale = 0.25 * SIDE * mm / max(drawing.width, drawing.height)
 drawing.scale(scale, scale)
 lx = (MARGIN + 88 + SIDE / 2) * mm - drawing.width * scale / 2
@@ -96,9 +104,14 @@ for text, font, size, x, y in (("Anna Example", "Bitter", 20, 0, 205), ("12 Harb
     c.setFont(font, size)
     c.drawString((MARGIN + x) * mm, (MARGIN + y) * mm, text)
 
-# Photos at the automatic size of the page (75 x 50 mm); reportlab embeds the JPEG as it is.
+# Photos at the automatic size of the page (75 x 50 mm), embedded as ours embeds them: 96 pixels
+# per inch (283 x 188), reduced in the decoder to at least twice that, then Lanczos-resampled.
+PHOTO_PX = (int(75 * 96 / 25.4), int(50 * 96 / 25.4))
 for data, x in ((photo1, 0), (photo2, 90)):
-    c.drawImage(ImageReader(io.BytesIO(data)), (MARGIN + x) * mm, (MARGIN + 135) * mm, 75 * mm, 50 * mm)
+    photo = Image.open(io.BytesIO(data))
+    photo.draft("RGB", (2 * PHOTO_PX[0], 2 * PHOTO_PX[1]))
+    photo = photo.convert("RGB").resize(PHOTO_PX, Image.LANCZOS)
+    c.drawImage(ImageReader(photo), (MARGIN + x) * mm, (MARGIN + 135) * mm, 75 * mm, 50 * mm)
 
 # Watermark: Helvetica 60 pt, lightened colour, 45 degrees about its start point.
 opacity = 0.25
@@ -111,8 +124,11 @@ c.drawString(0, 0, "LETTERHEAD")
 c.restoreState()
 c.showPage()
 c.save()
+pdf_bytes = pdf.getvalue()
 
 build_ms = (time.perf_counter() - start) * 1000
 cpu_ms = (time.process_time() - cpu_start) * 1000
+with open(out, "wb") as f:
+    f.write(pdf_bytes)
 peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-print(f"build_ms={build_ms:.1f} build_cpu_ms={cpu_ms:.1f} bytes={os.path.getsize(out)} peak_rss_kb={peak}")
+print(f"build_ms={build_ms:.1f} build_cpu_ms={cpu_ms:.1f} bytes={len(pdf_bytes)} peak_rss_kb={peak}")

@@ -52,7 +52,8 @@ void BM_TextPage30Elements6Families(benchmark::State& state) {
   }
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_TextPage30Elements6Families)->Unit(benchmark::kMillisecond);
+// Single builds, 30 of them, so that the median is taken over builds as the peer's is.
+BENCHMARK(BM_TextPage30Elements6Families)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(30);
 
 }  // namespace
 

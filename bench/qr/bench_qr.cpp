@@ -4,8 +4,6 @@
 // The logo file is also written to the path in LINEWRIGHT_QR_BENCH_LOGO so the peers use the same one.
 #include <benchmark/benchmark.h>
 
-#include "src/core/memory_tuning.h"
-
 #include <QBuffer>
 #include <QImage>
 #include <QLinearGradient>
@@ -147,7 +145,6 @@ BENCHMARK(BM_Verdict500StyledLogoHDrawingOnly)->Unit(benchmark::kMillisecond)->M
 }  // namespace
 
 int main(int argc, char** argv) {
-  linewright::keepFreedMemoryForReuse();  // as the programs run
   linewright::log::setCaptureForTesting([](const linewright::log::Record&) {});
   if (const char* path = std::getenv("LINEWRIGHT_QR_BENCH_LOGO")) {
     std::ofstream(path, std::ios::binary)

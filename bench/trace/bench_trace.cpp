@@ -3,15 +3,15 @@
 //   bench_trace images DIR            writes four512.png, many2000.png, bw1000.png and bw1000.pbm
 //   bench_trace fidelity SOURCE SVG   prints "mean_iou worst_iou colour_error"
 //   bench_trace trace SOURCE SVG      traces SOURCE into SVG and prints the milliseconds taken
+//   bench_trace time SOURCE RUNS      traces SOURCE once to warm up, then RUNS times; prints the median ms
 
 #include <benchmark/benchmark.h>
 
-#include "src/core/memory_tuning.h"
-
-
 #include <malloc.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QImage>
 #include <atomic>
 #include <chrono>
@@ -19,9 +19,12 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "bench/trace/bench_images.h"
 #include "src/trace/color_tracer.h"
+#include "src/trace/logo_vectorizer.h"
 
 // Heap accounting for the peak-memory figure: every allocation of the process goes through here.
 namespace {
@@ -97,6 +100,34 @@ void BM_Trace1000BlackWhite(benchmark::State& state) {
 }
 BENCHMARK(BM_Trace1000BlackWhite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// vectorize_logo's whole work on an 8000 x 8000 checkerboard of 8-pixel squares (an 11 KB PNG
+// that once took seconds and gigabytes): decoding, the reduced copy, tracing, the SVG text.
+void BM_VectorizeCheckerboard8000(benchmark::State& state) {
+  QImageReader::setAllocationLimit(512);  // megabytes: the window lets 8000-pixel logos decode
+  static const std::vector<std::uint8_t> png = [] {
+    const QImage board = testing::checkerboard(8000, 8);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    board.save(&buffer, "PNG");
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  }();
+  std::size_t bytes = 0;
+  long long peak = 0;
+  for (auto _ : state) {
+    const long long before = g_live.load();
+    g_peak.store(before);
+    auto svg = engine::vectorizeLogoBytes(png.data(), png.size());
+    peak = std::max(peak, g_peak.load() - before);
+    if (!svg) state.SkipWithError(svg.error().c_str());
+    bytes = svg ? svg.value().size() : 0;
+  }
+  state.counters["png_bytes"] = double(png.size());
+  state.counters["svg_bytes"] = double(bytes);
+  state.counters["peak_heap_MB"] = double(peak) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_VectorizeCheckerboard8000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 int writeImages(const QString& dir) {
   const bool ok = fourColourLogo(512).save(dir + "/four512.png") && manyColourLogo(2000).save(dir + "/many2000.png") &&
                   blackWhiteLogo(1000).save(dir + "/bw1000.png") &&
@@ -129,15 +160,31 @@ int traceFile(const QString& sourcePath, const QString& svgPath) {
   return 0;
 }
 
+// The same statistic as the peers': the median of single traces after one warm-up trace.
+int timeTraces(const QString& sourcePath, int runs) {
+  const QImage source = QImage(sourcePath).convertToFormat(QImage::Format_RGBA8888);
+  if (source.isNull() || runs < 1) return 1;
+  std::vector<double> ms;
+  for (int i = 0; i <= runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(engine::trace::traceToSvg(viewOf(source)));
+    if (i > 0) ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  const std::size_t n = ms.size();
+  std::printf("%.3f\n", n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2);
+  return 0;
+}
+
 }  // namespace
 }  // namespace linewright::bench
 
 int main(int argc, char** argv) {
-  linewright::keepFreedMemoryForReuse();  // as the programs run
   using namespace linewright::bench;
   if (argc == 3 && std::string(argv[1]) == "images") return writeImages(argv[2]);
   if (argc == 4 && std::string(argv[1]) == "fidelity") return fidelity(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "trace") return traceFile(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "time") return timeTraces(argv[2], std::atoi(argv[3]));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

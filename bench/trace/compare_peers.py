@@ -6,25 +6,32 @@ WORK_DIR holds the benchmark pictures and ours.json (Google Benchmark output).""
 import json
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import time
 
 bench, work = sys.argv[1], sys.argv[2]
 here = os.path.dirname(os.path.abspath(__file__))
-RUNS = 5
+RUNS = 9
 
 # picture -> the benchmark case that times our tracer on it
 CASES = {
     "four512": ("BM_Trace512FourColour", "512 x 512, four colours (goal <= 100 ms)"),
     "many2000": ("BM_Trace2000ManyColours", "2000 x 2000, many colours (goal <= 2 s)"),
-    "bw1000": ("BM_Trace1000BlackWhite", "1000 x 1000, black and white"),
+    "bw1000": ("BM_Trace1000BlackWhite", "1000 x 1000, black and white (goal: ours <= potrace's whole process)"),
 }
 
-ours = {}
+ours = {}  # case -> (peak heap MB, Google Benchmark's mean ms) for the memory and throughput figures
 for b in json.load(open(os.path.join(work, "ours.json")))["benchmarks"]:
+    # A repeated case counts by its median; a case without repetitions by its one figure.
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        continue
+    name = b["name"].split("/")[0]
+    if name in ours and b.get("run_type") != "aggregate":
+        continue
     scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b["time_unit"]]
-    ours[b["name"].split("/")[0]] = (b["real_time"] * scale, b["cpu_time"] * scale, b.get("peak_heap_MB", 0.0))
+    ours[name] = (b.get("peak_heap_MB", 0.0), b["real_time"] * scale)
 
 
 def fidelity(picture, svg):
@@ -36,25 +43,34 @@ def fidelity(picture, svg):
     return mean_iou, worst_iou, colour_error
 
 
-def best_process_ms(args):
-    best = float("inf")
-    for _ in range(RUNS):
+def median_process_ms(args, runs=RUNS):
+    subprocess.run(args, check=True, capture_output=True)  # warm-up, as for the in-process figures
+    times = []
+    for _ in range(runs):
         start = time.perf_counter()
         subprocess.run(args, check=True, capture_output=True)
-        best = min(best, (time.perf_counter() - start) * 1000)
-    return best
+        times.append((time.perf_counter() - start) * 1000)
+    return statistics.median(times)
+
+
+def median_trace_ms(picture, runs):
+    out = subprocess.run([bench, "time", os.path.join(work, picture + ".png"), str(runs)],
+                         check=True, capture_output=True, text=True)
+    return float(out.stdout)
 
 
 rows = {}  # picture -> list of (tracer, ms, svg_bytes, fidelity)
+whole_process = {}  # picture -> our whole-process median ms
 for picture, (case, _) in CASES.items():
     svg = os.path.join(work, picture + ".ours.svg")
     subprocess.run([bench, "trace", os.path.join(work, picture + ".png"), svg], check=True, capture_output=True)
-    rows[picture] = [("ours", ours[case][0], os.path.getsize(svg), fidelity(picture, svg))]
+    runs = RUNS if picture != "many2000" else 3
+    rows[picture] = [("ours", median_trace_ms(picture, runs), os.path.getsize(svg), fidelity(picture, svg))]
 
     peers = os.path.join(here, "node_peer", "node_modules")
     if shutil.which("node") and os.path.isdir(peers):
         out = subprocess.run(["node", os.path.join(here, "peer_tracers.js"), os.path.join(work, picture + ".png"),
-                              os.path.join(work, picture), str(RUNS if picture != "many2000" else 2)],
+                              os.path.join(work, picture), str(runs)],
                              capture_output=True, text=True)
         for line in out.stdout.splitlines():
             name, ms, path = line.split(" ", 2)
@@ -67,15 +83,21 @@ for picture, (case, _) in CASES.items():
         svg = os.path.join(work, picture + ".potrace.svg")
         # Speckles up to 16 pixels dropped, as ours; the time includes starting the process.
         args = ["potrace", "-s", "-t", "16", "-o", svg, os.path.join(work, picture + ".pbm")]
-        rows[picture].append(("potrace", best_process_ms(args), os.path.getsize(svg), fidelity(picture, svg)))
+        rows[picture].append(("potrace", median_process_ms(args), os.path.getsize(svg), fidelity(picture, svg)))
+        # Ours the same way, for reference: a whole process from the PNG file to the SVG file.
+        whole = [bench, "trace", os.path.join(work, picture + ".png"), os.path.join(work, picture + ".whole.svg")]
+        whole_process[picture] = median_process_ms(whole)
 
 print()
 print("Fidelity: each SVG drawn by Qt Svg at the picture's size; IoU per source colour region "
       "(area-weighted mean and worst), colour error = mean channel difference.")
-print("Times: ours and the npm peers trace decoded pixels (best run); potrace's include process start.")
+print(f"Times are medians of single traces after a warm-up ({RUNS} runs, 3 for many2000): ours and the npm peers "
+      "trace decoded pixels in process; potrace's figure is its whole process (start, file in, file out).")
 for picture, (case, title) in CASES.items():
-    real, cpu, peak = ours[case]
-    print(f"\n{title}: ours {real:.1f} ms wall, {cpu:.1f} ms CPU, peak heap {peak:.1f} MB")
+    peak, _ = ours[case]
+    print(f"\n{title}: ours {rows[picture][0][1]:.1f} ms, peak heap {peak:.1f} MB")
+    if picture in whole_process:
+        print(f"  ours as a whole process too (PNG file to SVG file, Qt start included): {whole_process[picture]:.1f} ms")
     print(f"  {'tracer':<14}{'ms':>10}{'SVG bytes':>12}{'mean IoU':>10}{'worst IoU':>10}{'colour err':>11}"
           f"{'time ratio':>12}{'size ratio':>11}{'IoU ratio':>10}")
     base = rows[picture][0]
@@ -86,4 +108,8 @@ for picture, (case, title) in CASES.items():
             # ours ÷ peer: below 1 means ours is faster / smaller; above 1 means ours is more faithful
             line += f"{base[1] / ms:>12.3f}{base[2] / size:>11.3f}{(base[3][0] / f[0]) if base[3] and fid else float('nan'):>10.3f}"
         print(line)
+if "BM_VectorizeCheckerboard8000" in ours:
+    peak, ms = ours["BM_VectorizeCheckerboard8000"]
+    print(f"\nvectorize_logo of an 8000 x 8000 checkerboard (8-pixel squares): {ms:.0f} ms, peak heap {peak:.0f} MB "
+          f"(goals < 5000 ms, < 512 MB)")
 print("\nRatios are ours / peer: time and size below 1 favour ours, IoU above 1 favours ours.")

@@ -1,7 +1,7 @@
 // Runs the npm peer tracers on one PNG and writes their SVG files beside each other.
 //   node peer_tracers.js SOURCE.png OUT_PREFIX RUNS
-// Prints one line per peer: "name best_ms svg_path". Times cover the trace only (the PNG is
-// decoded once before timing), best of RUNS.
+// Prints one line per peer: "name median_ms svg_path". Times cover the trace only (the PNG is
+// decoded once before timing): the median of RUNS traces after one warm-up trace.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -13,23 +13,26 @@ const runs = Math.max(1, parseInt(runsText || '3', 10));
 const png = PNG.sync.read(fs.readFileSync(source));
 const rgba = Buffer.from(png.data);
 
-function best(fn) {
-  let bestMs = Infinity;
-  let result;
+function median(fn) {
+  let result = fn();  // warm-up
+  const times = [];
   for (let i = 0; i < runs; i++) {
     const t = process.hrtime.bigint();
     result = fn();
-    bestMs = Math.min(bestMs, Number(process.hrtime.bigint() - t) / 1e6);
+    times.push(Number(process.hrtime.bigint() - t) / 1e6);
   }
-  return { bestMs, result };
+  times.sort((a, b) => a - b);
+  const mid = Math.floor(times.length / 2);
+  const ms = times.length % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
+  return { ms, result };
 }
 
 function report(name, run) {
   try {
-    const { bestMs, result } = best(run);
+    const { ms, result } = median(run);
     const out = `${prefix}.${name}.svg`;
     fs.writeFileSync(out, result);
-    console.log(`${name} ${bestMs.toFixed(2)} ${out}`);
+    console.log(`${name} ${ms.toFixed(2)} ${out}`);
   } catch (e) {
     console.log(`${name} failed ${String(e && e.message ? e.message : e).replace(/\s+/g, ' ')}`);
   }

@@ -3,7 +3,6 @@
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QUnhandledException>
 #include <chrono>
 #include <optional>
 
@@ -35,26 +34,6 @@ class TokenLease {
   std::optional<std::string> m_id;
 };
 
-std::string describeFailure(const QFuture<PdfResult>& f) {
-  try {
-    (void)f.result();
-  } catch (const QUnhandledException& e) {
-    if (e.exception()) {
-      try {
-        std::rethrow_exception(e.exception());
-      } catch (const std::exception& inner) {
-        return inner.what();
-      } catch (...) {
-      }
-    }
-    return "unknown failure";
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unknown failure";
-}
-
 QFuture<CommandResult> generatePdf(const ArgumentSource& src) {
   const auto started = std::chrono::steady_clock::now();
   auto data = readTemplateArgument(src, "template", "generate_pdf");
@@ -71,23 +50,23 @@ QFuture<CommandResult> generatePdf(const ArgumentSource& src) {
   auto lease = std::make_shared<TokenLease>(token.value());
 
   auto payload = std::make_shared<const TemplateData>(std::move(data).value());
-  QFuture<PdfResult> build = QtConcurrent::run(&blockingPool(), [payload, flag]() -> PdfResult {
+  // The build and its answer are one task on the blocking pool. (A continuation attached with
+  // QFuture::then() crashed now and then in Qt 6.4 when the build had just finished.)
+  return QtConcurrent::run(&blockingPool(), [payload, flag, lease, started]() -> CommandResult {
     pdf::BuildCallbacks callbacks;
     callbacks.isCancelled = [flag] { return flag && flag->load(); };
     callbacks.progress = [](int percent) {
       log::debug(TARGET, "PDF generation progress: " + std::to_string(percent) + "%");
     };
-    return pdf::buildPdf(*payload, callbacks);
-  });
-
-  return build.then([flag, lease, started](QFuture<PdfResult> finished) -> CommandResult {
     std::optional<PdfResult> result;
     try {
-      result.emplace(finished.result());
-    } catch (...) {
-      const std::string why = describeFailure(finished);
+      result.emplace(pdf::buildPdf(*payload, callbacks));
+    } catch (const std::exception& e) {
       lease->release();
-      return fail("PDF generation task failed: " + why);
+      return fail("PDF generation task failed: " + std::string(e.what()));
+    } catch (...) {
+      lease->release();
+      return fail("PDF generation task failed: unknown failure");
     }
     // A cancel that arrived after the last checkpoint still wins.
     if (flag && flag->load()) {

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "src/core/logo_limits.h"
 #include "src/payload/template_data.h"
 #include "src/qr/qr_encoder.h"
 
 namespace linewright::engine {
 
-constexpr std::size_t MAX_LOGO_BYTES = 5 * 1024 * 1024;  // bytes of an encoded logo file
 constexpr std::uint32_t MAX_LOGO_DIMENSION = 10000;      // pixels per side of a decoded logo
 // Pixels per side of a rendered code. An A4 page is 1123 pixels tall at 96 per inch; beyond this
 // a code cannot serve the page and its canvas would only spend memory (4096^2 RGBA is 64 MiB).

@@ -22,11 +22,14 @@ std::uint32_t quantize(const std::uint8_t* px, int shift, int alphaThreshold) {
   return (std::uint32_t(px[0] >> shift) << 16) | (std::uint32_t(px[1] >> shift) << 8) | std::uint32_t(px[2] >> shift);
 }
 
-bool sameCode(std::uint32_t a, std::uint32_t b) {
-  if ((a | b) & KEYED) return a == b;
+[[gnu::noinline]] bool nearCode(std::uint32_t a, std::uint32_t b) {
+  if ((a | b) & KEYED) return false;
   const auto near = [](std::uint32_t u, std::uint32_t v) { return std::abs(int(u & 0xff) - int(v & 0xff)) <= 1; };
   return near(a >> 16, b >> 16) && near(a >> 8, b >> 8) && near(a, b);
 }
+
+// Equal codes, the common case inside any flat area, are decided inline.
+inline bool sameCode(std::uint32_t a, std::uint32_t b) { return a == b || nearCode(a, b); }
 
 std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i) {
   while (parent[i] != i) {
@@ -68,24 +71,29 @@ std::vector<std::uint32_t> labelClusters(const RgbaView& image, int shift, int a
   std::vector<std::uint32_t> above(w), current(w);
   for (std::size_t y = 0; y < h; ++y) {
     const std::uint8_t* row = image.data + y * image.bytesPerLine;
+    for (std::size_t x = 0; x < w; ++x) current[x] = quantize(row + 4 * x, shift, alphaThreshold);
     for (std::size_t x = 0; x < w; ++x) {
       const std::size_t p = y * w + x;
-      const std::uint32_t code = quantize(row + 4 * x, shift, alphaThreshold);
-      current[x] = code;
+      const std::uint32_t code = current[x];
       const bool sameUp = y > 0 && sameCode(code, above[x]);
       const bool sameLeft = x > 0 && sameCode(code, current[x - 1]);
-      if (sameUp && sameLeft && sameCode(above[x], current[x - 1])) {
+      // Inside a flat area both neighbours already carry one label: nothing to join. After a
+      // join the pixel takes the joined set's root, which any member could stand for, so the
+      // pixels below and beside it find one label again and need no join of their own.
+      std::uint32_t joined = 0xffffffffu;
+      if (sameUp && sameLeft && label[p - w] != label[p - 1] && sameCode(above[x], current[x - 1])) {
         const std::uint32_t a = findRoot(parent, label[p - w]);
         const std::uint32_t b = findRoot(parent, label[p - 1]);
-        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+        joined = std::min(a, b);
+        if (a != b) parent[std::max(a, b)] = joined;
       }
       // Joining needs the up-left pixel to agree as well (where there is one): a line one pixel
       // wide, such as an anti-aliased edge, then cannot chain two different colours together.
       const bool sameCorner = x == 0 || y == 0 || sameCode(code, above[x - 1]);
       if (sameUp && sameCorner) {
-        label[p] = label[p - w];
+        label[p] = joined != 0xffffffffu ? joined : label[p - w];
       } else if (sameLeft && sameCorner) {
-        label[p] = label[p - 1];
+        label[p] = joined != 0xffffffffu ? joined : label[p - 1];
       } else {
         label[p] = std::uint32_t(parent.size());
         parent.push_back(label[p]);
@@ -96,10 +104,15 @@ std::vector<std::uint32_t> labelClusters(const RgbaView& image, int shift, int a
   constexpr std::uint32_t UNSET = 0xffffffffu;
   std::vector<std::uint32_t> id(parent.size(), UNSET);
   clusterCount = 0;
+  std::uint32_t lastRaw = UNSET, lastId = 0;
   for (auto& l : label) {
-    const std::uint32_t root = findRoot(parent, l);
-    if (id[root] == UNSET) id[root] = clusterCount++;
-    l = id[root];
+    if (l != lastRaw) {  // runs of one label are the rule
+      lastRaw = l;
+      const std::uint32_t root = findRoot(parent, l);
+      if (id[root] == UNSET) id[root] = clusterCount++;
+      lastId = id[root];
+    }
+    l = lastId;
   }
   return label;
 }
@@ -145,29 +158,41 @@ class LayerBuilder {
     std::uint32_t count = 0;
     m_owner = labelClusters(image, shift, settings.alphaThreshold, count);
     m_clusters.resize(count);
+    m_active = count;
     m_stamp.assign(count, 0);
     m_out.width = image.width;
     m_out.height = image.height;
     m_out.next.resize(m_owner.size());
-    for (std::size_t y = 0; y < std::size_t(m_height); ++y) {
-      const std::uint8_t* row = image.data + y * image.bytesPerLine;
-      for (std::size_t x = 0; x < std::size_t(m_width); ++x) {
-        const std::uint32_t p = std::uint32_t(y * std::size_t(m_width) + x);
-        Cluster& c = m_clusters[m_owner[p]];
+    m_out.span.resize(m_owner.size());
+    const std::uint32_t w = std::uint32_t(m_width);
+    for (std::uint32_t y = 0; y < std::uint32_t(m_height); ++y) {
+      const std::uint8_t* row = image.data + std::size_t(y) * image.bytesPerLine;
+      for (std::uint32_t x = 0; x < w;) {
+        // One run: the pixels of one cluster next to each other in this row.
+        const std::uint32_t first = y * w + x, id = m_owner[first];
+        std::uint32_t end = x + 1;
+        while (end < w && m_owner[y * w + end] == id) ++end;
+        const std::uint32_t last = y * w + end - 1;
+        Cluster& c = m_clusters[id];
         if (c.count == 0) {
-          c.head = p;
+          c.head = first;
           c.keyed = row[4 * x + 3] < settings.alphaThreshold;
         } else {
-          m_out.next[c.tail] = p;
+          m_out.next[c.tail] = first;
         }
-        c.tail = p;
-        ++c.count;
+        for (std::uint32_t p = first; p < last; ++p) m_out.next[p] = p + 1;
+        for (std::uint32_t p = first; p <= last; ++p) m_out.span[p] = std::uint16_t(std::min(last - p + 1, 0xFFFFu));
+        c.tail = last;
+        c.count += last - first + 1;
         if (!c.keyed) {
-          c.r += row[4 * x];
-          c.g += row[4 * x + 1];
-          c.b += row[4 * x + 2];
-          ++c.colorCount;
+          for (std::uint32_t k = x; k < end; ++k) {
+            c.r += row[4 * k];
+            c.g += row[4 * k + 1];
+            c.b += row[4 * k + 2];
+          }
+          c.colorCount += last - first + 1;
         }
+        x = end;
       }
     }
   }
@@ -180,8 +205,9 @@ class LayerBuilder {
     while (queue.pop(area, index)) {
       Cluster& c = m_clusters[index];
       if (c.state != State::Active || c.count != area) continue;  // stale entry
-      const std::uint32_t boundary = collectNeighbours(index, neighbours);
-      if (neighbours.empty()) {
+      // The last live cluster has no live neighbour; walking all its pixels would only show that.
+      const std::uint32_t boundary = m_active > 1 ? collectNeighbours(index, neighbours) : 0;
+      if (m_active <= 1 || neighbours.empty()) {
         finish(index);
         continue;
       }
@@ -200,12 +226,14 @@ class LayerBuilder {
         // A see-through area larger than a speckle stays open: it is kept out of the parent, so
         // no layer paints over it. A smaller one is filled by its neighbour like any speckle.
         c.state = State::Finished;
+        --m_active;
         continue;
       }
       const bool deepen = !c.keyed && sized && boundary < c.count && bestDiff > m_settings.layerDifference;
       Cluster& parent = m_clusters[best];
-      std::uint32_t p = c.head;
-      for (std::uint32_t i = 0; i < c.count; ++i, p = m_out.next[p]) m_owner[p] = best;
+      m_out.forEachRun(ColorLayer{{}, c.head, c.count}, [&](std::uint32_t first, std::uint32_t length) {
+        std::fill_n(m_owner.begin() + first, length, best);
+      });
       m_out.next[parent.tail] = c.head;
       parent.tail = c.tail;
       parent.count += c.count;
@@ -219,6 +247,7 @@ class LayerBuilder {
         parent.colorCount += c.colorCount;
         c.state = State::Merged;
       }
+      --m_active;
       queue.push(parent.count, best);
     }
     // Layers were found smallest first, so a parent comes after all of its children.
@@ -231,6 +260,7 @@ class LayerBuilder {
     Cluster& c = m_clusters[index];
     if (!c.keyed) m_out.layers.push_back({c.mean(), c.head, c.count});
     c.state = State::Finished;
+    --m_active;
   }
 
   // Fills `out` with the live clusters 4-adjacent to cluster `index`; returns how many of its
@@ -241,24 +271,27 @@ class LayerBuilder {
     std::uint32_t boundary = 0;
     const Cluster& c = m_clusters[index];
     const std::uint32_t w = std::uint32_t(m_width), h = std::uint32_t(m_height);
-    std::uint32_t p = c.head;
-    for (std::uint32_t i = 0; i < c.count; ++i, p = m_out.next[p]) {
-      const std::uint32_t x = p % w, y = p / w;
-      bool edge = false;
-      const auto look = [&](std::uint32_t q) {
-        const std::uint32_t o = m_owner[q];
-        if (o == index) return;
-        edge = true;
-        if (m_clusters[o].state != State::Active || m_stamp[o] == m_stampValue) return;
-        m_stamp[o] = m_stampValue;
-        out.push_back(o);
-      };
-      if (y > 0) look(p - w);
-      if (x > 0) look(p - 1);
-      if (x + 1 < w) look(p + 1);
-      if (y + 1 < h) look(p + w);
-      boundary += edge ? 1 : 0;
-    }
+    // A run's pixels share one owner, so only its two ends can meet another cluster sideways.
+    m_out.forEachRun(ColorLayer{{}, c.head, c.count}, [&](std::uint32_t first, std::uint32_t length) {
+      const std::uint32_t x0 = first % w, y = first / w;
+      for (std::uint32_t k = 0; k < length; ++k) {
+        const std::uint32_t p = first + k, x = x0 + k;
+        bool edge = false;
+        const auto look = [&](std::uint32_t q) {
+          const std::uint32_t o = m_owner[q];
+          if (o == index) return;
+          edge = true;
+          if (m_clusters[o].state != State::Active || m_stamp[o] == m_stampValue) return;
+          m_stamp[o] = m_stampValue;
+          out.push_back(o);
+        };
+        if (y > 0) look(p - w);
+        if (k == 0 && x > 0) look(p - 1);
+        if (k + 1 == length && x + 1 < w) look(p + 1);
+        if (y + 1 < h) look(p + w);
+        boundary += edge ? 1 : 0;
+      }
+    });
     return boundary;
   }
 
@@ -268,6 +301,7 @@ class LayerBuilder {
   std::vector<Cluster> m_clusters;
   std::vector<std::uint32_t> m_stamp;
   std::uint32_t m_stampValue = 0;
+  std::uint32_t m_active = 0;  // clusters still Active
   ColorLayers m_out;
 };
 

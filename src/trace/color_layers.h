@@ -20,15 +20,29 @@ struct ColorLayers {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> next;  // next[p]: the pixel after p in the chain
-  std::vector<ColorLayer> layers;   // drawing order: parents before their children
+  // span[p]: how many pixels from p on, along its row, belong to its first cluster (1..65535;
+  // a longer run is split). The chain links them in order (next[p] = p + 1 within a span) and
+  // clusters only ever move whole, so a chain is walked a span at a time, not a pixel at a time.
+  std::vector<std::uint16_t> span;
+  std::vector<ColorLayer> layers;  // drawing order: parents before their children
+
+  // fn(first, length) for each stretch of consecutive pixels of the layer, in chain order.
+  template <class Fn>
+  void forEachRun(const ColorLayer& layer, Fn&& fn) const {
+    std::uint32_t p = layer.head, left = layer.count;
+    while (left > 0) {
+      const std::uint32_t length = span[p] < left ? span[p] : left;
+      fn(p, length);
+      left -= length;
+      if (left > 0) p = next[p + length - 1];
+    }
+  }
 
   template <class Fn>
   void forEachPixel(const ColorLayer& layer, Fn&& fn) const {
-    std::uint32_t p = layer.head;
-    for (std::uint32_t i = 0; i < layer.count; ++i) {
-      fn(p);
-      p = next[p];
-    }
+    forEachRun(layer, [&fn](std::uint32_t first, std::uint32_t length) {
+      for (std::uint32_t p = first; p < first + length; ++p) fn(p);
+    });
   }
 };
 

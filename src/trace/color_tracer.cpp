@@ -25,7 +25,13 @@ std::vector<CubicSegment> curveFromOutline(const Outline& outline, const TracerS
 
 std::string traceToSvg(const RgbaView& image, const TracerSettings& settings) {
   const int width = std::max(image.width, 0), height = std::max(image.height, 0);
-  SvgWriter svg(width, height, settings.pathPrecision);
+  return traceToSvg(image, width, height, settings);
+}
+
+std::string traceToSvg(const RgbaView& image, int documentWidth, int documentHeight, const TracerSettings& settings) {
+  const double scaleX = image.width > 0 ? double(documentWidth) / image.width : 1.0;
+  const double scaleY = image.height > 0 ? double(documentHeight) / image.height : 1.0;
+  SvgWriter svg(documentWidth, documentHeight, settings.pathPrecision, scaleX, scaleY);
   const ColorLayers layers = buildColorLayers(image, settings);
   if (!layers.layers.empty()) {
     OutlineScratch scratch(layers);

@@ -12,5 +12,9 @@ namespace linewright::engine::trace {
 // translate(x,y); holes are sub-paths of opposite winding. See-through pixels stay uncovered.
 // Never fails; a picture without opaque pixels gives a document without paths.
 std::string traceToSvg(const RgbaView& image, const TracerSettings& settings = {});
+// The same for a reduced copy of a larger picture: the document is documentWidth x
+// documentHeight pixels (each > 0) and the paths are scaled from the copy to fill it.
+std::string traceToSvg(const RgbaView& image, int documentWidth, int documentHeight,
+                       const TracerSettings& settings = {});
 
 }  // namespace linewright::engine::trace

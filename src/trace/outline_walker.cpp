@@ -29,15 +29,22 @@ std::vector<Outline> outlineLayer(const ColorLayers& layers, const ColorLayer& l
   const int w = layers.width, h = layers.height;
   const std::uint32_t stamp = ++scratch.m_stamp;
   auto& member = scratch.m_member;
-  layers.forEachPixel(layer, [&](std::uint32_t p) { member[p] = stamp; });
+  // A layer of every pixel (the background of any opaque picture) has one outline, the
+  // picture's edge: no pixel needs marking or looking at to find it.
+  const bool whole = std::size_t(layer.count) == std::size_t(w) * std::size_t(h);
+  if (!whole) {
+    layers.forEachRun(layer, [&](std::uint32_t first, std::uint32_t length) {
+      std::fill_n(member.begin() + first, length, stamp);
+    });
+  }
   const auto inside = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < w && y < h && (member[std::size_t(y) * std::size_t(w) + std::size_t(x)] & ~WALKED) == stamp;
+    return x >= 0 && y >= 0 && x < w && y < h &&
+           (whole || (member[std::size_t(y) * std::size_t(w) + std::size_t(x)] & ~WALKED) == stamp);
   };
 
   std::vector<Outline> outlines;
-  layers.forEachPixel(layer, [&](std::uint32_t p) {
-    const int x0 = int(p % std::uint32_t(w)), y0 = int(p / std::uint32_t(w));
-    if ((member[p] & WALKED) || inside(x0, y0 - 1)) return;
+  int x0 = 0, y0 = 0;
+  const auto walkFrom = [&]() {
     // The top edge of a pixel whose upper neighbour is outside the layer: walk the loop it is on.
     Outline outline;
     int x = x0, y = y0, d = 0;
@@ -67,6 +74,30 @@ std::vector<Outline> outlineLayer(const ColorLayers& layers, const ColorLayer& l
     }
     outline.hole = doubledSignedArea(outline.points) < 0;
     outlines.push_back(std::move(outline));
+  };
+  if (whole) {
+    // Its walk starts where the scan below would: at the first pixel of the top row in chain order.
+    std::uint32_t p = layer.head, left = layer.count;
+    while (p >= std::uint32_t(w)) {
+      const std::uint32_t length = std::min<std::uint32_t>(layers.span[p], left);
+      left -= length;
+      p = layers.next[p + length - 1];
+    }
+    x0 = int(p);
+    y0 = 0;
+    walkFrom();
+    return outlines;
+  }
+  // Pixels in chain order, a run at a time; a walk starts at each top edge not yet walked.
+  layers.forEachRun(layer, [&](std::uint32_t first, std::uint32_t length) {
+    const int runX = int(first % std::uint32_t(w));
+    y0 = int(first / std::uint32_t(w));
+    for (std::uint32_t k = 0; k < length; ++k) {
+      const std::uint32_t p = first + k;
+      if ((member[p] & WALKED) || (y0 > 0 && (member[p - std::uint32_t(w)] & ~WALKED) == stamp)) continue;
+      x0 = runX + int(k);
+      walkFrom();
+    }
   });
   return outlines;
 }

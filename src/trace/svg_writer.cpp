@@ -32,7 +32,8 @@ std::string hexColor(Rgb color) {
   return buf;
 }
 
-SvgWriter::SvgWriter(int width, int height, int decimals) : m_decimals(decimals) {
+SvgWriter::SvgWriter(int width, int height, int decimals, double scaleX, double scaleY)
+    : m_decimals(decimals), m_scaleX(scaleX), m_scaleY(scaleY) {
   m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
            std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">\n";
 }
@@ -42,17 +43,17 @@ void SvgWriter::addLayer(const std::vector<std::vector<CubicSegment>>& curves, R
   double originX = 0, originY = 0;
   bool haveOrigin = false;
   const auto point = [&](PointF p) {
-    d += formatCoordinate(p.x - originX, m_decimals);
+    d += formatCoordinate(p.x * m_scaleX - originX, m_decimals);
     d += ' ';
-    d += formatCoordinate(p.y - originY, m_decimals);
+    d += formatCoordinate(p.y * m_scaleY - originY, m_decimals);
   };
   for (const auto& curve : curves) {
     if (curve.empty()) continue;
     if (!haveOrigin) {
       // The origin is written rounded, so relative coordinates are taken from the rounded value.
       const double scale = std::pow(10.0, m_decimals);
-      originX = std::round(curve.front().start.x * scale) / scale;
-      originY = std::round(curve.front().start.y * scale) / scale;
+      originX = std::round(curve.front().start.x * m_scaleX * scale) / scale;
+      originY = std::round(curve.front().start.y * m_scaleY * scale) / scale;
       haveOrigin = true;
     }
     if (!d.empty()) d += ' ';

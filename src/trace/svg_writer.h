@@ -19,7 +19,9 @@ std::string hexColor(Rgb color);
 // Collects one path element per layer; the document's size is the picture's size in pixels.
 class SvgWriter {
  public:
-  SvgWriter(int width, int height, int decimals);
+  // Every coordinate is multiplied by scaleX, scaleY (> 0) before it is written: a reduced
+  // copy of a picture traced into the document of the whole picture.
+  SvgWriter(int width, int height, int decimals, double scaleX = 1.0, double scaleY = 1.0);
 
   // Adds a layer drawn above those added before: every closed curve becomes one sub-path of a
   // single path element, coordinates relative to the first curve's start, which goes into the
@@ -30,6 +32,7 @@ class SvgWriter {
 
  private:
   int m_decimals;
+  double m_scaleX, m_scaleY;
   std::string m_text;
 };
 

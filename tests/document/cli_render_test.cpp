@@ -117,6 +117,22 @@ TEST(CliRender, PresetsAndEveryElementKindPassQpdf) {
   }
 }
 
+// A file that cannot be read is named in the message; a file nested deeper than any stack
+// holds is refused with a message instead of ending the tool with a crash.
+TEST(CliRender, UnreadableFilesAreNamedAndDeepNestingIsRefused) {
+  const std::string missing = tempPath("no-such-template.json");
+  const auto m = runProcess(CLI, {"render", missing});
+  EXPECT_EQ(m.exitCode, 1);
+  EXPECT_EQ(m.err, "Failed to load template: Failed to read template file: " + missing + ": No such file or directory\n");
+
+  const std::string deep = tempPath("deep-nesting.json");
+  writeText(deep, "{\"version\": \"1.0\", \"a\": \"" + std::string(5000, 'x') + "\", \"b\": " +
+                      std::string(100000, '[') + std::string(100000, ']') + "}");
+  const auto d = runProcess(CLI, {"render", deep, "-o", tempPath("never3.pdf")});
+  EXPECT_EQ(d.exitCode, 1) << d.err;
+  EXPECT_EQ(d.err, "Failed to load template: Invalid template preset file format\n");
+}
+
 TEST(CliRender, ListsPresetsAndRefusesBadInput) {
   const auto list = runProcess(CLI, {"presets"});
   ASSERT_EQ(list.exitCode, 0) << list.err;

@@ -130,7 +130,8 @@ TEST(OpenFlow, FailuresKeepTheirMessages) {
   const Case cases[] = {
       {"/tmp/a|b.json",
        "Failed to load template: File path contains illegal characters. This app restricts some characters"},
-      {tempFile("missing.json"), "Failed to load template: Failed to read template file: No such file or directory"},
+      {tempFile("missing.json"),
+       "Failed to load template: Failed to read template file: " + tempFile("missing.json") + ": No such file or directory"},
       {notJson, "Failed to load template: Invalid JSON in template file: parse error at line 1, column 4"},
       {wrongShape, "Failed to load template: Invalid template preset file format"},
       {newer, "Failed to load template: Unsupported preset version: 2.0. Expected: 1.0"},
@@ -143,6 +144,30 @@ TEST(OpenFlow, FailuresKeepTheirMessages) {
     EXPECT_EQ(errorOf(r).message.rfind(c.prefix, 0), 0u) << errorOf(r).message;
     EXPECT_EQ("Failed to load template: " + errorOf(r).cause, errorOf(r).message);
   }
+}
+
+// Files that once ended the program: nesting deeper than any stack holds beside a long string
+// (which the fast reader lifts out and puts back), and a file too large to hold.
+TEST(OpenFlow, DeepNestingAndOversizedFilesGiveMessages) {
+  const std::string deep = tempFile("deep.json");
+  writeText(deep, R"({"version": "1.0", "note": ")" + std::string(5000, 'x') + R"(", "template": )" +
+                      std::string(100000, '[') + std::string(100000, ']') + "}");
+  const auto nested = openTemplateFile(deep);
+  ASSERT_FALSE(nested.ok());
+  EXPECT_EQ(nested.error(), "Invalid template preset file format");
+
+  const std::string huge = tempFile("huge.json");
+  { std::ofstream(huge, std::ios::binary) << "{"; }
+  fs::resize_file(huge, MAX_TEMPLATE_FILE_BYTES + 1);  // sparse: no disk space is used
+  const auto big = openTemplateFile(huge);
+  ASSERT_FALSE(big.ok());
+  EXPECT_EQ(big.error(), "Failed to read template file: " + huge +
+                             ": the file holds 256.00 MB, more than the 256 MB a template file may hold");
+  fs::resize_file(huge, MAX_TEMPLATE_FILE_BYTES);  // at the bound the file is read (and is not JSON)
+  const auto edge = openTemplateFile(huge);
+  ASSERT_FALSE(edge.ok());
+  EXPECT_EQ(edge.error().rfind("Invalid JSON in template file: ", 0), 0u) << edge.error();
+  fs::remove(huge);
 }
 
 TEST(RoundTrip, KeepsQRIdsAndRenewsOthers) {

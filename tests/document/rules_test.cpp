@@ -13,6 +13,7 @@
 #include "document/script_detection.h"
 #include "document/text_rules.h"
 #include "document/validation.h"
+#include "src/qr/qr_encoder.h"
 
 using namespace linewright::document;
 
@@ -82,23 +83,68 @@ TEST(QRRules, CapacityByLevelInUtf16Units) {
   EXPECT_EQ(getQRCodeMaxLength("Q"), 1663u);
   EXPECT_EQ(getQRCodeMaxLength("H"), 1273u);
   EXPECT_EQ(getQRCodeMaxLength("X"), 1273u);
+}
 
-  EXPECT_TRUE(validateQRCodeDataLength(std::string(1273, 'a'), "H").valid);
-  const auto over = validateQRCodeDataLength(std::string(1274, 'a'), "H");
-  EXPECT_FALSE(over.valid);
-  EXPECT_EQ(over.error,
-            "QR code data length (1274) exceeds maximum allowed length (1273 characters) for error correction level H");
-  EXPECT_FALSE(validateQRCodeDataLength(std::string(1274, 'a'), "unknown").valid);
+std::string repeated(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
 
-  // An emoji is two UTF-16 units: 636 of them plus one letter is 1273 units, one more emoji is over.
-  std::string emoji;
-  for (int i = 0; i < 636; ++i) emoji += "\xF0\x9F\x98\x80";
-  EXPECT_TRUE(validateQRCodeDataLength(emoji + "a", "H").valid);
-  EXPECT_FALSE(validateQRCodeDataLength(emoji + "\xF0\x9F\x98\x80", "H").valid);
-  // A BMP character such as "é" (two UTF-8 bytes) is one unit.
-  std::string accents;
-  for (int i = 0; i < 1273; ++i) accents += "\xC3\xA9";
-  EXPECT_TRUE(validateQRCodeDataLength(accents, "H").valid);
+// "Too long" is the engine encoder's answer for the UTF-8 bytes, never a count of characters
+// against a fixed table: the editor accepts exactly what generate_qr_code can encode. The
+// message keeps its character counts, the second being the longest part of the text that fits.
+TEST(QRRules, TooLongIsDecidedByTheEncoder) {
+  const std::string cyrillic = "\xD0\xB4";     // д: one UTF-16 unit, two bytes
+  const std::string accent = "\xC3\xA9";       // é: one unit, two bytes
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two units, four bytes
+  struct Case {
+    const char* what;
+    std::string data;
+    const char* level;
+    bool valid;
+    std::size_t maxLength;  // the capacity shown when valid, the fitting prefix when not
+  };
+  const Case cases[] = {
+      {"letters at the H capacity", std::string(1273, 'a'), "H", true, 1273},
+      {"one letter more", std::string(1274, 'a'), "H", false, 1273},
+      {"an unknown level counts as H", std::string(1274, 'a'), "unknown", false, 1273},
+      {"2000 Cyrillic letters are 4000 bytes at L", repeated(cyrillic, 2000), "L", false, 1476},
+      {"1476 Cyrillic letters fit at L", repeated(cyrillic, 1476), "L", true, 2953},
+      {"accented letters count their bytes", repeated(accent, 637), "H", false, 636},
+      {"318 emoji (1272 bytes) fit at H", repeated(emoji, 318), "H", true, 1273},
+      {"an emoji is never split", repeated(emoji, 318) + emoji, "H", false, 636},
+      {"5000 digits fit at L", std::string(5000, '7'), "L", true, 2953},
+      {"7089 digits fill version 40 at L", std::string(7089, '7'), "L", true, 2953},
+      {"7090 digits do not", std::string(7090, '7'), "L", false, 7089},
+      {"upper-case letters use the alphanumeric mode", std::string(4296, 'Z'), "L", true, 2953},
+      {"digits after a word", "Invoice " + std::string(3400, '9'), "M", true, 2331},
+      {"empty data is not too long", "", "M", true, 2331},
+  };
+  for (const auto& c : cases) {
+    const auto check = validateQRCodeDataLength(c.data, c.level);
+    EXPECT_EQ(check.valid, c.valid) << c.what;
+    EXPECT_EQ(check.maxLength, c.maxLength) << c.what;
+    if (c.valid) {
+      EXPECT_TRUE(check.error.empty()) << c.what;
+    } else {
+      EXPECT_EQ(check.error, "QR code data length (" + std::to_string(utf16Length(c.data)) +
+                                 ") exceeds maximum allowed length (" + std::to_string(c.maxLength) +
+                                 " characters) for error correction level " + c.level)
+          << c.what;
+    }
+    const std::string_view level = c.level;
+    const auto engineLevel = level == "L"   ? linewright::engine::QrLevel::L
+                             : level == "M" ? linewright::engine::QrLevel::M
+                             : level == "Q" ? linewright::engine::QrLevel::Q
+                                            : linewright::engine::QrLevel::H;
+    if (!c.data.empty()) {
+      // The encoder agrees, and the text cut to the prefix length always encodes.
+      EXPECT_EQ(linewright::engine::encodeQrSymbol(c.data, engineLevel).ok(), c.valid) << c.what;
+      const std::string_view cut = utf16Prefix(c.data, check.maxLength);
+      EXPECT_TRUE(linewright::engine::encodeQrSymbol(cut, engineLevel).ok()) << c.what;
+    }
+  }
 }
 
 TEST(QRRules, LengthsOfAllCodesReportOffenders) {

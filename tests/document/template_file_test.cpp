@@ -272,6 +272,16 @@ TEST(Base64, BothWays) {
   EXPECT_EQ(base64ToArray("TWE").value(), (std::vector<std::uint8_t>{'M', 'a'}));      // padding optional
   EXPECT_EQ(base64ToArray("TQ").value(), (std::vector<std::uint8_t>{'M'}));
   EXPECT_EQ(base64ToArray("").value().size(), 0u);
+  // Long texts: the block-wise fast path, then white space and padding at the end.
+  std::vector<std::uint8_t> many(10000);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i] = std::uint8_t(i * 7 + 3);
+  for (std::size_t n : {std::size_t(3070), std::size_t(3071), std::size_t(3072), std::size_t(10000)}) {
+    const std::vector<std::uint8_t> part(many.begin(), many.begin() + static_cast<long>(n));
+    EXPECT_EQ(base64ToArray(arrayToBase64(part)).value(), part) << n;
+    std::string wrapped = arrayToBase64(part);
+    for (std::size_t k = 76; k < wrapped.size(); k += 77) wrapped.insert(k, "\n");
+    EXPECT_EQ(base64ToArray(wrapped).value(), part) << n << " wrapped";
+  }
   const std::pair<const char*, const char*> failures[] = {
       {"TWFu!", "invalid character '!' at position 4"},
       {"TW=E", "data after padding at position 3"},
@@ -286,6 +296,53 @@ TEST(Base64, BothWays) {
     ASSERT_FALSE(r.ok()) << text;
     EXPECT_EQ(r.error(), reason) << text;
   }
+}
+
+// Large images take the fast paths: written while encoded, read straight from the file's text.
+TEST(TemplateFileText, StreamedImagesAndImagesReadFromTheText) {
+  TemplateDocument d = initialDocument();
+  for (std::size_t size : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(4000),
+                           std::size_t(48 * 1024 + 1), std::size_t(300000)}) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t(i * 131 + size);
+    ImageElement img;
+    img.id = generateElementId();
+    img.image_data = linewright::engine::makeBytes(std::move(bytes));
+    d.imageElements.push_back(img);
+  }
+  ImageElement empty;  // an image without data is left out of the file
+  empty.id = generateElementId();
+  d.imageElements.insert(d.imageElements.begin() + 2, empty);
+  TextElement longText;
+  longText.id = generateElementId();
+  longText.text = std::string(9000, 'q');  // long enough to be lifted, and restored
+  d.textElements.push_back(longText);
+
+  const std::string created = "2025-01-31T09:15:00.000Z";
+  std::string streamed;
+  std::size_t pieces = 0;
+  writeTemplateText(d, [&](std::string_view piece) { streamed += piece, ++pieces; }, created);
+  EXPECT_EQ(streamed, templateFileText(serializeTemplate(d, created)));
+  EXPECT_GT(pieces, 3u);
+
+  const auto opened = decodeTemplateText(streamed);
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  ASSERT_EQ(opened->imageElements.size(), d.imageElements.size() - 1);
+  for (std::size_t i = 0, j = 0; i < d.imageElements.size(); ++i) {
+    if (!d.imageElements[i].hasImage()) continue;
+    EXPECT_EQ(*opened->imageElements[j++].image_data, *d.imageElements[i].image_data) << "image " << i;
+  }
+  EXPECT_EQ(opened->textElements.at(0).text, longText.text);
+
+  // A long image text with a bad character is reported from the text it was kept in.
+  std::string broken = streamed;
+  const std::size_t last = broken.rfind("\"image_data_base64\": \"");
+  ASSERT_NE(last, std::string::npos);
+  broken[last + 22 + 8] = '*';  // after the key, the colon, the blank and the quote
+  const auto bad = decodeTemplateText(broken);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error(), "Invalid preset: image element at index 5 has invalid base64 image data: invalid character "
+                         "'*' at position 8");
 }
 
 TEST(JsonTextIO, ReadsLikeTheLibraryWithLongStrings) {

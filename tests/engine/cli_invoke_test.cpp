@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "tests/support/outside_tools.h"
 
@@ -23,6 +25,41 @@ TEST(CliInvoke, WritesThePdfWithOut) {
   EXPECT_EQ(r.out, "");
   const auto pdf = readFile(out);
   EXPECT_EQ(qpdfProblems(pdf), "");
+}
+
+// The graphical application is made only for SVG text: a lines page is built with a platform
+// plug-in that does not exist (making the application would end the process), while a vector
+// logo holding text gets the application and its fonts.
+TEST(CliInvoke, TheGraphicalApplicationOnlyForSvgText) {
+  const auto run = [](const std::string& args, const std::string& out, const char* platform) {
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (platform) env.insert("QT_QPA_PLATFORM", platform);
+    cli.setProcessEnvironment(env);
+    cli.start(QString::fromStdString(CLI), {"invoke", "generate_pdf", "--out", QString::fromStdString(out)});
+    cli.waitForStarted();
+    cli.write(args.data(), qint64(args.size()));
+    cli.closeWriteChannel();
+    cli.waitForFinished(60000);
+    return std::make_pair(cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+                          cli.readAllStandardError().toStdString());
+  };
+  const std::string lines = tempPath("no-gui-lines.pdf");
+  const auto [linesExit, linesErr] = run(LINES, lines, "no-such-platform");
+  EXPECT_EQ(linesExit, 0) << linesErr;
+  EXPECT_EQ(qpdfProblems(readFile(lines)), "");
+
+  const std::string svg =
+      R"(<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"40\"><text x=\"4\" y=\"30\" font-size=\"28\">Ab</text></svg>)";
+  const std::string withText =
+      R"({"template":{"line_spacing":10,"margins":{"top":20,"bottom":20,"left":20,"right":20},"qr_codes":[{"options":)"
+      R"({"data":"https://example.org","size":150,"foreground_color":[0,0,0],"background_color":[255,255,255],)"
+      R"("error_correction":"H","shape":"square","logo_vectorized":true,"logo_vector_data":")" +
+      svg + R"("},"position":{"x":10,"y":10}}]}})";
+  const std::string logo = tempPath("svg-text-logo.pdf");
+  const auto [textExit, textErr] = run(withText, logo, nullptr);
+  EXPECT_EQ(textExit, 0) << textErr;
+  EXPECT_EQ(qpdfProblems(readFile(logo)), "");
 }
 
 TEST(CliInvoke, PrintsTheByteArrayWithoutSpaces) {

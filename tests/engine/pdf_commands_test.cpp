@@ -205,6 +205,19 @@ TEST(GeneratePdf, AWorkerThatFailsIsReportedAndItsTokenReleased) {
   EXPECT_FALSE(CancellationRegistry::instance().contains("boom"));
 }
 
+// Many short builds one after another, as a preview that follows typing makes them: every
+// answer arrives, and the process survives the hand-over from the worker to the caller.
+TEST(GeneratePdf, ManyQuickBuildsInARowAllAnswer) {
+  log::setFilter("warn");
+  const json args = lines("quick");
+  for (int i = 0; i < 5000; ++i) {
+    const auto r = router().invokeAndWait("generate_pdf", args);
+    ASSERT_TRUE(r.ok()) << i << ": " << r.error();
+  }
+  log::setFilter("info");
+  EXPECT_FALSE(CancellationRegistry::instance().contains("quick"));
+}
+
 TEST(CancellationRegistry, ADamagedLockIsUsedAfterAWarning) {
   LogRecorder rec;
   auto& registry = CancellationRegistry::instance();

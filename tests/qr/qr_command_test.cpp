@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
 #include "qr/qr_test_support.h"
 #include "src/commands/command_router.h"
@@ -100,10 +101,21 @@ TEST(GenerateQrCode, LogoDimensionLimit) {
 }
 
 TEST(GenerateQrCode, EmptyLogoIsNoLogo) {
-  QRCodeOptions o = qrOptions("empty logo", 100, "H");
-  o.logo_data = makeBytes({});
-  const CommandResult r = run(o);
-  ASSERT_TRUE(r.ok()) << r.error();
+  // With and without a ratio: an empty logo is drawn as no logo at all, pixel for pixel.
+  for (const std::optional<float> ratio : {std::optional<float>(), std::optional<float>(0.3f)}) {
+    QRCodeOptions plain = qrOptions("empty logo", 100, "H");
+    plain.logo_size_ratio = ratio;
+    QRCodeOptions empty = plain;
+    empty.logo_data = makeBytes({});
+    const CommandResult withEmpty = run(empty);
+    const CommandResult without = run(plain);
+    ASSERT_TRUE(withEmpty.ok()) << withEmpty.error();
+    ASSERT_TRUE(without.ok()) << without.error();
+    ASSERT_TRUE(withEmpty->is_binary());
+    EXPECT_EQ(withEmpty->get_binary(), without->get_binary());
+    const std::vector<std::uint8_t> png(withEmpty->get_binary().begin(), withEmpty->get_binary().end());
+    EXPECT_EQ(testing::zxingDecodePng(png), "empty logo");
+  }
 }
 
 TEST(GenerateQrCode, RendererErrorsPassThrough) {

@@ -1,19 +1,42 @@
 #include "tests/support/outside_tools.h"
 
+#include <gtest/gtest.h>
+
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <memory>
 
 namespace linewright::testing {
 
 namespace {
+
+// The test program's scratch folder: removed when the program ends with every test passed,
+// kept for a look (and named on standard error) when one failed. A crash keeps it too.
+class ScratchFolder {
+ public:
+  ScratchFolder() : m_dir(QDir::tempPath() + QStringLiteral("/linewright-test-XXXXXX")) {}
+  ~ScratchFolder() {
+    if (::testing::UnitTest::GetInstance()->Failed()) {
+      m_dir.setAutoRemove(false);
+      std::fprintf(stderr, "A test failed; its files are kept in %s\n", qPrintable(m_dir.path()));
+    }
+  }
+  QTemporaryDir& dir() { return m_dir; }
+
+ private:
+  QTemporaryDir m_dir;
+};
+
 QTemporaryDir& tempDir() {
-  static auto* dir = new QTemporaryDir;  // removed by the OS temp cleaner if the test crashes
-  return *dir;
+  static ScratchFolder folder;
+  return folder.dir();
 }
+
 }  // namespace
 
 ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args, const std::string& input) {

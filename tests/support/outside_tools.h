@@ -17,7 +17,9 @@ struct ProcessOutput {
 ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = {});
 
-// A file in a private temporary folder that lives until the test program ends.
+// A file in the test program's private temporary folder ("linewright-test-XXXXXX" in the
+// system's temporary folder). The folder is removed when the program ends with every test
+// passed; after a failure it is kept and its path printed on standard error.
 std::string writeTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 std::string tempPath(const std::string& name);
 

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace linewright::testing {
@@ -26,6 +27,22 @@ struct Painter : QPainter {
 QRgb classOf(QRgb pixel) { return qAlpha(pixel) < 128 ? 0 : (pixel | 0xff000000u); }
 
 }  // namespace
+
+// Built row by row: two rows of pixels, copied into every line.
+QImage checkerboard(int side, int cell) {
+  QImage board(side, side, QImage::Format_Mono);
+  board.setColor(0, qRgb(255, 255, 255));
+  board.setColor(1, qRgb(0, 0, 0));
+  QImage rows[2] = {QImage(side, 1, QImage::Format_Mono), QImage(side, 1, QImage::Format_Mono)};
+  for (int parity = 0; parity < 2; ++parity) {
+    rows[parity].fill(0);
+    for (int x = 0; x < side; ++x) rows[parity].setPixel(x, 0, ((x / cell) + parity) % 2);
+  }
+  for (int y = 0; y < side; ++y) {
+    std::memcpy(board.scanLine(y), rows[(y / cell) % 2].constScanLine(0), std::size_t(board.bytesPerLine()));
+  }
+  return board;
+}
 
 QImage shapesLogo() {
   QImage image = canvas(240, 200, Qt::white);

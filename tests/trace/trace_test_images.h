@@ -16,6 +16,8 @@ QImage strokesLogo();          // letter-like strokes of a few pixels width on w
 QImage ringLogo();             // a ring whose hole shows the white background, plus an inner dot
 QImage transparentLogo();      // a badge with a see-through hole on a transparent background
 QImage fourColourLogo(int side);  // four flat colours, side x side pixels
+// Black and white squares of `cell` pixels, side x side, one bit per pixel (Format_Mono).
+QImage checkerboard(int side, int cell);
 
 std::vector<std::uint8_t> encodePng(const QImage& image);
 

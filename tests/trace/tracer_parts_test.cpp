@@ -44,6 +44,7 @@ ColorLayers maskLayer(const std::vector<std::string>& rows) {
   layers.width = int(rows[0].size());
   layers.height = int(rows.size());
   layers.next.assign(std::size_t(layers.width) * std::size_t(layers.height), 0);
+  layers.span.assign(layers.next.size(), 1);  // runs of one pixel: the chain is followed everywhere
   ColorLayer layer;
   std::uint32_t previous = 0;
   for (int y = 0; y < layers.height; ++y) {
@@ -86,6 +87,16 @@ TEST(Outline, RingGivesAnOuterOutlineAndAnOppositeHole) {
   EXPECT_EQ(doubledSignedArea(outer.points), 2 * 16);
   EXPECT_EQ(doubledSignedArea(hole.points), -2 * 4);
   EXPECT_EQ(outer.points.front(), (PointI{1, 1}));
+}
+
+TEST(Outline, ALayerOfEveryPixelIsThePictureEdge) {
+  const ColorLayers layers = maskLayer({"###",  //
+                                        "###"});
+  OutlineScratch scratch(layers);
+  const auto outlines = outlineLayer(layers, layers.layers[0], scratch);
+  ASSERT_EQ(outlines.size(), 1u);
+  EXPECT_FALSE(outlines[0].hole);
+  EXPECT_EQ(outlines[0].points, (std::vector<PointI>{{0, 0}, {3, 0}, {3, 2}, {0, 2}}));
 }
 
 TEST(Outline, DiagonalContactDoesNotJoinPieces) {

@@ -6,13 +6,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFuture>
+#include <QPainter>
+#include <QProcess>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
 #include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "src/commands/command_router.h"
+#include "src/qr/qr_style.h"  // with the tracer's header: one logo bound, no second definition
 #include "src/trace/color_tracer.h"
 #include "src/trace/logo_vectorizer.h"
 #include "tests/support/outside_tools.h"
@@ -81,6 +87,8 @@ TEST(VectorizeLogo, SizeMessageHasTwoDecimals) {
   for (const auto& c : cases) {
     EXPECT_EQ(logoSizeExceededMessage(c.bytes), std::string("Logo data size (") + c.size +
                                                     " MB) exceeds maximum allowed size (5.00 MB). Please use a smaller image.");
+    // generate_qr_code refuses the same logo with the same words.
+    EXPECT_EQ(logoDataSizeMessage(c.bytes), logoSizeExceededMessage(c.bytes));
   }
 }
 
@@ -180,6 +188,63 @@ TEST(VectorizeLogo, CommandLineWritesTheSvgText) {
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_EQ(bad.err.rfind("Failed to load logo image: ", 0), 0u) << bad.err;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(out + ".bad")));
+}
+
+TEST(VectorizeLogo, TraceSizeKeepsProportionsWithinThePixelBound) {
+  const struct {
+    QSize logo, traced;
+  } cases[] = {
+      {{512, 512}, {512, 512}},      {{2048, 2048}, {2048, 2048}}, {{4000, 1000}, {4000, 1000}},
+      {{8000, 8000}, {2048, 2048}},  {{5600, 5600}, {2048, 2048}}, {{10000, 500}, {9158, 457}},
+      {{1, 10000000}, {1, 4194304}}, {{0, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(traceSize(c.logo), c.traced) << c.logo.width() << "x" << c.logo.height();
+    const QSize t = traceSize(c.logo);
+    EXPECT_LE(std::uint64_t(t.width()) * std::uint64_t(t.height()), MAX_TRACE_PIXELS);
+  }
+}
+
+// An 8000 x 8000 logo (what the editor lets through) is traced from a reduced copy in a process
+// the kernel holds to 512 MiB of data; the document keeps the logo's size and, drawn again,
+// matches it. Tracing every pixel needed several gigabytes.
+TEST(VectorizeLogo, AnEightThousandPixelLogoIsTracedWithinHalfAGibibyte) {
+  const QImage board = testing::checkerboard(8000, 400);
+  const std::vector<std::uint8_t> png = testing::encodePng(board);
+  const std::string logo = testing::writeTempFile("board.png", png);
+  const std::string out = testing::tempPath("board.svg");
+  QProcess probe;
+#if !defined(__SANITIZE_ADDRESS__)
+  // (Under the address sanitizer the probe's shadow memory alone exceeds any such limit; the
+  // sanitized run checks the result, the plain run the bound.)
+  probe.setChildProcessModifier([] {
+    const rlimit limit{512ul << 20, 512ul << 20};
+    setrlimit(RLIMIT_DATA, &limit);
+  });
+#endif
+  probe.start(LINEWRIGHT_BIN_DIR "/vectorize_probe", {QString::fromStdString(logo), QString::fromStdString(out)});
+  ASSERT_TRUE(probe.waitForFinished(300000));
+  ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+
+  QFile file(QString::fromStdString(out));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray svg = file.readAll();
+  EXPECT_TRUE(svg.contains("width=\"8000\" height=\"8000\"")) << svg.left(200).toStdString();
+
+  constexpr int VIEW = 800;
+  QImage drawn(VIEW, VIEW, QImage::Format_ARGB32);
+  drawn.fill(Qt::white);
+  QSvgRenderer renderer(svg);
+  ASSERT_TRUE(renderer.isValid());
+  QPainter painter(&drawn);
+  renderer.render(&painter);
+  painter.end();
+  const QImage expected = board.scaled(VIEW, VIEW).convertToFormat(QImage::Format_ARGB32);
+  int wrong = 0;
+  for (int y = 0; y < VIEW; ++y) {
+    for (int x = 0; x < VIEW; ++x) wrong += (qGray(drawn.pixel(x, y)) < 128) != (qGray(expected.pixel(x, y)) < 128);
+  }
+  EXPECT_LT(wrong, VIEW * VIEW / 50) << "pixels of another colour";  // edges only: 2 %
 }
 
 }  // namespace

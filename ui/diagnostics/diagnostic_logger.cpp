@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 
 #include "src/log/log.h"
 #include "ui/diagnostics/ui_error.h"
@@ -82,16 +83,24 @@ void DiagnosticLogger::report(const DiagnosticRecord& record) {
 
 void DiagnosticLogger::post(const QUrl& endpoint, const QByteArray& body) {
   // Needs the interface's event loop; without an application object there is nobody to send.
-  if (!QCoreApplication::instance()) return;
-  if (!m_network) {
-    m_network = new QNetworkAccessManager(QCoreApplication::instance());
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  // The network manager lives on the application's thread and is only touched there: a report
+  // from a pool thread is handed over and sent from that thread's event loop.
+  auto send = [this, endpoint, body] {
+    if (!m_network) m_network = new QNetworkAccessManager(QCoreApplication::instance());
+    QNetworkRequest request(endpoint);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(REPORT_TIMEOUT_MS);
+    QNetworkReply* reply = m_network->post(request, body);
+    // Any answer or failure is ignored; only the reply object is cleaned up.
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+  };
+  if (QThread::currentThread() == app->thread()) {
+    send();
+  } else {
+    QMetaObject::invokeMethod(app, std::move(send), Qt::QueuedConnection);
   }
-  QNetworkRequest request(endpoint);
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-  request.setTransferTimeout(REPORT_TIMEOUT_MS);
-  QNetworkReply* reply = m_network->post(request, body);
-  // Any answer or failure is ignored; only the reply object is cleaned up.
-  QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
 void DiagnosticLogger::setSink(Sink sink) { m_sink = sink ? std::move(sink) : Sink(writeToProgramLog); }

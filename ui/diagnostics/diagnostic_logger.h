@@ -66,7 +66,7 @@ class DiagnosticLogger {
   Sender m_sender;
   QString m_endpoint;
   std::function<QDateTime()> m_clock;
-  QPointer<QNetworkAccessManager> m_network;  // lives with the application object
+  QPointer<QNetworkAccessManager> m_network;  // child of the application object, used on its thread only
 };
 
 inline void logError(const QString& message, const UiError* error = nullptr, const ContextValue& context = {},

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "src/pdf/generator/element_steps.h"
 #include "src/pdf/generator/page_geometry.h"
@@ -31,6 +33,23 @@ class Checkpoints {
   const BuildCallbacks& m_cb;
   int m_reached = 0;
 };
+
+// Fails, naming the element, when its drawing (the page content from `from` on) wrote a number
+// no PDF reader takes, such as a font size of 1e30; such a page would not be a valid file.
+Status checkNumbers(PdfDocument& doc, std::size_t from, const std::string& element) {
+  const std::string problem = pageNumberProblem(std::string_view(doc.content().text()).substr(from));
+  if (problem.empty()) return {};
+  return fail(element + " has a value too large for a PDF file: " + problem + ", beyond the limit of " +
+              pdfNumber(PDF_NUMBER_LIMIT));
+}
+
+// Draws one element, then checks what it wrote; the element's own failure comes first.
+template <class Draw>
+Status drawChecked(PdfDocument& doc, const std::string& element, Draw&& draw) {
+  const std::size_t from = doc.content().text().size();
+  if (Status st = draw(); !st) return st;
+  return checkNumbers(doc, from, element);
+}
 
 }  // namespace
 
@@ -92,13 +111,19 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
   if (cp.cancelled()) return cancelled();
   cp.report(15);
 
-  if (Status st = ruleLines(doc, data); !st) return fail(st.error());
+  if (Status st = drawChecked(doc, "The ruled lines", [&] { return ruleLines(doc, data); }); !st) {
+    return fail(st.error());
+  }
   if (cp.cancelled()) return cancelled();
   cp.report(30);
 
   const std::size_t nq = data.qr_codes.size();
   for (std::size_t i = 0; i < nq; ++i) {
-    if (Status st = placeQrCode(doc, data.qr_codes[i], left, bottom); !st) return fail(st.error());
+    if (Status st = drawChecked(doc, "QR code " + std::to_string(i + 1),
+                                [&] { return placeQrCode(doc, data.qr_codes[i], left, bottom); });
+        !st) {
+      return fail(st.error());
+    }
     if (cp.cancelled()) return cancelled();
     cp.report(elementProgress(i + 1, nq, 15, 30, 0, 100));
   }
@@ -106,7 +131,11 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
 
   const std::size_t nt = data.text_elements.size();
   for (std::size_t i = 0; i < nt; ++i) {
-    if (Status st = drawTextElement(doc, data.text_elements[i], left, bottom); !st) return fail(st.error());
+    if (Status st = drawChecked(doc, "Text element " + std::to_string(i + 1),
+                                [&] { return drawTextElement(doc, data.text_elements[i], left, bottom); });
+        !st) {
+      return fail(st.error());
+    }
     if (cp.cancelled()) return cancelled();
     cp.report(elementProgress(i + 1, nt, 15, 45, 0, 100));
   }
@@ -115,14 +144,20 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
   const std::size_t ni = data.image_elements.size();
   const float contentWidth = PAGE_WIDTH_MM - left - right;
   for (std::size_t i = 0; i < ni; ++i) {
-    if (Status st = placeImage(doc, data.image_elements[i], left, bottom, contentWidth); !st) return fail(st.error());
+    if (Status st = drawChecked(doc, "Image " + std::to_string(i + 1),
+                                [&] { return placeImage(doc, data.image_elements[i], left, bottom, contentWidth); });
+        !st) {
+      return fail(st.error());
+    }
     if (cp.cancelled()) return cancelled();
     cp.report(elementProgress(i + 1, ni, 20, 60, 60, 80));
   }
   if (ni == 0) cp.report(80);
 
   if (data.watermark) {
-    if (Status st = drawWatermark(doc, *data.watermark); !st) return fail(st.error());
+    if (Status st = drawChecked(doc, "The watermark", [&] { return drawWatermark(doc, *data.watermark); }); !st) {
+      return fail(st.error());
+    }
     if (cp.cancelled()) return cancelled();
   }
   cp.report(90);

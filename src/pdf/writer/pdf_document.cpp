@@ -45,6 +45,11 @@ PdfDocument::Extension& PdfDocument::addExtension(std::string key, std::unique_p
 }
 
 Result<std::vector<std::uint8_t>> PdfDocument::save() {
+  // The last line of defence: drawing code that forgot its own check still cannot write a
+  // number that makes the file unreadable.
+  if (const std::string problem = pageNumberProblem(m_content.text()); !problem.empty()) {
+    return fail("a number on the page is too large for a PDF file: " + problem);
+  }
   for (auto& [key, ext] : m_extensions) {
     if (Status st = ext->finish(m_writer); !st) return fail(st.error());
   }

@@ -101,10 +101,15 @@ std::vector<std::uint8_t> deflateBytes(std::span<const std::uint8_t> data, bool&
 }
 
 std::string pdfNumber(double value) {
-  if (!std::isfinite(value)) return "0";
+  if (!std::isfinite(value)) return "NaN";
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
-  if (ec != std::errc()) return "0";
+  if (ec != std::errc()) {
+    // Too many digits for fixed notation: far beyond any page, and written so that
+    // pageNumberProblem() refuses it rather than silently as something else.
+    const auto shortest = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, shortest.ptr);
+  }
   std::string s(buf, end);
   if (s.find('.') != std::string::npos) {
     while (!s.empty() && s.back() == '0') s.pop_back();
@@ -112,6 +117,80 @@ std::string pdfNumber(double value) {
   }
   if (s == "-0" || s.empty()) s = "0";
   return s;
+}
+
+namespace {
+
+bool isPdfWhitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+bool isPdfDelimiter(char c) {
+  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
+         c == '%';
+}
+
+// What an operator's operands are, for the message.
+std::string_view operandMeaning(std::string_view op) {
+  static constexpr std::pair<std::string_view, std::string_view> MEANINGS[] = {
+      {"Tf", "a font size"},       {"Td", "a text position"}, {"Tm", "a text matrix"},  {"cm", "a placement matrix"},
+      {"m", "a line position"},    {"l", "a line position"},  {"re", "a rectangle"},    {"w", "a line width"},
+      {"rg", "a fill colour"},     {"RG", "a stroke colour"}, {"TJ", "glyph spacing"},  {"Tc", "character spacing"},
+      {"Tz", "a text scale"},      {"TL", "a text leading"},  {"c", "a curve position"}, {"gs", "a graphics state"},
+  };
+  for (const auto& [name, meaning] : MEANINGS) {
+    if (name == op) return meaning;
+  }
+  return "a page operator";
+}
+
+bool numberFits(std::string_view token) {
+  double value = 0;
+  const char* first = token.data() + (token.front() == '+' ? 1 : 0);
+  const auto [end, ec] = std::from_chars(first, token.data() + token.size(), value, std::chars_format::fixed);
+  return ec == std::errc() && end == token.data() + token.size() && std::fabs(value) <= PDF_NUMBER_LIMIT;
+}
+
+}  // namespace
+
+std::string pageNumberProblem(std::string_view ops) {
+  std::string_view bad;
+  std::size_t i = 0;
+  while (i < ops.size()) {
+    const char c = ops[i];
+    if (isPdfWhitespace(c) || c == '[' || c == ']' || c == '{' || c == '}') {
+      ++i;
+    } else if (c == '(') {  // literal string: balanced parentheses, backslash escapes
+      int depth = 0;
+      for (; i < ops.size(); ++i) {
+        if (ops[i] == '\\') ++i;
+        else if (ops[i] == '(') ++depth;
+        else if (ops[i] == ')' && --depth == 0) break;
+      }
+      ++i;
+    } else if (c == '<' || c == '>') {  // hex string, or the << >> of a dictionary
+      if (c == '<' && i + 1 < ops.size() && ops[i + 1] != '<') {
+        const std::size_t close = ops.find('>', i);
+        i = close == std::string_view::npos ? ops.size() : close + 1;
+      } else {
+        ++i;
+      }
+    } else if (c == '%') {  // comment to the end of the line
+      const std::size_t end = ops.find_first_of("\r\n", i);
+      i = end == std::string_view::npos ? ops.size() : end;
+    } else {
+      std::size_t end = i + 1;
+      while (end < ops.size() && !isPdfWhitespace(ops[end]) && !isPdfDelimiter(ops[end])) ++end;
+      const std::string_view token = ops.substr(i, end - i);
+      i = end;
+      const bool numeric = c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || token == "NaN";
+      if (c == '/') {
+        continue;  // a name
+      } else if (numeric) {
+        if (bad.empty() && !numberFits(token)) bad = token;
+      } else if (!bad.empty()) {
+        return std::string(bad) + " (in " + std::string(operandMeaning(token)) + ")";
+      }
+    }
+  }
+  return bad.empty() ? std::string() : std::string(bad) + " (in " + std::string(operandMeaning({})) + ")";
 }
 
 std::string pdfLiteral(std::string_view bytes) {

@@ -50,9 +50,19 @@ class PdfWriter {
 // Flate (zlib) compression; empty optional-like failure is reported through `ok`.
 std::vector<std::uint8_t> deflateBytes(std::span<const std::uint8_t> data, bool& ok);
 
+// Largest magnitude of a number on the page (positions, sizes, widths, matrix entries): the
+// integer limit of PDF readers. A number beyond it makes the page unwritable, not clamped.
+inline constexpr double PDF_NUMBER_LIMIT = 32767;
+
 // Number text for content streams and dictionaries: at most 4 decimals, no trailing zeros,
-// never an exponent; non-finite values are written as 0.
+// no exponent within any page's reach; a non-finite value is written as "NaN" and one of 60
+// digits or more with an exponent, both of which pageNumberProblem() refuses.
 std::string pdfNumber(double value);
+
+// The first number of page content `ops` that a PDF reader cannot take (magnitude above
+// PDF_NUMBER_LIMIT, or not a number at all), described as "{number} (in {meaning})";
+// empty when every number is fine. Strings, names and hex strings are skipped.
+std::string pageNumberProblem(std::string_view ops);
 // A literal string "(...)" with ( ) \ escaped and bytes outside printable ASCII written as octal.
 std::string pdfLiteral(std::string_view bytes);
 // A text string for document information: literal when plain ASCII, else UTF-16BE hex with BOM.
