@@ -2,6 +2,9 @@
 // main window; a template file named on the command line opens once start-up is over.
 
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <ctime>
 #include <QImageReader>
 #include <QStringList>
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "ui/shell/widgets/main_window.h"
 #include "src/log/log.h"
 
 namespace {
@@ -37,6 +41,51 @@ void routeQtMessage(QtMsgType type, const QMessageLogContext&, const QString& me
   }
 }
 
+// For the start-up benchmark only: with LINEWRIGHT_BENCH_T0 (CLOCK_MONOTONIC ns, set by the
+// launcher as it starts this process) the program prints the time to the end of the window's
+// first paint and the resident memory then, and quits.
+class FirstFrameReport : public QObject {
+ public:
+  explicit FirstFrameReport(qint64 t0) : m_t0(t0) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !m_reported) {
+      m_reported = true;
+      QTimer::singleShot(0, [t0 = m_t0] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double ms = double(qint64(now.tv_sec) * 1000000000 + now.tv_nsec - t0) / 1e6;
+        std::printf("first-frame-ms %.2f\nrss-kb %ld\n", ms, residentKilobytes());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+      });
+    }
+    return false;
+  }
+
+ private:
+  static long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return -1;
+  }
+  qint64 m_t0;
+  bool m_reported = false;
+};
+
+void reportFirstFrameForBenchmark(linewright::app::Application& application) {
+  const QByteArray t0 = qgetenv("LINEWRIGHT_BENCH_T0");
+  if (t0.isEmpty()) return;
+  auto* report = new FirstFrameReport(t0.toLongLong());
+  report->setParent(&application.window());
+  // Paint events of the window and of everything inside it.
+  qApp->installEventFilter(report);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +110,7 @@ int main(int argc, char** argv) {
     }
   }
   linewright::app::Application application(qtApp);
+  reportFirstFrameForBenchmark(application);
   application.start(templatePath);
   const int code = QApplication::exec();
   return code;

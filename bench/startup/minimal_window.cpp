@@ -16,6 +16,18 @@ qint64 monotonicNs() {
   return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+long residentKilobytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
+}
+
 class Window : public QWidget {
  public:
   explicit Window(qint64 t0) : m_t0(t0) {}
@@ -26,7 +38,7 @@ class Window : public QWidget {
     m_reported = true;
     // Reported once the paint has been handed to the window system, as the splash's is.
     QTimer::singleShot(0, this, [this] {
-      std::printf("first-frame-ms %.2f\n", double(monotonicNs() - m_t0) / 1e6);
+      std::printf("first-frame-ms %.2f\nrss-kb %ld\n", double(monotonicNs() - m_t0) / 1e6, residentKilobytes());
       std::fflush(stdout);
       QCoreApplication::exit(0);
     });

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # Splash frame time and CPU, and process start to first splash frame beside a minimal Qt window.
-# These need the interface: build them with
-#   cmake --preset default -DLINEWRIGHT_BUILD_BENCH=ON
-#   cmake --build build --target bench_startup_splash minimal_window startup_demo
+# The benchmark build (make bench, preset "bench") includes the window program.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
-bin="${LINEWRIGHT_STARTUP_BENCH_BIN:-build/bin}"
-for program in bench_startup_splash minimal_window startup_demo; do
+bin="${LINEWRIGHT_BENCH_BIN:-build-bench/bin}"
+for program in bench_startup_splash minimal_window linewright; do
   if [ ! -x "$bin/$program" ]; then
     echo "startup benchmarks skipped: $bin/$program is not built (see bench/startup/run.sh)"
     exit 0
