@@ -147,10 +147,14 @@ void SplashScreen::resizeEvent(QResizeEvent* event) {
 void SplashScreen::buildCaches(const Layout& l, qreal dpr) {
   m_cacheDpr = dpr;
   // Background: radial gradient from 30 % across, 20 % down, reaching the farthest corner.
-  m_background = QImage((QSizeF(l.area.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-  m_background.setDevicePixelRatio(dpr);
+  // The sky and its glows are smooth gradients: drawn at a quarter of the size and enlarged,
+  // they look the same and cost a sixteenth (this is on the path to the very first frame).
   {
-    QPainter p(&m_background);
+    constexpr int REDUCTION = 4;
+    const QSize small = (QSizeF(l.area.size()) / REDUCTION).toSize().expandedTo(QSize(1, 1));
+    QImage sketch(small, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&sketch);
+    p.scale(double(small.width()) / l.area.width(), double(small.height()) / l.area.height());
     const QPointF centre(l.area.width() * 0.3, l.area.height() * 0.2);
     const double reach = std::hypot(l.area.width() * 0.7, l.area.height() * 0.8);
     QRadialGradient sky(centre, reach);
@@ -159,6 +163,9 @@ void SplashScreen::buildCaches(const Layout& l, qreal dpr) {
     sky.setColorAt(1, QColor("#0f0f1a"));
     p.fillRect(l.area, sky);
     m_backdrop.paintStill(p, l.area);
+    p.end();
+    m_background = sketch.scaled((QSizeF(l.area.size()) * dpr).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_background.setDevicePixelRatio(dpr);
   }
 
   // Card: dark translucent fill, thin purple border, the fixed texts and the panel's frame.
@@ -283,6 +290,7 @@ void SplashScreen::paintAt(QPainter& painter, qint64 animationMs) {
 void SplashScreen::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintAt(painter, m_clock.nowMs() - m_openedAt);
+  emit framePainted();
 }
 
 }  // namespace linewright::ui

@@ -44,6 +44,8 @@ class SplashScreen : public QWidget {
  signals:
   // At most once per showing.
   void completed();
+  // The first frame since the splash opened has been painted.
+  void framePainted();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "ui/startup/startup_flow.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -198,8 +199,16 @@ void StartupFlow::sync() {
     m_splash->open();
     if (!overlay->isAncestorOf(QApplication::focusWidget())) overlay->setFocus(Qt::OtherFocusReason);
     if (shouldPlayStartupSound(systemReducedMotion())) {
-      m_audio->play([](bool ok, const QString& error) {
-        if (!ok) qDebug("[SplashScreen] Startup sound play failed (expected in some browsers): %s", qPrintable(error));
+      // Asked as the splash shows; started once its first frame is on screen, because making the
+      // player loads the media framework and must not hold that frame back.
+      auto* once = new QObject(this);
+      connect(m_splash, &SplashScreen::framePainted, once, [this, once] {
+        delete once;
+        QTimer::singleShot(0, this, [this] {
+          m_audio->play([](bool ok, const QString& error) {
+            if (!ok) qDebug("[SplashScreen] Startup sound play failed (expected in some browsers): %s", qPrintable(error));
+          });
+        });
       });
     }
   }

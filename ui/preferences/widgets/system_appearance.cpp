@@ -1,6 +1,7 @@
 #include "ui/preferences/widgets/system_appearance.h"
 
 #include <QDBusConnection>
+#include <QTimer>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -36,6 +37,12 @@ bool paletteLooksDark() {
 
 SystemAppearance::SystemAppearance(QObject* parent) : QObject(parent) {
   m_dark = paletteLooksDark();
+  // Joining the session bus and subscribing to the portal are round trips: they wait until the
+  // first window is on screen (the start-up screens keep their own colours meanwhile).
+  QTimer::singleShot(PORTAL_DELAY_MS, this, &SystemAppearance::askPortal);
+}
+
+void SystemAppearance::askPortal() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   bus.connect(PORTAL_SERVICE, PORTAL_PATH, SETTINGS_INTERFACE, QStringLiteral("SettingChanged"), this,

@@ -33,6 +33,8 @@ class SystemAppearance : public QObject {
   void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
  private:
+  void askPortal();
+  static constexpr int PORTAL_DELAY_MS = 250;
   void read(const QString& group, const QString& key);
   void apply(const QString& group, const QString& key, const QVariant& value);
   void setDark(bool dark);

@@ -1,5 +1,7 @@
 #include "ui/shell/widgets/main_window.h"
 
+#include <QTimer>
+
 #include "ui/theme/widgets/logo.h"
 #include "ui/shell/widgets/main_view.h"
 
@@ -9,7 +11,8 @@ MainWindow::MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferenc
     : QMainWindow(parent), m_shell(shell), m_i18n(i18n), m_preferences(preferences) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Linewright"));
-  setWindowIcon(applicationIcon());
+  // The icon files are read once the first frame is up; nothing shows the icon before that.
+  QTimer::singleShot(100, this, [this] { setWindowIcon(applicationIcon()); });
   setMinimumSize(START_WIDTH, START_HEIGHT);
   resize(START_WIDTH, START_HEIGHT);
   auto* placeholder = new QWidget(this);
