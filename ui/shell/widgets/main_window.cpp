@@ -1,5 +1,8 @@
 #include "ui/shell/widgets/main_window.h"
 
+#include <QCloseEvent>
+
+#include "ui/shell/shell.h"
 #include "ui/shell/widgets/logo_mark.h"
 #include "ui/shell/widgets/main_view.h"
 
@@ -8,13 +11,31 @@ namespace linewright::ui {
 MainWindow::MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent)
     : QMainWindow(parent), m_shell(shell), m_i18n(i18n), m_preferences(preferences) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(QStringLiteral("Linewright"));
   setWindowIcon(applicationIcon());
   setMinimumSize(START_WIDTH, START_HEIGHT);
   resize(START_WIDTH, START_HEIGHT);
   auto* placeholder = new QWidget(this);
   placeholder->setObjectName(QStringLiteral("startupBackground"));
   setCentralWidget(placeholder);
+  connect(&m_shell, &Shell::unsavedChangesChanged, this, &MainWindow::showUnsavedMark);
+  showUnsavedMark(m_shell.hasUnsavedChanges());
+}
+
+void MainWindow::showUnsavedMark(bool unsaved) {
+#ifdef Q_OS_MACOS
+  setWindowTitle(QStringLiteral("Linewright[*]"));
+  setWindowModified(unsaved);
+#else
+  setWindowTitle(unsaved ? QStringLiteral("\u2022 Linewright") : QStringLiteral("Linewright"));
+#endif
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (m_closeGuard && !m_closeGuard()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 MainView* MainWindow::showMainView() {
