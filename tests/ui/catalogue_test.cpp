@@ -102,13 +102,15 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
       {"common", {"language"}},
       {"languageDialog", {"title"}},
       {"confirmationDialog", {"confirm", "cancel"}},
+      {"unsavedWork", {"closeTitle", "closeMessage", "save", "closeDiscard", "cancel", "restoreTitle",
+                       "restoreMessage", "restore", "restoreDiscard"}},
   };
   QSet<QString> expected;
   for (const auto& [group, names] : groups) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 248);
+  EXPECT_EQ(english.size(), 257);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
   // Keys with an inline default are in no catalogue, so the default shows in every language.
