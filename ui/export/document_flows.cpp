@@ -48,7 +48,6 @@ QString lengthWarningMessage(const std::vector<document::QRCodeElement>& codes, 
                  .arg(issue.length)
                  .arg(issue.maxLength);
   }
-  const QString capitalised = noun.left(1).toUpper() + noun.mid(1);
   return QStringLiteral("This %1 contains %2 QR code%3 with data exceeding the limit for their error correction level%4. ")
              .arg(noun)
              .arg(n)
@@ -57,7 +56,7 @@ QString lengthWarningMessage(const std::vector<document::QRCodeElement>& codes, 
          items.join(QStringLiteral(", ")) +
          QStringLiteral(". The %1 will load, but editing these QR codes may require adjusting the error correction "
                         "level or truncating the data. Do you want to continue?")
-             .arg(capitalised);
+             .arg(noun);
 }
 
 DocumentFlows::DocumentFlows(Shell& shell, const QString& autosaveFolder, QObject* parent)
