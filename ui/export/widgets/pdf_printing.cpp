@@ -44,7 +44,10 @@ Status printPdfPages(QPdfDocument& document, QPrinter& printer) {
       const int rows = std::min(BAND_ROWS, target.height() - top);
       QPdfDocumentRenderOptions options;
       options.setScaledSize(target);
-      options.setScaledClipRect(QRect(0, top, target.width(), rows));
+      // Qt Pdf scales a clipped render by (right - left) / width, and QRect's right() is one short
+      // of left + width: without the extra pixel each band is squeezed by one row and the page
+      // drifts upwards band by band.
+      options.setScaledClipRect(QRect(0, top, target.width() + 1, rows + 1));
       const QImage band = document.render(page - 1, QSize(target.width(), rows), options);
       if (band.isNull()) return fail("a page of the PDF could not be rendered");
       painter.drawImage(origin + QPoint(0, top), band);
