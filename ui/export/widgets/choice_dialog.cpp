@@ -40,6 +40,10 @@ ChoiceDialog::ChoiceDialog(DocumentFlows& flows, QWidget* window) : QWidget(wind
   m_title->setObjectName(QStringLiteral("choiceTitle"));
   m_title->setProperty("role", QStringLiteral("dialogTitle"));
   m_title->setWordWrap(true);
+  QFont titleFont = m_title->font();
+  titleFont.setPixelSize(measures::FONT_LG);
+  titleFont.setWeight(QFont::DemiBold);
+  m_title->setFont(titleFont);
   m_message = new QLabel(m_card);
   m_message->setObjectName(QStringLiteral("choiceMessage"));
   m_message->setProperty("role", QStringLiteral("dialogMessage"));

@@ -66,6 +66,10 @@ PrintPreviewDialog::PrintPreviewDialog(DocumentFlows& flows, I18n& i18n, QWidget
   m_title = new QLabel(m_card);
   m_title->setObjectName(QStringLiteral("printPreviewTitle"));
   m_title->setProperty("role", QStringLiteral("dialogTitle"));
+  QFont titleFont = m_title->font();
+  titleFont.setPixelSize(measures::FONT_LG);
+  titleFont.setWeight(QFont::DemiBold);
+  m_title->setFont(titleFont);
   top->addWidget(m_title, 1);
   auto button = [this](const char* name, const char* role) {
     auto* b = new QPushButton(m_card);
@@ -101,8 +105,14 @@ PrintPreviewDialog::PrintPreviewDialog(DocumentFlows& flows, I18n& i18n, QWidget
   m_document = new QPdfDocument(this);
   m_view = new QPdfView(m_body);
   m_view->setObjectName(QStringLiteral("printPreviewPdf"));
-  m_view->setPageMode(QPdfView::PageMode::MultiPage);
-  m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
+  // The template is one page, shown whole and centred; the fit is computed here because Qt 6.4's
+  // own fit-in-view leaves the bottom of the page under the viewport's edge.
+  m_view->setPageMode(QPdfView::PageMode::SinglePage);
+  m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+  m_view->setDocumentMargins(QMargins(12, 12, 12, 12));
+  m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_view->installEventFilter(this);
   m_view->setFocusPolicy(Qt::StrongFocus);
   m_view->setDocument(m_document);
   m_view->setGraphicsEffect(new QGraphicsOpacityEffect(m_view));
@@ -119,6 +129,7 @@ PrintPreviewDialog::PrintPreviewDialog(DocumentFlows& flows, I18n& i18n, QWidget
   connect(&m_flows.preview(), &PreviewController::pdfChanged, this, &PrintPreviewDialog::loadPdf);
   connect(m_document, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
     if (status != QPdfDocument::Status::Ready || m_bytes.isEmpty()) return;
+    fitPage();
     m_flows.preview().markReady();
     auto* fade = new QPropertyAnimation(m_view->graphicsEffect(), "opacity", this);
     fade->setDuration(FADE_MS);
@@ -333,7 +344,18 @@ bool PrintPreviewDialog::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void PrintPreviewDialog::fitPage() {
+  if (m_document->pageCount() < 1) return;
+  const QSizeF points = m_document->pagePointSize(0);
+  const QSize room = m_view->viewport()->size() - QSize(24, 24);
+  if (points.isEmpty() || room.isEmpty()) return;
+  const double pixelsPerPoint = m_view->logicalDpiY() / 72.0;
+  m_view->setZoomFactor(std::min(room.width() / (points.width() * pixelsPerPoint),
+                                 room.height() / (points.height() * pixelsPerPoint)));
+}
+
 bool PrintPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_view && event->type() == QEvent::Resize) fitPage();
   if (watched == m_window && isVisible() && event->type() == QEvent::Resize) cover();
   return QWidget::eventFilter(watched, event);
 }

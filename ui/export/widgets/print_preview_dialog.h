@@ -58,6 +58,8 @@ class PrintPreviewDialog : public QWidget {
   void closeDialog();
   void showState();
   void loadPdf();
+  // Zooms so the whole page fits the view.
+  void fitPage();
   void setStatus(const QString& text);
   void retranslate();
   void cover();
