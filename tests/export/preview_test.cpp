@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include "export_test_support.h"
@@ -60,7 +61,6 @@ TEST(PreviewKey, SameContentSameKeyAndEveryFieldCounts) {
 }
 
 TEST_F(PreviewTest, OpeningGeneratesAndTwoQuickEditsRegenerateOnce) {
-  preview.setDebounceMs(100);
   preview.open(withText("first"));
   EXPECT_TRUE(preview.loading());
   ASSERT_TRUE(waitFor([&] { return !preview.loading(); }));
@@ -68,17 +68,22 @@ TEST_F(PreviewTest, OpeningGeneratesAndTwoQuickEditsRegenerateOnce) {
   EXPECT_EQ(preview.loadedKey(), previewKey(withText("first")));
   EXPECT_EQ(engine.callsOf("generate_pdf").size(), 1u);
 
+  // Two edits 100 ms apart, inside the 400 ms quiet time: one regeneration, of the later document.
+  QElapsedTimer clock;
+  clock.start();
   preview.setDocument(withText("second"));
-  QTest::qWait(30);
+  QTest::qWait(100);
   preview.setDocument(withText("third"));
-  ASSERT_TRUE(waitFor([&] { return engine.callsOf("generate_pdf").size() == 2 && !preview.loading(); }));
-  QTest::qWait(250);
+  ASSERT_TRUE(waitFor([&] { return engine.callsOf("generate_pdf").size() == 2; }));
+  EXPECT_GE(clock.elapsed(), 100 + 400 - 20) << "not before the quiet time after the last edit";
+  ASSERT_TRUE(waitFor([&] { return !preview.loading(); }));
+  QTest::qWait(600);
   EXPECT_EQ(engine.callsOf("generate_pdf").size(), 2u) << "two edits within the quiet time regenerate once";
   EXPECT_EQ(preview.loadedKey(), previewKey(withText("third")));
 
   // The same document again asks nothing; Refresh regenerates at once.
   preview.setDocument(withText("third"));
-  QTest::qWait(250);
+  QTest::qWait(600);
   EXPECT_EQ(engine.callsOf("generate_pdf").size(), 2u);
   preview.refresh();
   EXPECT_EQ(engine.callsOf("generate_pdf").size(), 3u);

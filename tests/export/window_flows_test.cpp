@@ -31,6 +31,7 @@
 #include "ui/shell/widgets/header_bar.h"
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
+#include "ui/canvas/widgets/page_canvas.h"
 
 using namespace linewright::ui;
 using namespace linewright::testing;
@@ -212,6 +213,21 @@ TEST_F(WindowFlowsTest, PreviewShowsThePageKeepsFocusAndGivesItBack) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_FALSE(shell->uiState().showPrintPreview);
   EXPECT_EQ(QApplication::focusWidget(), previewButton);
+}
+
+TEST_F(WindowFlowsTest, KeyboardShortcutsSaveOpenAndPreview) {
+  view->canvas()->setFocus();
+  QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(parts.preview->isVisible());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(parts.preview->isVisible());
+  const auto dialogs = services->dialogTitles.size();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(services->dialogTitles.size(), dialogs + 1);
+  EXPECT_EQ(services->dialogTitles.back(), "Save Template");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(services->dialogTitles.size(), dialogs + 2);
+  EXPECT_EQ(services->dialogTitles.back(), "Open Template");
 }
 
 TEST_F(WindowFlowsTest, PreviewErrorsAndTheLinuxHintWhenTheViewerFails) {
