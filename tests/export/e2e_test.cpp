@@ -17,6 +17,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -58,18 +61,38 @@ QString autosavePath(const QString& home) {
 
 bool waitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
 
-// Answers the next file dialog the program opens with `path`.
+// Answers the next file dialog the program opens with `path`, typed into its file name box as a
+// person would. Qt's dialog loads its folder in the background, so the answer is repeated until
+// that dialog has closed; a message box it raises meanwhile is reported and dismissed.
 void answerNextFileDialog(const QString& path) {
   auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  auto answered = std::make_shared<QPointer<QFileDialog>>();
+  auto started = std::make_shared<bool>(false);
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, path, answered, started, clock] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      std::fprintf(stderr, "file dialog raised a message: %s\n", qPrintable(box->text()));
+      box->reject();
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    // Done once the answered dialog is gone (a later dialog belongs to the next answer).
+    if ((*started && (!*answered || dialog != *answered)) || (!dialog && clock->elapsed() > 30000)) {
+      poll->stop();
+      poll->deleteLater();
+      return;
+    }
     if (!dialog) return;
-    poll->stop();
-    poll->deleteLater();
-    dialog->selectFile(path);
-    QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+    *started = true;
+    *answered = dialog;
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name) name->setText(path);
+    else dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
   });
-  poll->start(30);
+  poll->start(50);
 }
 
 MainView* viewOf(app::Application& application) { return application.window().mainView(); }
@@ -233,6 +256,17 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Linewright"));
   QApplication qtApp(argc, argv);
   if (child) return editAndWait();
+  // A flow stuck in a nested dialog would otherwise hold the run until ctest's limit.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    std::fprintf(stderr, "end-to-end run stuck; modal window: %s\n",
+                 modal ? qPrintable(modal->metaObject()->className() + QStringLiteral(" ") + modal->windowTitle())
+                       : "none");
+    std::_Exit(1);
+  });
+  watchdog.start(240000);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -141,7 +142,8 @@ TEST(PreviewCacheEngine, TheRealEngineRendersWhatTheCanvasAsksFor) {
   c.options.transparency = 100;
   c.options.foreground_gradient = doc::GradientOptions{{10, 20, 30}, {200, 100, 0}, "diagonal"};
   cache.update({c});
-  for (int i = 0; i < 2000 && cache.busy(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // processEvents with a time limit does not wait for events: wait for the engine's answer itself.
+  QTest::qWaitFor([&] { return !cache.busy(); }, 20000);
   const QImage preview = cache.previewFor("a");
   ASSERT_FALSE(preview.isNull());
   EXPECT_EQ(preview.size(), QSize(160, 160));
