@@ -4,8 +4,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "document/template_flows.h"
 #include "ui/canvas/widgets/page_canvas.h"
+#include "ui/export/document_flows.h"
+#include "ui/export/widgets/flows_view.h"
 #include "ui/i18n/i18n.h"
 #include "ui/i18n/languages.h"
 #include "ui/i18n/widgets/language_layout.h"
@@ -45,10 +46,14 @@ Application::Application(QApplication& qtApp) : m_qtApp(qtApp) {
   m_window = std::make_unique<MainWindow>(*m_shell, *m_i18n, *m_preferences);
   auto services = std::make_shared<DesktopPlatformServices>(m_window.get());
   setPlatformServices(services);
+  m_flows = std::make_unique<DocumentFlows>(*m_shell, services->dataDir());
   connect(m_window.get(), &MainWindow::mainViewShown, this, &Application::onMainViewShown);
 }
 
 Application::~Application() {
+  // A clean end: the autosave copy and the print files go while the platform services still exist.
+  m_window->setCloseGuard(nullptr);
+  m_flows.reset();
   setI18n(nullptr);
   setPlatformServices(nullptr);
 }
@@ -64,8 +69,9 @@ void Application::start(const QString& templatePath) {
           DiagnosticLogger::instance().logError(QString::fromStdString(opened.error()));
         }
       });
-  connect(m_startup.get(), &StartupFlow::newTemplateRequested, this,
-          [this] { m_shell->replaceDocument(document::initialDocument()); });
+  connect(m_startup.get(), &StartupFlow::newTemplateRequested, m_flows.get(), &DocumentFlows::startNewFlow);
+  connect(m_startup.get(), &StartupFlow::openTemplateRequested, m_flows.get(), &DocumentFlows::startOpenFlow);
+  connect(m_startup.get(), &StartupFlow::browsePresetsRequested, m_flows.get(), &DocumentFlows::openPresetSelector);
   connect(m_startup.get(), &StartupFlow::finished, this, &Application::onStartupFinished);
   m_window->show();
   m_startup->start();
@@ -74,6 +80,8 @@ void Application::start(const QString& templatePath) {
 void Application::onStartupFinished() {
   MainView* view = m_window->showMainView();
   fadeInMainWindow(view, m_preferences->performance().motionMode(), m_preferences->performance().systemReducedMotion());
+  // Start-up has ended: work an unclean exit left behind is offered back.
+  m_flows->offerRestoreUnsavedWork();
 }
 
 void Application::onMainViewShown(MainView* view) {
@@ -84,19 +92,14 @@ void Application::onMainViewShown(MainView* view) {
       m_shell->dispatch(UiAction::setTemplateError(opened.error()));
     }
   });
+  installDocumentFlows(*m_flows, *m_window, *view, *m_i18n);
   view->canvas()->setFocus(Qt::OtherFocusReason);
   if (!m_templatePath.isEmpty()) QTimer::singleShot(0, this, &Application::openFromCommandLine);
 }
 
 void Application::openFromCommandLine() {
   const QString path = QFileInfo(std::exchange(m_templatePath, QString())).absoluteFilePath();
-  auto opened = document::openTemplateFile(path.toStdString());
-  if (!opened.ok()) {
-    m_shell->dispatch(UiAction::setTemplateError("Failed to load template: " + opened.error()));
-    return;
-  }
-  m_shell->replaceDocument(opened.value());
-  m_shell->dispatch(UiAction::setTemplateSuccess(std::string("Template loaded successfully!")));
+  m_flows->openTemplateFromPath(path);
 }
 
 }  // namespace linewright::app

@@ -9,6 +9,7 @@
 class QApplication;
 
 namespace linewright::ui {
+class DocumentFlows;
 class I18n;
 class InterfacePreferences;
 class MainWindow;
@@ -30,6 +31,8 @@ class Application : public QObject {
 
   ui::Shell& shell() const { return *m_shell; }
   ui::MainWindow& window() const { return *m_window; }
+  // New, Open, presets, Save, Export, preview, the close question and restoring unsaved work.
+  ui::DocumentFlows& flows() const { return *m_flows; }
 
  private:
   void onMainViewShown(ui::MainView* view);
@@ -41,6 +44,7 @@ class Application : public QObject {
   std::unique_ptr<ui::InterfacePreferences> m_preferences;
   std::unique_ptr<ui::Shell> m_shell;
   std::unique_ptr<ui::MainWindow> m_window;
+  std::unique_ptr<ui::DocumentFlows> m_flows;
   std::unique_ptr<ui::StartupFlow> m_startup;
   QString m_templatePath;
 };

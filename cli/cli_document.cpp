@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
+#include "document/atomic_file.h"
 #include "document/builtin_presets.h"
 #include "document/file_checks.h"
 #include "document/payload_conversion.h"
@@ -45,13 +45,11 @@ bool readArgs(const std::vector<std::string>& args, std::string& positional, std
   return true;
 }
 
+// Written beside the target and renamed over it, so a failure midway keeps the earlier file.
 Status writeBytes(const std::string& path, const void* data, std::size_t size) {
   if (const auto check = document::validateFilePath(path); !check.valid) return fail(check.error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return fail("Cannot open " + path + " for writing");
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  out.close();
-  if (!out) return fail("Cannot write " + path);
+  const Status written = document::writeFileAtomically(path, {static_cast<const char*>(data), size});
+  if (!written) return fail("Cannot write " + path + ": " + written.error());
   return {};
 }
 

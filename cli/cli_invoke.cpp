@@ -1,11 +1,11 @@
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
 #include "cli/cli_commands.h"
 #include "cli/gui_application.h"
+#include "document/atomic_file.h"
 #include "src/commands/command_router.h"
 #include "src/payload/json_text.h"
 
@@ -17,16 +17,10 @@ int failWith(const std::string& message) {
   return 1;
 }
 
+// Written beside the target and renamed over it, so a failure midway keeps the earlier file.
 bool writeFile(const std::string& path, const char* data, std::size_t size, std::string& why) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    why = "Cannot open " + path + " for writing";
-    return false;
-  }
-  out.write(data, static_cast<std::streamsize>(size));
-  out.close();
-  if (!out) {
-    why = "Cannot write " + path;
+  if (const Status written = document::writeFileAtomically(path, {data, size}); !written) {
+    why = "Cannot write " + path + ": " + written.error();
     return false;
   }
   return true;

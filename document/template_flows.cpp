@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "document/atomic_file.h"
 #include "document/file_checks.h"
 #include "document/json_text_io.h"
 #include "document/template_file.h"
@@ -69,11 +70,9 @@ FlowError FlowError::operation(const std::string& operation, std::string cause) 
 Status writeTemplateFile(const std::string& path, const std::string& text) {
   const PathCheck check = validateFilePath(path);
   if (!check.valid) return fail(pathError(check));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
+  if (Status written = writeFileAtomically(path, text); !written) {
+    return fail("Failed to write template file: " + written.error());
+  }
   return {};
 }
 
@@ -84,13 +83,14 @@ Status writeTextPieces(const std::string& path,
                        const std::function<void(const std::function<void(std::string_view)>&)>& write) {
   const PathCheck check = validateFilePath(path);
   if (!check.valid) return fail(pathError(check));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
-  write([&out](std::string_view piece) {
-    if (out) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-  });
-  out.close();
-  if (!out) return fail("Failed to write template file: " + std::string(std::strerror(errno)));
+  // A full disk or a crash midway leaves the previous file as it was: the text goes to a
+  // temporary file that replaces the old one only once it is complete.
+  AtomicFile out;
+  if (Status opened = out.open(path); !opened) return fail("Failed to write template file: " + opened.error());
+  write([&out](std::string_view piece) { out.write(piece); });
+  if (Status committed = out.commit(); !committed) {
+    return fail("Failed to write template file: " + committed.error());
+  }
   return {};
 }
 

@@ -63,7 +63,8 @@ FlowResult<TemplateDocument> loadTemplate(FileDialogs& dialogs);
 // Failure: the unwrapped message (e.g. "Invalid template preset file format"); reading
 // failures name the file: "Failed to read template file: {path}: {reason}".
 Result<TemplateDocument> openTemplateFile(const std::string& path);
-// The save flow after the dialog: path check, then the text replaces any file at `path`.
+// The save flow after the dialog: path check, then the text replaces any file at `path` in one
+// step (temporary file and rename); a failure leaves the earlier file as it was.
 Status writeTemplateFile(const std::string& path, const std::string& text);
 // The same, writing the serialised preset's text piece by piece.
 Status writeTemplateFile(const std::string& path, const nlohmann::ordered_json& preset);

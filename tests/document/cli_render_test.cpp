@@ -161,3 +161,31 @@ TEST(CliRender, ListsPresetsAndRefusesBadInput) {
             std::string::npos)
       << f.err;
 }
+
+// The outputs of render, preset and invoke replace an earlier file only once they are complete:
+// a run stopped by the file-size limit midway (as a crash or a full disk would stop it) leaves
+// the earlier PDF as it was.
+TEST(CliRender, OutputStoppedMidwayKeepsTheEarlierFile) {
+  const std::string source = tempPath("midway.json");
+  writeText(source, templateFileText(serializeTemplate(everyKind())));
+  const std::string pdf = tempPath("midway.pdf");
+  const std::string earlier = "%PDF-1.4 earlier good file\n";
+  writeText(pdf, earlier);
+  // 2 KB is far below the PDF's size; the process is stopped by SIGXFSZ while it writes.
+  const auto stopped = runProcess("prlimit", {"--fsize=2048", "--", CLI, "render", source, "-o", pdf});
+  EXPECT_NE(stopped.exitCode, 0);
+  const auto kept = readBytes(pdf);
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), earlier);
+
+  const std::string json = tempPath("midway-preset.json");
+  writeText(json, "{\"earlier\": true}");
+  const auto preset = runProcess("prlimit", {"--fsize=100", "--", CLI, "preset", "spacious", "-o", json});
+  EXPECT_NE(preset.exitCode, 0);
+  const auto keptJson = readBytes(json);
+  EXPECT_EQ(std::string(keptJson.begin(), keptJson.end()), "{\"earlier\": true}");
+
+  // Unhindered, the same command replaces the file.
+  const auto done = runProcess(CLI, {"render", source, "-o", pdf});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  EXPECT_EQ(linewright::testing::qpdfProblems(readBytes(pdf)), "");
+}

@@ -350,6 +350,44 @@ TEST_F(ShellTest, ReplaceDocumentRestartsHistoryAndSelectsTheFirstCode) {
   EXPECT_EQ(shell.uiState().qrOptions.data, "");
 }
 
+// Unsaved changes are a comparison of content with the saved state, not a count of edits.
+TEST_F(ShellTest, UnsavedChangesFollowTheContentAgainstTheSavedState) {
+  QSignalSpy flips(&shell, &Shell::unsavedChangesChanged);
+  EXPECT_FALSE(shell.hasUnsavedChanges());
+  shell.handleAddText();
+  EXPECT_TRUE(shell.hasUnsavedChanges());
+  shell.setLineSpacing(12);
+  shell.undo();
+  shell.undo();
+  EXPECT_FALSE(shell.hasUnsavedChanges()) << "undoing back to the started state counts as unchanged";
+  shell.redo();
+  shell.markSaved();
+  EXPECT_FALSE(shell.hasUnsavedChanges());
+  shell.undo();
+  EXPECT_TRUE(shell.hasUnsavedChanges()) << "undoing past the saved state is a change too";
+  shell.redo();
+  EXPECT_FALSE(shell.hasUnsavedChanges());
+  EXPECT_EQ(flips.size(), 6);
+
+  // A drag moves the element away and back: unchanged at the end.
+  const auto start = shell.document().textElements[0].position;
+  shell.setDragging(true);
+  shell.handleUpdateTextPosition(0, start.x + 5, start.y);
+  EXPECT_TRUE(shell.hasUnsavedChanges());
+  shell.handleUpdateTextPosition(0, start.x, start.y);
+  shell.setDragging(false);
+  EXPECT_FALSE(shell.hasUnsavedChanges());
+
+  // Opening replaces the saved state; restored work keeps the empty document as its saved state.
+  doc::TemplateDocument opened = doc::initialDocument();
+  opened.settings.lineSpacing = 8;
+  shell.replaceDocument(opened);
+  EXPECT_FALSE(shell.hasUnsavedChanges());
+  shell.replaceDocument(opened);
+  shell.markSaved(doc::initialDocument());
+  EXPECT_TRUE(shell.hasUnsavedChanges());
+}
+
 TEST_F(ShellTest, HistorySynchronisationFailuresAreLoggedAndLeaveTheDocument) {
   struct Case {
     SyncStage stage;

@@ -105,6 +105,8 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
       {"common", {"language"}},
       {"languageDialog", {"title"}},
       {"confirmationDialog", {"confirm", "cancel"}},
+      {"unsavedWork", {"closeTitle", "closeMessage", "save", "closeDiscard", "cancel", "restoreTitle",
+                       "restoreMessage", "restore", "restoreDiscard"}},
   };
   QSet<QString> expected;
   for (const auto& [group, names] : groups) {

@@ -27,8 +27,26 @@ double roundTo(double value, double scale) { return std::round(value * scale) / 
 
 }  // namespace
 
-Shell::Shell(QObject* parent) : QObject(parent), m_document(document::initialDocument()), m_history(m_document) {
+Shell::Shell(QObject* parent)
+    : QObject(parent), m_document(document::initialDocument()), m_history(m_document), m_saved(m_document) {
   m_lastSynced = m_history.current();
+  // Every change of the live document is announced through documentChanged, so that is where
+  // the comparison with the saved state runs.
+  connect(this, &Shell::documentChanged, this, &Shell::updateUnsaved);
+}
+
+void Shell::markSaved() { markSaved(m_document); }
+
+void Shell::markSaved(const document::TemplateDocument& state) {
+  m_saved = state;
+  updateUnsaved();
+}
+
+void Shell::updateUnsaved() {
+  const bool unsaved = !document::deepEqual(m_document, m_saved);
+  if (unsaved == m_unsaved) return;
+  m_unsaved = unsaved;
+  emit unsavedChangesChanged(unsaved);
 }
 
 document::PositionBounds Shell::positionBounds() const { return document::positionBounds(m_document.settings.margins); }
@@ -190,6 +208,7 @@ void Shell::syncFromHistory() {
 
 void Shell::replaceDocument(const document::TemplateDocument& next) {
   m_document = next;
+  m_saved = next;
   m_history.restart(m_document);
   m_lastSynced = m_history.current();
   setSelection({});

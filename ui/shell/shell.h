@@ -103,6 +103,14 @@ class Shell : public QObject {
   // QR code selected (and the editor's options taken from it) or nothing selected.
   void replaceDocument(const document::TemplateDocument& next);
 
+  // Unsaved changes: the live document compared by content with the state last saved, opened or
+  // newly started (replaceDocument sets it), so undoing back to that state counts as unchanged.
+  bool hasUnsavedChanges() const { return m_unsaved; }
+  // The live document becomes the saved state.
+  void markSaved();
+  // `state` becomes the saved state (e.g. the empty document under restored, never-saved work).
+  void markSaved(const document::TemplateDocument& state);
+
   // The confirmation dialog's pending action: one at a time, a new request replaces it.
   void requestConfirmation(const ConfirmationRequest& request, std::function<void()> onConfirm);
   const std::optional<ConfirmationRequest>& pendingConfirmation() const { return m_pending; }
@@ -120,6 +128,7 @@ class Shell : public QObject {
   void confirmationRequested();
   void confirmationClosed();
   void gestureChanged(bool running);
+  void unsavedChangesChanged(bool unsaved);
 
  private:
   void commit(document::TemplateDocument next);
@@ -130,6 +139,7 @@ class Shell : public QObject {
   void addElement(ElementKind kind);
   void requestDeletion(ElementKind kind, int index);
   bool applying() const { return m_applyingDepth > 0; }
+  void updateUnsaved();
 
   document::TemplateDocument m_document;
   document::EditHistory m_history;
@@ -144,6 +154,8 @@ class Shell : public QObject {
   std::function<void()> m_pendingAction;
   std::function<void(double, double)> m_storeWidths;
   SyncStage m_failStage = SyncStage::None;
+  document::TemplateDocument m_saved;
+  bool m_unsaved = false;
 };
 
 }  // namespace linewright::ui

@@ -1,7 +1,9 @@
 #include "ui/shell/widgets/main_window.h"
 
+#include <QCloseEvent>
 #include <QTimer>
 
+#include "ui/shell/shell.h"
 #include "ui/theme/widgets/logo.h"
 #include "ui/shell/widgets/main_view.h"
 
@@ -18,6 +20,25 @@ MainWindow::MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferenc
   auto* placeholder = new QWidget(this);
   placeholder->setObjectName(QStringLiteral("startupBackground"));
   setCentralWidget(placeholder);
+  connect(&m_shell, &Shell::unsavedChangesChanged, this, &MainWindow::showUnsavedMark);
+  showUnsavedMark(m_shell.hasUnsavedChanges());
+}
+
+void MainWindow::showUnsavedMark(bool unsaved) {
+#ifdef Q_OS_MACOS
+  setWindowTitle(QStringLiteral("Linewright[*]"));
+  setWindowModified(unsaved);
+#else
+  setWindowTitle(unsaved ? QStringLiteral("\u2022 Linewright") : QStringLiteral("Linewright"));
+#endif
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (m_closeGuard && !m_closeGuard()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 MainView* MainWindow::showMainView() {

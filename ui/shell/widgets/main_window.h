@@ -4,6 +4,7 @@
 // the main view with the header, sidebars and canvas.
 
 #include <QMainWindow>
+#include <functional>
 
 namespace linewright::ui {
 
@@ -20,16 +21,27 @@ class MainWindow : public QMainWindow {
   MainView* showMainView();
   MainView* mainView() const { return m_view; }
 
+  // Asked before the window closes; false keeps it open (the guard then asks the user and closes
+  // the window itself once it may). None: the window always closes.
+  void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
   static constexpr int START_WIDTH = 1200, START_HEIGHT = 800;
 
  signals:
   void mainViewShown(linewright::ui::MainView* view);
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // "• Linewright" while the document has unsaved changes (macOS: the native mark instead).
+  void showUnsavedMark(bool unsaved);
+
   Shell& m_shell;
   I18n& m_i18n;
   InterfacePreferences& m_preferences;
   MainView* m_view = nullptr;
+  std::function<bool()> m_closeGuard;
 };
 
 }  // namespace linewright::ui

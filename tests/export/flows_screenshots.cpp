@@ -1,0 +1,185 @@
+// Writes pictures of the document flows kept under docs/screenshots/: the print preview with a page
+// shown, the "Load Template", "Load Preset" and data-length questions, the question before closing
+// and the offer to restore unsaved work, in the light and dark themes (the preview in Arabic too).
+//   flows_screenshots <output folder>
+// The window, the shell, the flows and the engine are the program's own; run under Xvfb or offscreen.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "document/template_file.h"
+#include "ui/canvas/qr_preview_cache.h"
+#include "ui/canvas/widgets/page_canvas.h"
+#include "ui/export/document_flows.h"
+#include "ui/export/preview_controller.h"
+#include "ui/export/widgets/flows_view.h"
+#include "ui/export/widgets/print_preview_dialog.h"
+#include "ui/i18n/i18n.h"
+#include "ui/i18n/widgets/language_layout.h"
+#include "ui/platform/platform_services.h"
+#include "ui/preferences/preference_store.h"
+#include "ui/preferences/theme_setting.h"
+#include "ui/preferences/widgets/interface_preferences.h"
+#include "ui/shell/shell.h"
+#include "ui/shell/widgets/main_view.h"
+#include "ui/shell/widgets/main_window.h"
+
+using namespace linewright::ui;
+namespace doc = linewright::document;
+
+namespace {
+
+doc::TemplateDocument letterPage() {
+  doc::TemplateDocument page = doc::initialDocument();
+  doc::QRCodeElement code;
+  code.id = "qr-1";
+  code.options.data = "https://example.org/letters";
+  code.options.size = 150;
+  code.options.foreground_color = {76, 29, 149};
+  code.options.shape = "rounded";
+  code.options.corner_style = "rounded";
+  code.position = {130, 200};
+  page.qrCodeElements.push_back(code);
+  doc::TextElement greeting;
+  greeting.id = "text-1";
+  greeting.text = "Dear friend,";
+  greeting.font = "Lora";
+  greeting.font_size = 28;
+  greeting.color = {40, 40, 60};
+  greeting.position = {6, 228};
+  page.textElements.push_back(greeting);
+  doc::TextElement address;
+  address.id = "text-2";
+  address.text = "12 Garden Lane, Springfield";
+  address.font = "Raleway";
+  address.font_size = 11;
+  address.color = {90, 90, 110};
+  address.position = {6, 244};
+  page.textElements.push_back(address);
+  page.watermark = doc::Watermark{"DRAFT", 72, {128, 128, 128}, 0.3, 45};
+  return page;
+}
+
+void settle(int ms = 600) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+  QDir().mkpath(out);
+
+  MemoryPreferenceStore store;
+  I18n i18n(store);
+  i18n.initI18n({"en"});
+  setI18n(&i18n);
+  installLanguageLayout(app, i18n);
+  InterfacePreferences preferences(app, store);
+  auto services = std::make_shared<FakePlatformServices>();
+  setPlatformServices(services);
+
+  int written = 0;
+  auto save = [&](QWidget& window, const QString& name) {
+    const QString file = QStringLiteral("%1/%2.png").arg(out, name);
+    if (window.grab().save(file)) {
+      ++written;
+      std::printf("%s\n", qPrintable(file));
+    }
+  };
+
+  struct Variant {
+    const char* name;
+    ThemePreference theme;
+    const char* language;
+  };
+  const Variant variants[] = {{"light", ThemePreference::Light, "en"},
+                              {"dark", ThemePreference::Dark, "en"},
+                              {"arabic", ThemePreference::Light, "ar"}};
+  for (const Variant& v : variants) {
+    const QString suffix = QString::fromLatin1(v.name);
+    i18n.changeLanguage(QString::fromLatin1(v.language));
+    Shell shell;
+    MainWindow window(shell, i18n, preferences);
+    DocumentFlows flows(shell, QString());
+    MainView* view = window.showMainView();
+    FlowsView parts = installDocumentFlows(flows, window, *view, i18n);
+    preferences.headerShown();
+    preferences.theme().setPreference(v.theme);
+    shell.replaceDocument(letterPage());
+    window.show();
+    settle(1500);
+
+    // The print preview with the page shown.
+    flows.openPreview();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000 && parts.preview->pdfDocument()->status() != QPdfDocument::Status::Ready) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    settle(700);  // past the fade-in
+    save(window, "print-preview-" + suffix);
+    flows.closePreview();
+    if (QLatin1String(v.language) == QLatin1String("ar")) {
+      window.setCloseGuard(nullptr);
+      continue;
+    }
+
+    // The questions of the header's flows.
+    flows.startOpenFlow();
+    settle(200);
+    save(window, "confirm-load-template-" + suffix);
+    shell.cancelPending();
+    flows.loadPreset(QStringLiteral("compact"));
+    settle(200);
+    save(window, "confirm-load-preset-" + suffix);
+    shell.cancelPending();
+    doc::TemplateDocument longData = doc::initialDocument();
+    doc::QRCodeElement code;
+    code.id = "qr-long";
+    code.options.data = std::string(1300, 'x');
+    code.options.error_correction = "H";
+    longData.qrCodeElements.push_back(code);
+    const std::string text = doc::templateFileText(doc::serializeTemplate(longData));
+    services->files[QStringLiteral("/home/user/long.json")] = QByteArray::fromStdString(text);
+    flows.openTemplateFromPath(QStringLiteral("/home/user/long.json"));
+    settle(200);
+    save(window, "confirm-qr-data-length-" + suffix);
+    shell.cancelPending();
+
+    // Closing with unsaved changes, and the offer after an unclean exit.
+    shell.setLineSpacing(12);
+    window.close();
+    settle(200);
+    save(window, "question-save-changes-" + suffix);
+    flows.answerChoice(0);
+    QTemporaryDir folder;
+    {
+      QFile copy(QDir(folder.path()).filePath(QStringLiteral("autosave.json")));
+      copy.open(QIODevice::WriteOnly);
+      copy.write(QByteArray::fromStdString(doc::templateFileText(doc::serializeTemplate(letterPage()))));
+    }
+    Shell restoreShell;
+    MainWindow restoreWindow(restoreShell, i18n, preferences);
+    DocumentFlows restoreFlows(restoreShell, folder.path());
+    MainView* restoreView = restoreWindow.showMainView();
+    installDocumentFlows(restoreFlows, restoreWindow, *restoreView, i18n);
+    restoreWindow.show();
+    settle(800);
+    restoreFlows.offerRestoreUnsavedWork();
+    settle(200);
+    save(restoreWindow, "question-restore-unsaved-work-" + suffix);
+    restoreWindow.setCloseGuard(nullptr);
+    window.setCloseGuard(nullptr);
+  }
+  setPlatformServices(nullptr);
+  return written == 13 ? 0 : 1;
+}

@@ -1,0 +1,310 @@
+#include "ui/export/document_flows.h"
+
+#include "document/builtin_presets.h"
+#include "document/file_checks.h"
+#include "document/payload_conversion.h"
+#include "document/template_file.h"
+#include "document/validation.h"
+#include "ui/diagnostics/diagnostic_logger.h"
+#include "ui/diagnostics/error_wording.h"
+#include "ui/export/autosave.h"
+#include "ui/export/preview_controller.h"
+#include "ui/export/print_files.h"
+#include "ui/i18n/i18n.h"
+#include "ui/platform/platform_services.h"
+#include "ui/shell/shell.h"
+
+namespace linewright::ui {
+
+namespace {
+
+const FileFilter TEMPLATE_FILTER{QStringLiteral("Template Preset"), {QString::fromLatin1(JSON_FILE_EXTENSION)}};
+
+bool holdsElements(const document::TemplateDocument& d) {
+  return !d.qrCodeElements.empty() || !d.textElements.empty() || !d.imageElements.empty();
+}
+
+ErrorPtr operationError(const QString& operation, const QString& cause) {
+  return std::make_shared<OperationError>(QStringLiteral("Failed to %1: %2").arg(operation, cause),
+                                          std::make_shared<UiError>(cause));
+}
+
+QString pathError(const document::PathCheck& check) {
+  return check.error.empty() ? QStringLiteral("Invalid file path") : QString::fromStdString(check.error);
+}
+
+}  // namespace
+
+QString flowErrorText(const QString& message) { return formatErrorMessage(enhanceErrorMessage(message)); }
+
+QString lengthWarningMessage(const std::vector<document::QRCodeElement>& codes, const QString& noun) {
+  const document::QRLengthsCheck check = document::validateQRCodeLengths(codes);
+  if (!check.hasIssues || check.issues.empty()) return {};
+  const qsizetype n = qsizetype(check.issues.size());
+  QStringList items;
+  for (const auto& issue : check.issues) {
+    items << QStringLiteral("QR code (%1): %2 chars (limit: %3)")
+                 .arg(QString::fromStdString(issue.level))
+                 .arg(issue.length)
+                 .arg(issue.maxLength);
+  }
+  return QStringLiteral("This %1 contains %2 QR code%3 with data exceeding the limit for their error correction level%4. ")
+             .arg(noun)
+             .arg(n)
+             .arg(n > 1 ? QStringLiteral("s") : QString())
+             .arg(n > 1 ? QStringLiteral("s") : QString()) +
+         items.join(QStringLiteral(", ")) +
+         QStringLiteral(". The %1 will load, but editing these QR codes may require adjusting the error correction "
+                        "level or truncating the data. Do you want to continue?")
+             .arg(noun);
+}
+
+DocumentFlows::DocumentFlows(Shell& shell, const QString& autosaveFolder, QObject* parent)
+    : QObject(parent),
+      m_shell(shell),
+      m_preview(std::make_unique<PreviewController>()),
+      m_printFiles(std::make_unique<PrintFileManager>()),
+      m_autosave(std::make_unique<Autosave>(shell, autosaveFolder)) {
+  connect(&m_shell, &Shell::documentChanged, this, &DocumentFlows::documentChanged);
+}
+
+DocumentFlows::~DocumentFlows() = default;
+
+void DocumentFlows::documentChanged() {
+  if (m_preview->isOpen()) m_preview->setDocument(document::buildTemplatePayload(m_shell.document()));
+}
+
+// ---- Questions ---------------------------------------------------------------------------------
+
+void DocumentFlows::ask(ChoiceRequest request, std::function<void(int)> answered) {
+  m_choice = std::move(request);
+  m_choiceAction = std::move(answered);
+  emit choiceRequested();
+}
+
+void DocumentFlows::answerChoice(int answer) {
+  if (!m_choice) return;
+  const bool known = answer >= 0 && answer < m_choice->answers.size();
+  auto action = std::exchange(m_choiceAction, nullptr);
+  m_choice.reset();
+  emit choiceClosed();
+  if (known && action) action(answer);
+}
+
+// ---- New and Open ------------------------------------------------------------------------------
+
+void DocumentFlows::startNewFlow() {
+  m_shell.replaceDocument(document::initialDocument());
+}
+
+void DocumentFlows::startOpenFlow() {
+  if (!holdsElements(m_shell.document())) {
+    runOpenDialog();
+    return;
+  }
+  m_shell.requestConfirmation(
+      ConfirmationRequest{"Load Template",
+                          "Loading a template will replace your current template. All unsaved changes will be lost. "
+                          "Are you sure you want to continue?",
+                          "Load", "Cancel", ConfirmationStyle::Warning},
+      [this] { runOpenDialog(); });
+}
+
+void DocumentFlows::runOpenDialog() {
+  m_shell.dispatch(UiAction::setIsLoadingTemplate(true));
+  m_shell.dispatch(UiAction::setTemplateError(std::nullopt));
+  m_shell.dispatch(UiAction::setTemplateSuccess(std::nullopt));
+  PlatformServices* services = platformServices();
+  const QStringList paths =
+      services ? services->openFileDialog(QStringLiteral("Open Template"), TEMPLATE_FILTER, false) : QStringList();
+  if (!services) {
+    m_shell.dispatch(UiAction::setIsLoadingTemplate(false));
+    showTemplateError(QStringLiteral("Template load failed"),
+                      operationError(QStringLiteral("load template"), QStringLiteral("File dialogs are not available")));
+    return;
+  }
+  if (paths.size() != 1 || paths.front().isEmpty()) {  // "Template load was cancelled by user": silent
+    m_shell.dispatch(UiAction::setIsLoadingTemplate(false));
+    return;
+  }
+  openTemplateFromPath(paths.front());
+}
+
+void DocumentFlows::openTemplateFromPath(const QString& path) {
+  m_shell.dispatch(UiAction::setIsLoadingTemplate(true));
+  m_shell.dispatch(UiAction::setTemplateError(std::nullopt));
+  m_shell.dispatch(UiAction::setTemplateSuccess(std::nullopt));
+  auto failed = [this](const QString& cause) {
+    m_shell.dispatch(UiAction::setIsLoadingTemplate(false));
+    showTemplateError(QStringLiteral("Template load failed"), operationError(QStringLiteral("load template"), cause));
+  };
+  const document::PathCheck check = document::validateFilePath(path.toStdString());
+  if (!check.valid) return failed(pathError(check));
+  PlatformServices* services = platformServices();
+  if (!services) return failed(QStringLiteral("File access is not available"));
+  const Result<QByteArray> text = services->readFile(path);
+  if (!text) return failed(QStringLiteral("Failed to read template file: ") + QString::fromStdString(text.error()));
+  auto decoded = document::decodeTemplateText(std::string_view(text->constData(), std::size_t(text->size())));
+  if (!decoded) return failed(QString::fromStdString(decoded.error()));
+  applyLoaded(decoded.value(), QStringLiteral("Template loaded successfully!"), false);
+}
+
+void DocumentFlows::applyLoaded(const document::TemplateDocument& loaded, const QString& successMessage, bool preset) {
+  const QString warning = lengthWarningMessage(loaded.qrCodeElements,
+                                               preset ? QStringLiteral("preset") : QStringLiteral("template"));
+  m_shell.dispatch(UiAction::setIsLoadingTemplate(false));
+  auto apply = [this, loaded, successMessage] {
+    m_shell.replaceDocument(loaded);
+    m_shell.dispatch(UiAction::setTemplateSuccess(successMessage.toStdString()));
+  };
+  if (warning.isEmpty()) {
+    apply();
+    return;
+  }
+  m_shell.requestConfirmation(ConfirmationRequest{"QR Code Data Length Warning", warning.toStdString(), "Continue",
+                                                  "Cancel", ConfirmationStyle::Warning},
+                              apply);
+}
+
+// ---- Presets -----------------------------------------------------------------------------------
+
+void DocumentFlows::loadPreset(const QString& name) {
+  auto run = [this, name] {
+    m_shell.dispatch(UiAction::setTemplateError(std::nullopt));
+    m_shell.dispatch(UiAction::setTemplateSuccess(std::nullopt));
+    const std::string key = name.toStdString();
+    auto loaded = document::loadBuiltinPreset(key);
+    if (!loaded) {
+      showTemplateError(QStringLiteral("Preset load failed"),
+                        std::make_shared<UiError>(QString::fromStdString(loaded.error())));
+      return;
+    }
+    QString success = QStringLiteral("Loaded preset: ") + name;
+    if (const auto meta = document::getPresetMetadata(key); meta && !meta->description.empty()) {
+      success += QStringLiteral(" - ") + QString::fromStdString(meta->description);
+    }
+    applyLoaded(loaded.value(), success, true);
+  };
+  if (!holdsElements(m_shell.document())) {
+    run();
+    return;
+  }
+  m_shell.requestConfirmation(
+      ConfirmationRequest{"Load Preset",
+                          ("Loading preset \"" + name + "\" will replace your current template. All unsaved changes "
+                                                        "will be lost. Are you sure you want to continue?")
+                              .toStdString(),
+                          "Load", "Cancel", ConfirmationStyle::Warning},
+      run);
+}
+
+// ---- Save --------------------------------------------------------------------------------------
+
+SaveOutcome DocumentFlows::saveTemplate() {
+  m_shell.dispatch(UiAction::setIsSavingTemplate(true));
+  m_shell.dispatch(UiAction::setTemplateError(std::nullopt));
+  m_shell.dispatch(UiAction::setTemplateSuccess(std::nullopt));
+  const document::TemplateDocument saved = m_shell.document();
+  const nlohmann::ordered_json preset = document::serializeTemplate(saved);
+  auto done = [this](SaveOutcome outcome) {
+    m_shell.dispatch(UiAction::setIsSavingTemplate(false));
+    return outcome;
+  };
+  auto failed = [this, &done](const QString& cause) {
+    showTemplateError(QStringLiteral("Template save failed"), operationError(QStringLiteral("save template"), cause));
+    return done(SaveOutcome::Failed);
+  };
+  PlatformServices* services = platformServices();
+  if (!services) return failed(QStringLiteral("File dialogs are not available"));
+  const auto path = services->saveFileDialog(QStringLiteral("Save Template"), TEMPLATE_FILTER,
+                                             QString::fromLatin1(document::DEFAULT_PRESET_FILENAME));
+  if (!path) return done(SaveOutcome::Cancelled);  // "Template save was cancelled by user": silent
+  const document::PathCheck check = document::validateFilePath(path->toStdString());
+  if (!check.valid) return failed(pathError(check));
+  const std::string text = document::templateFileText(preset);
+  const Status written = services->writeFile(*path, QByteArray(text.data(), qsizetype(text.size())));
+  if (!written) return failed(QStringLiteral("Failed to write template file: ") + QString::fromStdString(written.error()));
+  m_shell.markSaved(saved);
+  m_shell.dispatch(UiAction::setTemplateSuccess(std::string("Template saved successfully!")));
+  return done(SaveOutcome::Saved);
+}
+
+// ---- Export and preview --------------------------------------------------------------------------
+
+void DocumentFlows::exportPdf() {
+  if (m_shell.uiState().isExporting) return;
+  m_shell.dispatch(UiAction::setIsExporting(true));
+  m_shell.dispatch(UiAction::setExportError(std::nullopt));
+  m_shell.dispatch(UiAction::setExportSuccess(false));
+  exportPDF(document::buildTemplatePayload(m_shell.document()), m_exportOptions, this, [this](ErrorPtr error) {
+    if (!error) {
+      m_shell.dispatch(UiAction::setExportSuccess(true));
+    } else if (!isCancellation(error)) {
+      logError(QStringLiteral("PDF export failed"), error.get());
+      m_shell.dispatch(UiAction::setExportError(flowErrorText(error->message()).toStdString()));
+    }
+    m_shell.dispatch(UiAction::setIsExporting(false));
+  });
+}
+
+void DocumentFlows::openPreview() {
+  if (m_preview->isOpen()) return;
+  m_shell.dispatch(UiAction::setShowPrintPreview(true));
+  m_preview->open(document::buildTemplatePayload(m_shell.document()));
+}
+
+void DocumentFlows::closePreview() {
+  if (!m_preview->isOpen() && !m_shell.uiState().showPrintPreview) return;
+  m_preview->close();
+  m_shell.dispatch(UiAction::setShowPrintPreview(false));
+}
+
+void DocumentFlows::showTemplateError(const QString& logLine, const ErrorPtr& error) {
+  logError(logLine, error.get());
+  m_shell.dispatch(UiAction::setTemplateError(flowErrorText(error->message()).toStdString()));
+}
+
+// ---- Closing and restoring ---------------------------------------------------------------------
+
+bool DocumentFlows::allowClose() {
+  if (m_closeApproved || !m_shell.hasUnsavedChanges()) return true;
+  if (m_choice) return false;  // the question is already open
+  ask(ChoiceRequest{lookUp(QStringLiteral("unsavedWork.closeTitle")),
+                    lookUp(QStringLiteral("unsavedWork.closeMessage")),
+                    {lookUp(QStringLiteral("unsavedWork.cancel")), lookUp(QStringLiteral("unsavedWork.closeDiscard")),
+                     lookUp(QStringLiteral("unsavedWork.save"))},
+                    0},
+      [this](int answer) {
+        if (answer == 0) return;  // Cancel: the window stays
+        if (answer == 2 && saveTemplate() != SaveOutcome::Saved) return;
+        m_closeApproved = true;
+        emit closeApproved();
+      });
+  return false;
+}
+
+void DocumentFlows::offerRestoreUnsavedWork() {
+  if (!m_autosave->hasLeftover()) return;
+  auto restored = m_autosave->readLeftover();
+  if (!restored) {
+    logWarning(QStringLiteral("Unsaved work from the last run could not be restored and was discarded: ") +
+               QString::fromStdString(restored.error()));
+    m_autosave->resolveLeftover(true);
+    return;
+  }
+  ask(ChoiceRequest{lookUp(QStringLiteral("unsavedWork.restoreTitle")),
+                    lookUp(QStringLiteral("unsavedWork.restoreMessage")),
+                    {lookUp(QStringLiteral("unsavedWork.restoreDiscard")), lookUp(QStringLiteral("unsavedWork.restore"))},
+                    -1},
+      [this, work = restored.value()](int answer) {
+        if (answer == 1) {
+          // The work was never saved: the state before it stays the saved one, so it counts as unsaved.
+          const document::TemplateDocument before = m_shell.document();
+          m_shell.replaceDocument(work);
+          m_shell.markSaved(before);
+        }
+        m_autosave->resolveLeftover(answer != 1);
+      });
+}
+
+}  // namespace linewright::ui
