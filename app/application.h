@@ -33,6 +33,8 @@ class Application : public QObject {
   ui::MainWindow& window() const { return *m_window; }
   // New, Open, presets, Save, Export, preview, the close question and restoring unsaved work.
   ui::DocumentFlows& flows() const { return *m_flows; }
+  // The start-up screens (null before start()).
+  ui::StartupFlow* startup() const { return m_startup.get(); }
 
  private:
   void onMainViewShown(ui::MainView* view);

@@ -11,6 +11,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+
+#include "ui/startup/language_selection_dialog.h"
+#include "ui/startup/start_screen.h"
+#include "ui/startup/startup_flow.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -97,6 +101,22 @@ void answerNextFileDialog(const QString& path) {
 
 MainView* viewOf(app::Application& application) { return application.window().mainView(); }
 
+// The launch sequence as a person goes through it: the splash and the video play, English is
+// chosen in the language dialog, then the start screen's `choose` button ends start-up.
+void passStartUp(app::Application& application, QPushButton* (StartScreen::*choose)() const = &StartScreen::newButton) {
+  StartupFlow* flow = application.startup();
+  ASSERT_NE(flow, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return flow->languageDialog(); }, 60000)) << "the splash and the video end";
+  QTest::qWait(50);
+  QPushButton* english = flow->languageDialogWidget()->findChild<QPushButton*>(QStringLiteral("languageButton"));
+  ASSERT_NE(english, nullptr);
+  QTest::mouseClick(english, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return flow->startScreen() && flow->startScreenWidget(); }, 5000));
+  QTest::qWait(50);
+  QTest::mouseClick((flow->startScreenWidget()->*choose)(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return application.window().mainView() != nullptr; }, 5000));
+}
+
 template <class T>
 T* find(QWidget* root, const char* name) {
   return root->findChild<T*>(QString::fromLatin1(name));
@@ -113,6 +133,7 @@ std::vector<std::uint8_t> readBytes(const QString& path) {
 int editAndWait() {
   app::Application application(*qApp);
   application.start(QString());
+  passStartUp(application);
   QTest::qWait(200);
   QPushButton* add = viewOf(application)->leftSidebar()->paletteButton(ElementKind::Text);
   QTest::mouseClick(add, Qt::LeftButton);
@@ -127,6 +148,7 @@ TEST(EndToEnd, PresetExportSaveAndOpenThroughTheHeader) {
   QTemporaryDir out;
   app::Application application(*qApp);
   application.start(QString());
+  passStartUp(application);
   MainView* view = viewOf(application);
   ASSERT_NE(view, nullptr);
   Shell& shell = application.shell();
@@ -221,6 +243,7 @@ TEST(EndToEnd, AKilledProgramOffersItsEditBack) {
   {
     app::Application application(*qApp);
     application.start(QString());
+    passStartUp(application, &StartScreen::closeButton);
     MainView* view = viewOf(application);
     auto* question = find<ChoiceDialog>(view, "choiceDialog");
     ASSERT_NE(question, nullptr);
