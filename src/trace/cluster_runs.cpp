@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace linewright::engine::trace {
 namespace {
 
@@ -33,11 +37,21 @@ std::uint32_t loadPixel(const std::uint8_t* p) {
   return v;
 }
 
-// How many pixels from x on (x < w) hold exactly the bytes of pixel x; compared two at a time.
+// How many pixels from x on (x < w) hold exactly the bytes of pixel x. Flat areas are the rule in
+// a logo, so they are compared eight pixels at a time where the processor can, else two.
 std::uint32_t sameBytesRun(const std::uint8_t* row, std::uint32_t x, std::uint32_t w) {
   const std::uint32_t pixel = loadPixel(row + 4 * std::size_t(x));
-  const std::uint64_t pair = std::uint64_t(pixel) | (std::uint64_t(pixel) << 32);
   std::uint32_t i = x + 1;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(int(pixel));
+  for (; w - i >= 8; i += 8) {
+    const auto* at = reinterpret_cast<const __m128i*>(row + 4 * std::size_t(i));
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at), four),
+                                       _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), four));
+    if (_mm_movemask_epi8(same) != 0xFFFF) break;
+  }
+#endif
+  const std::uint64_t pair = std::uint64_t(pixel) | (std::uint64_t(pixel) << 32);
   for (; w - i >= 2; i += 2) {
     std::uint64_t two;
     std::memcpy(&two, row + 4 * std::size_t(i), sizeof two);

@@ -278,7 +278,8 @@ class LayerBuilder {
 
   int m_width, m_height;
   const TracerSettings& m_settings;
-  std::vector<std::uint32_t> m_owner;     // run -> the live cluster holding it (or the open see-through area), and INTERIOR
+  // run -> the live cluster holding it (or the open see-through area), with the INTERIOR bit
+  std::vector<std::uint32_t> m_owner;
   // The run holding every BLOCK-th pixel of each row, where looking for the run at a pixel starts.
   static constexpr std::uint32_t BLOCK = 16;
   std::vector<std::uint32_t> m_blockRun;
