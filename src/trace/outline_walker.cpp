@@ -37,7 +37,8 @@ std::uint64_t bitsFrom(const std::vector<std::uint64_t>& bits, std::size_t i) {
 }  // namespace
 
 OutlineScratch::OutlineScratch(const ColorLayers& layers)
-    : m_member((std::size_t(layers.width) * std::size_t(layers.height) + 63) / 64 + 1, 0), m_walked(m_member.size(), 0) {}
+    : m_member((std::size_t(layers.width) * std::size_t(layers.height) + 63) / 64 + 1, 0),
+      m_walked(m_member.size(), 0) {}
 
 long long doubledSignedArea(const std::vector<PointI>& points) {
   long long sum = 0;
@@ -106,7 +107,8 @@ std::vector<Outline> outlineLayer(const ColorLayers& layers, const ColorLayer& l
     x0 = int(layers.runStart[r]);
     y0 = 0;
     walkFrom();
-    forEachWordOf(0, std::size_t(w), [&](std::size_t word, std::uint64_t mask) { walked[word] &= ~mask; });  // the top row's edges
+    // Only edges of the top row were walked.
+    forEachWordOf(0, std::size_t(w), [&](std::size_t word, std::uint64_t mask) { walked[word] &= ~mask; });
     return outlines;
   }
   // Runs in chain order; a walk starts at each top edge not yet walked (whose pixel above is

@@ -113,12 +113,16 @@ Picture randomPicture(std::uint32_t& seed) {
   for (int i = 0; i < shapes; ++i) {
     const std::uint8_t* c = palette[random(colours)];
     const int x0 = int(random(std::uint32_t(pic.w))), y0 = int(random(std::uint32_t(pic.h)));
-    const int x1 = std::min(pic.w, x0 + 1 + int(random(10))), y1 = std::min(pic.h, y0 + 1 + int(random(random(2) ? 2 : 10)));
+    const int x1 = std::min(pic.w, x0 + 1 + int(random(10)));
+    const int y1 = std::min(pic.h, y0 + 1 + int(random(random(2) ? 2 : 10)));
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) paint(x, y, c);
   }
   const int dots = int(random(std::uint32_t(pic.w * pic.h / 3 + 1)));
-  for (int i = 0; i < dots; ++i) paint(int(random(std::uint32_t(pic.w))), int(random(std::uint32_t(pic.h))), palette[random(colours)]);
+  for (int i = 0; i < dots; ++i) {
+    const int x = int(random(std::uint32_t(pic.w))), y = int(random(std::uint32_t(pic.h)));
+    paint(x, y, palette[random(colours)]);
+  }
   return pic;
 }
 
