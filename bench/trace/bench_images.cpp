@@ -2,82 +2,14 @@
 
 #include <QFile>
 #include <QHash>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <vector>
 
 namespace linewright::bench {
-namespace {
-
-QImage canvas(int side, QColor fill) {
-  QImage image(side, side, QImage::Format_RGBA8888);
-  image.fill(fill);
-  return image;
-}
-
-}  // namespace
-
-QImage manyColourLogo(int side) {
-  QImage image = canvas(side, QColor(250, 248, 240));
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(Qt::NoPen);
-  QLinearGradient band(0, 0, side, 0);
-  band.setColorAt(0, QColor(20, 90, 200));
-  band.setColorAt(1, QColor(240, 120, 40));
-  p.setBrush(band);
-  p.drawRect(QRectF(0, 0, side, side * 0.12));
-  std::mt19937 random(7);
-  std::vector<QColor> palette;
-  for (int i = 0; i < 48; ++i) palette.push_back(QColor::fromHsv((i * 37) % 360, 120 + (i * 53) % 136, 90 + (i * 29) % 166));
-  std::uniform_real_distribution<double> pos(0.02 * side, 0.98 * side), size(0.01 * side, 0.08 * side);
-  for (int i = 0; i < 260; ++i) {
-    p.setBrush(palette[i % palette.size()]);
-    const QPointF c(pos(random), std::max(pos(random), 0.15 * side));
-    const double r = size(random);
-    switch (i % 4) {
-      case 0: p.drawEllipse(c, r, r); break;
-      case 1: p.drawRect(QRectF(c.x() - r, c.y() - r / 2, 2 * r, r)); break;
-      case 2: p.drawPolygon(QPolygonF({QPointF(c.x(), c.y() - r), QPointF(c.x() + r, c.y() + r), QPointF(c.x() - r, c.y() + r)})); break;
-      default: {
-        QPainterPath ring;
-        ring.addEllipse(c, r, r);
-        ring.addEllipse(c, r * 0.55, r * 0.55);
-        p.drawPath(ring);
-      }
-    }
-  }
-  return image;
-}
-
-QImage blackWhiteLogo(int side) {
-  QImage image = canvas(side, Qt::white);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::black);
-  const double u = side / 1000.0;
-  QPainterPath ring;
-  ring.addEllipse(QPointF(300 * u, 300 * u), 220 * u, 220 * u);
-  ring.addEllipse(QPointF(300 * u, 300 * u), 150 * u, 150 * u);
-  p.drawPath(ring);
-  p.drawEllipse(QPointF(300 * u, 300 * u), 60 * u, 60 * u);
-  for (int i = 0; i < 6; ++i) p.drawRect(QRectF((580 + 60 * i) * u, 100 * u, 30 * u, (300 + 40 * i) * u));
-  p.drawPolygon(QPolygonF({QPointF(100 * u, 900 * u), QPointF(450 * u, 900 * u), QPointF(275 * u, 600 * u)}));
-  QPainterPath s;
-  s.moveTo(550 * u, 900 * u);
-  s.cubicTo(950 * u, 950 * u, 600 * u, 550 * u, 900 * u, 600 * u);
-  QPainterPathStroker stroker;
-  stroker.setWidth(40 * u);
-  p.drawPath(stroker.createStroke(s));
-  return image;
-}
 
 QImage renderSvgFile(const QString& path, QSize size) {
   QSvgRenderer renderer(path);

@@ -8,9 +8,10 @@
 
 namespace linewright::bench {
 
-using testing::fourColourLogo;        // four flat colours, no anti-aliasing (shared with the tests)
-QImage manyColourLogo(int side);      // gradient band, anti-aliased shapes in 48 colours
-QImage blackWhiteLogo(int side);      // black shapes on white, no anti-aliasing
+// The benchmark logos are the tests' own, so the tests pin the output the benchmark times.
+using testing::blackWhiteLogo;
+using testing::fourColourLogo;
+using testing::manyColourLogo;
 
 // Renders an SVG file into an image of `size` (the drawing scaled to fill it); null when unreadable.
 QImage renderSvgFile(const QString& path, QSize size);

@@ -60,7 +60,8 @@ def median_trace_ms(picture, runs):
 
 
 rows = {}  # picture -> list of (tracer, ms, svg_bytes, fidelity)
-whole_process = {}  # picture -> our whole-process median ms
+processes = {}  # picture -> list of (what, whole-process median ms), potrace's first
+cli = os.path.join(os.path.dirname(os.path.abspath(bench)), "linewright-cli")
 for picture, (case, _) in CASES.items():
     svg = os.path.join(work, picture + ".ours.svg")
     subprocess.run([bench, "trace", os.path.join(work, picture + ".png"), svg], check=True, capture_output=True)
@@ -83,21 +84,37 @@ for picture, (case, _) in CASES.items():
         svg = os.path.join(work, picture + ".potrace.svg")
         # Speckles up to 16 pixels dropped, as ours; the time includes starting the process.
         args = ["potrace", "-s", "-t", "16", "-o", svg, os.path.join(work, picture + ".pbm")]
-        rows[picture].append(("potrace", median_process_ms(args), os.path.getsize(svg), fidelity(picture, svg)))
-        # Ours the same way, for reference: a whole process from the PNG file to the SVG file.
+        potrace_ms = median_process_ms(args)
+        rows[picture].append(("potrace", potrace_ms, os.path.getsize(svg), fidelity(picture, svg)))
+        # Whole processes beside potrace's: start, file in, trace, file out.
+        processes[picture] = [("potrace -s -t 16 (PBM file to SVG file)", potrace_ms)]
         whole = [bench, "trace", os.path.join(work, picture + ".png"), os.path.join(work, picture + ".whole.svg")]
-        whole_process[picture] = median_process_ms(whole)
+        processes[picture].append(("bench_trace trace (PNG file to SVG file, Qt image start)", median_process_ms(whole)))
+        if os.access(cli, os.X_OK):
+            with open(os.path.join(work, picture + ".png"), "rb") as f:
+                arguments = json.dumps({"logoData": list(f.read())}).encode()
+            out = os.path.join(work, picture + ".cli.svg")
+            command = [cli, "invoke", "vectorize_logo", "--out", out]
+            subprocess.run(command, input=arguments, check=True, capture_output=True)
+            same = open(out, "rb").read() == open(os.path.join(work, picture + ".ours.svg"), "rb").read()
+            times = []
+            for _ in range(RUNS + 1):
+                start = time.perf_counter()
+                subprocess.run(command, input=arguments, check=True, capture_output=True)
+                times.append((time.perf_counter() - start) * 1000)
+            label = "linewright-cli invoke vectorize_logo (JSON on standard input to SVG file)"
+            processes[picture].append((label + ("" if same else " [SVG differs!]"), statistics.median(times[1:])))
+        processes[picture].append(("/bin/true (the floor of any process)", median_process_ms(["/bin/true"])))
 
 print()
 print("Fidelity: each SVG drawn by Qt Svg at the picture's size; IoU per source colour region "
       "(area-weighted mean and worst), colour error = mean channel difference.")
-print(f"Times are medians of single traces after a warm-up ({RUNS} runs, 3 for many2000): ours and the npm peers "
-      "trace decoded pixels in process; potrace's figure is its whole process (start, file in, file out).")
+print(f"Times are medians of single traces after a warm-up ({RUNS} runs, 3 for many2000). Spans: ours and the npm "
+      "peers trace decoded pixels in process; potrace's figure is its whole process (start, file in, file out), so its "
+      "time ratio sets our in-process trace against potrace's whole process; whole processes are compared below it.")
 for picture, (case, title) in CASES.items():
     peak, _ = ours[case]
     print(f"\n{title}: ours {rows[picture][0][1]:.1f} ms, peak heap {peak:.1f} MB")
-    if picture in whole_process:
-        print(f"  ours as a whole process too (PNG file to SVG file, Qt start included): {whole_process[picture]:.1f} ms")
     print(f"  {'tracer':<14}{'ms':>10}{'SVG bytes':>12}{'mean IoU':>10}{'worst IoU':>10}{'colour err':>11}"
           f"{'time ratio':>12}{'size ratio':>11}{'IoU ratio':>10}")
     base = rows[picture][0]
@@ -108,6 +125,11 @@ for picture, (case, title) in CASES.items():
             # ours ÷ peer: below 1 means ours is faster / smaller; above 1 means ours is more faithful
             line += f"{base[1] / ms:>12.3f}{base[2] / size:>11.3f}{(base[3][0] / f[0]) if base[3] and fid else float('nan'):>10.3f}"
         print(line)
+    if picture in processes:
+        print("  whole processes, same picture (median ms, ratio to potrace's):")
+        peer_ms = processes[picture][0][1]
+        for what, ms in processes[picture]:
+            print(f"    {what:<82}{ms:>8.1f}{ms / peer_ms:>8.3f}")
 if "BM_VectorizeCheckerboard8000" in ours:
     peak, ms = ours["BM_VectorizeCheckerboard8000"]
     print(f"\nvectorize_logo of an 8000 x 8000 checkerboard (8-pixel squares): {ms:.0f} ms, peak heap {peak:.0f} MB "

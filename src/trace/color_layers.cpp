@@ -2,47 +2,30 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <queue>
 #include <tuple>
 #include <utility>
 
+#include "src/trace/cluster_runs.h"
+
 namespace linewright::engine::trace {
 namespace {
 
-// A pixel's colour with the low bits dropped, packed as 0x00RRGGBB; see-through pixels get
-// the KEYED bit, which no colour has, so they only ever match each other.
-constexpr std::uint32_t KEYED = 0x80000000u;
 // Colour difference reported between a see-through cluster and any coloured one: larger than
-// any real difference (3 × 255), so colours prefer coloured neighbours.
+// any real difference (3 x 255), so colours prefer coloured neighbours.
 constexpr int KEYED_DIFFERENCE = 1000;
-
-std::uint32_t quantize(const std::uint8_t* px, int shift, int alphaThreshold) {
-  if (px[3] < alphaThreshold) return KEYED;
-  return (std::uint32_t(px[0] >> shift) << 16) | (std::uint32_t(px[1] >> shift) << 8) | std::uint32_t(px[2] >> shift);
-}
-
-[[gnu::noinline]] bool nearCode(std::uint32_t a, std::uint32_t b) {
-  if ((a | b) & KEYED) return false;
-  const auto near = [](std::uint32_t u, std::uint32_t v) { return std::abs(int(u & 0xff) - int(v & 0xff)) <= 1; };
-  return near(a >> 16, b >> 16) && near(a >> 8, b >> 8) && near(a, b);
-}
-
-// Equal codes, the common case inside any flat area, are decided inline.
-inline bool sameCode(std::uint32_t a, std::uint32_t b) { return a == b || nearCode(a, b); }
-
-std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i) {
-  while (parent[i] != i) {
-    parent[i] = parent[parent[i]];
-    i = parent[i];
-  }
-  return i;
-}
+constexpr std::uint32_t NONE = 0xffffffffu;
+// Owner bit of a run found with its own cluster on all four sides. That holds for good, as
+// clusters only ever move whole, so the run is never looked at again for neighbours.
+constexpr std::uint32_t INTERIOR = 0x80000000u;
 
 enum class State : std::uint8_t { Active, Merged, Finished };
 
 struct Cluster {
-  std::uint32_t head = 0, tail = 0, count = 0;
+  std::uint32_t head = 0, tail = 0;  // first and last run of its chain
+  std::uint32_t count = 0;           // pixels
   std::uint32_t colorCount = 0;  // pixels whose colour is in the sums
   std::uint64_t r = 0, g = 0, b = 0;
   State state = State::Active;
@@ -60,61 +43,6 @@ int colorDifference(const Cluster& a, const Cluster& b) {
   if (a.keyed || b.keyed) return a.keyed == b.keyed ? 0 : KEYED_DIFFERENCE;
   const Rgb x = a.mean(), y = b.mean();
   return std::abs(int(x.r) - int(y.r)) + std::abs(int(x.g) - int(y.g)) + std::abs(int(x.b) - int(y.b));
-}
-
-// Raster-scan clustering: 4-connected pieces of "same" colour. Returns each pixel's cluster id,
-// ids numbered in the order their first pixel appears.
-std::vector<std::uint32_t> labelClusters(const RgbaView& image, int shift, int alphaThreshold, std::uint32_t& clusterCount) {
-  const std::size_t w = std::size_t(image.width), h = std::size_t(image.height);
-  std::vector<std::uint32_t> label(w * h);
-  std::vector<std::uint32_t> parent;
-  std::vector<std::uint32_t> above(w), current(w);
-  for (std::size_t y = 0; y < h; ++y) {
-    const std::uint8_t* row = image.data + y * image.bytesPerLine;
-    for (std::size_t x = 0; x < w; ++x) current[x] = quantize(row + 4 * x, shift, alphaThreshold);
-    for (std::size_t x = 0; x < w; ++x) {
-      const std::size_t p = y * w + x;
-      const std::uint32_t code = current[x];
-      const bool sameUp = y > 0 && sameCode(code, above[x]);
-      const bool sameLeft = x > 0 && sameCode(code, current[x - 1]);
-      // Inside a flat area both neighbours already carry one label: nothing to join. After a
-      // join the pixel takes the joined set's root, which any member could stand for, so the
-      // pixels below and beside it find one label again and need no join of their own.
-      std::uint32_t joined = 0xffffffffu;
-      if (sameUp && sameLeft && label[p - w] != label[p - 1] && sameCode(above[x], current[x - 1])) {
-        const std::uint32_t a = findRoot(parent, label[p - w]);
-        const std::uint32_t b = findRoot(parent, label[p - 1]);
-        joined = std::min(a, b);
-        if (a != b) parent[std::max(a, b)] = joined;
-      }
-      // Joining needs the up-left pixel to agree as well (where there is one): a line one pixel
-      // wide, such as an anti-aliased edge, then cannot chain two different colours together.
-      const bool sameCorner = x == 0 || y == 0 || sameCode(code, above[x - 1]);
-      if (sameUp && sameCorner) {
-        label[p] = joined != 0xffffffffu ? joined : label[p - w];
-      } else if (sameLeft && sameCorner) {
-        label[p] = joined != 0xffffffffu ? joined : label[p - 1];
-      } else {
-        label[p] = std::uint32_t(parent.size());
-        parent.push_back(label[p]);
-      }
-    }
-    std::swap(above, current);
-  }
-  constexpr std::uint32_t UNSET = 0xffffffffu;
-  std::vector<std::uint32_t> id(parent.size(), UNSET);
-  clusterCount = 0;
-  std::uint32_t lastRaw = UNSET, lastId = 0;
-  for (auto& l : label) {
-    if (l != lastRaw) {  // runs of one label are the rule
-      lastRaw = l;
-      const std::uint32_t root = findRoot(parent, l);
-      if (id[root] == UNSET) id[root] = clusterCount++;
-      lastId = id[root];
-    }
-    l = lastId;
-  }
-  return label;
 }
 
 // Clusters by ascending area. Areas only grow and a grown cluster is queued again with an area
@@ -154,45 +82,41 @@ class LayerBuilder {
  public:
   LayerBuilder(const RgbaView& image, const TracerSettings& settings)
       : m_width(image.width), m_height(image.height), m_settings(settings) {
-    const int shift = 8 - std::clamp(settings.colorPrecision, 1, 8);
-    std::uint32_t count = 0;
-    m_owner = labelClusters(image, shift, settings.alphaThreshold, count);
-    m_clusters.resize(count);
-    m_active = count;
-    m_stamp.assign(count, 0);
+    ClusterRuns clusters = findClusterRuns(image, settings.colorPrecision, settings.alphaThreshold);
+    m_owner = std::move(clusters.cluster);
+    m_out.runStart = std::move(clusters.start);
+    m_clusters.resize(clusters.clusterCount);
+    m_active = clusters.clusterCount;
+    m_stamp.assign(clusters.clusterCount, 0);
     m_out.width = image.width;
     m_out.height = image.height;
-    m_out.next.resize(m_owner.size());
-    m_out.span.resize(m_owner.size());
+    const std::size_t runCount = m_owner.size();
+    m_out.next.resize(runCount);
     const std::uint32_t w = std::uint32_t(m_width);
-    for (std::uint32_t y = 0; y < std::uint32_t(m_height); ++y) {
-      const std::uint8_t* row = image.data + std::size_t(y) * image.bytesPerLine;
-      for (std::uint32_t x = 0; x < w;) {
-        // One run: the pixels of one cluster next to each other in this row.
-        const std::uint32_t first = y * w + x, id = m_owner[first];
-        std::uint32_t end = x + 1;
-        while (end < w && m_owner[y * w + end] == id) ++end;
-        const std::uint32_t last = y * w + end - 1;
-        Cluster& c = m_clusters[id];
-        if (c.count == 0) {
-          c.head = first;
-          c.keyed = row[4 * x + 3] < settings.alphaThreshold;
-        } else {
-          m_out.next[c.tail] = first;
-        }
-        for (std::uint32_t p = first; p < last; ++p) m_out.next[p] = p + 1;
-        for (std::uint32_t p = first; p <= last; ++p) m_out.span[p] = std::uint16_t(std::min(last - p + 1, 0xFFFFu));
-        c.tail = last;
-        c.count += last - first + 1;
-        if (!c.keyed) {
-          for (std::uint32_t k = x; k < end; ++k) {
-            c.r += row[4 * k];
-            c.g += row[4 * k + 1];
-            c.b += row[4 * k + 2];
-          }
-          c.colorCount += last - first + 1;
-        }
-        x = end;
+    m_blocksPerRow = (w + BLOCK - 1) / BLOCK;
+    m_blockRun.resize(std::size_t(m_blocksPerRow) * std::size_t(m_height));
+    for (std::uint32_t y = 0, k = 0; y < std::uint32_t(m_height); ++y) {
+      std::uint32_t r = clusters.rowStart[y];
+      for (std::uint32_t x = 0; x < w; x += BLOCK, ++k) {
+        while (m_out.runStart[r + 1] <= y * w + x) ++r;
+        m_blockRun[k] = r;
+      }
+    }
+    for (std::size_t r = 0; r < runCount; ++r) {
+      const std::uint32_t first = m_out.runStart[r], length = m_out.runStart[r + 1] - first;
+      const std::uint8_t* px = image.data + std::size_t(first / w) * image.bytesPerLine + 4 * std::size_t(first % w);
+      Cluster& c = m_clusters[m_owner[r]];
+      if (c.count == 0) {
+        c.head = std::uint32_t(r);
+        c.keyed = px[3] < settings.alphaThreshold;
+      } else {
+        m_out.next[c.tail] = std::uint32_t(r);
+      }
+      c.tail = std::uint32_t(r);
+      c.count += length;
+      if (!c.keyed) {
+        addColours(c, px, length);
+        c.colorCount += length;
       }
     }
   }
@@ -231,9 +155,7 @@ class LayerBuilder {
       }
       const bool deepen = !c.keyed && sized && boundary < c.count && bestDiff > m_settings.layerDifference;
       Cluster& parent = m_clusters[best];
-      m_out.forEachRun(ColorLayer{{}, c.head, c.count}, [&](std::uint32_t first, std::uint32_t length) {
-        std::fill_n(m_owner.begin() + first, length, best);
-      });
+      forEachRunOf(c, [&](std::uint32_t r) { m_owner[r] = best | (m_owner[r] & INTERIOR); });
       m_out.next[parent.tail] = c.head;
       parent.tail = c.tail;
       parent.count += c.count;
@@ -263,41 +185,105 @@ class LayerBuilder {
     --m_active;
   }
 
+  // fn(r) for each run of cluster c, in chain order.
+  template <class Fn>
+  void forEachRunOf(const Cluster& c, Fn&& fn) {
+    std::uint32_t r = c.head;
+    for (std::uint32_t left = c.count;;) {
+      fn(r);
+      left -= m_out.runStart[r + 1] - m_out.runStart[r];
+      if (left == 0) return;
+      r = m_out.next[r];
+    }
+  }
+
+  // Adds the colours of `length` pixels from px; a run of one repeated pixel is summed at once.
+  static void addColours(Cluster& c, const std::uint8_t* px, std::uint32_t length) {
+    if (length >= 4 && std::memcmp(px, px + 4, 4 * std::size_t(length - 1)) == 0) {
+      c.r += std::uint64_t(px[0]) * length;
+      c.g += std::uint64_t(px[1]) * length;
+      c.b += std::uint64_t(px[2]) * length;
+      return;
+    }
+    for (std::uint32_t k = 0; k < length; ++k, px += 4) {
+      c.r += px[0];
+      c.g += px[1];
+      c.b += px[2];
+    }
+  }
+
+  // The run of row y holding column x.
+  std::uint32_t runAt(std::uint32_t y, std::uint32_t x) const {
+    const std::uint32_t pixel = y * std::uint32_t(m_width) + x;
+    std::uint32_t r = m_blockRun[std::size_t(y) * m_blocksPerRow + x / BLOCK];
+    while (m_out.runStart[r + 1] <= pixel) ++r;
+    return r;
+  }
+
   // Fills `out` with the live clusters 4-adjacent to cluster `index`; returns how many of its
   // pixels touch another cluster (open see-through areas included).
   std::uint32_t collectNeighbours(std::uint32_t index, std::vector<std::uint32_t>& out) {
     out.clear();
     ++m_stampValue;
     std::uint32_t boundary = 0;
-    const Cluster& c = m_clusters[index];
     const std::uint32_t w = std::uint32_t(m_width), h = std::uint32_t(m_height);
-    // A run's pixels share one owner, so only its two ends can meet another cluster sideways.
-    m_out.forEachRun(ColorLayer{{}, c.head, c.count}, [&](std::uint32_t first, std::uint32_t length) {
-      const std::uint32_t x0 = first % w, y = first / w;
-      for (std::uint32_t k = 0; k < length; ++k) {
-        const std::uint32_t p = first + k, x = x0 + k;
-        bool edge = false;
-        const auto look = [&](std::uint32_t q) {
-          const std::uint32_t o = m_owner[q];
-          if (o == index) return;
-          edge = true;
-          if (m_clusters[o].state != State::Active || m_stamp[o] == m_stampValue) return;
-          m_stamp[o] = m_stampValue;
-          out.push_back(o);
-        };
-        if (y > 0) look(p - w);
-        if (k == 0 && x > 0) look(p - 1);
-        if (k + 1 == length && x + 1 < w) look(p + 1);
-        if (y + 1 < h) look(p + w);
-        boundary += edge ? 1 : 0;
+    // True when run q belongs to another cluster, which is noted as a neighbour if live.
+    const auto other = [&](std::uint32_t q) {
+      const std::uint32_t o = m_owner[q] & ~INTERIOR;
+      if (o == index) return false;
+      if (m_clusters[o].state == State::Active && m_stamp[o] != m_stampValue) {
+        m_stamp[o] = m_stampValue;
+        out.push_back(o);
       }
+      return true;
+    };
+    const auto& starts = m_out.runStart;
+    forEachRunOf(m_clusters[index], [&](std::uint32_t r) {
+      if (m_owner[r] & INTERIOR) return;
+      const std::uint32_t y = starts[r] / w, x0 = starts[r] % w, x1 = x0 + (starts[r + 1] - starts[r]);
+      // A run's pixels share one owner, so only its two ends can meet another cluster sideways.
+      const bool leftOther = x0 > 0 && other(r - 1);
+      const bool rightOther = x1 < w && other(r + 1);
+      // Above and below, stretch by stretch where neither neighbouring row changes run.
+      std::uint32_t above = y > 0 ? runAt(y - 1, x0) : NONE, below = y + 1 < h ? runAt(y + 1, x0) : NONE;
+      bool firstCrossed = false, lastCrossed = false;
+      std::uint32_t crossedPixels = 0;
+      for (std::uint32_t x = x0; x < x1;) {
+        std::uint32_t end = x1, aboveEnd = NONE, belowEnd = NONE;
+        bool crossed = false;
+        if (above != NONE) {
+          aboveEnd = starts[above + 1] - (y - 1) * w;
+          end = std::min(end, aboveEnd);
+          crossed = other(above);
+        }
+        if (below != NONE) {
+          belowEnd = starts[below + 1] - (y + 1) * w;
+          end = std::min(end, belowEnd);
+          crossed = other(below) || crossed;
+        }
+        if (crossed) crossedPixels += end - x;
+        if (x == x0) firstCrossed = crossed;
+        if (end == x1) lastCrossed = crossed;
+        if (aboveEnd == end) ++above;
+        if (belowEnd == end) ++below;
+        x = end;
+      }
+      boundary += crossedPixels;
+      if (leftOther && !firstCrossed) ++boundary;
+      if (rightOther && !lastCrossed && !(x1 - x0 == 1 && leftOther)) ++boundary;
+      if (!leftOther && !rightOther && crossedPixels == 0) m_owner[r] |= INTERIOR;
     });
     return boundary;
   }
 
   int m_width, m_height;
   const TracerSettings& m_settings;
-  std::vector<std::uint32_t> m_owner;  // pixel -> the live cluster holding it (or the open see-through area)
+  // run -> the live cluster holding it (or the open see-through area), with the INTERIOR bit
+  std::vector<std::uint32_t> m_owner;
+  // The run holding every BLOCK-th pixel of each row, where looking for the run at a pixel starts.
+  static constexpr std::uint32_t BLOCK = 16;
+  std::vector<std::uint32_t> m_blockRun;
+  std::uint32_t m_blocksPerRow = 0;
   std::vector<Cluster> m_clusters;
   std::vector<std::uint32_t> m_stamp;
   std::uint32_t m_stampValue = 0;
@@ -306,12 +292,6 @@ class LayerBuilder {
 };
 
 }  // namespace
-
-bool sameQuantizedColor(Rgb a, Rgb b, int precision) {
-  const int shift = 8 - std::clamp(precision, 1, 8);
-  const std::uint8_t pa[4] = {a.r, a.g, a.b, 255}, pb[4] = {b.r, b.g, b.b, 255};
-  return sameCode(quantize(pa, shift, 0), quantize(pb, shift, 0));
-}
 
 ColorLayers buildColorLayers(const RgbaView& image, const TracerSettings& settings) {
   if (image.width <= 0 || image.height <= 0 || image.data == nullptr) return ColorLayers{};

@@ -9,48 +9,39 @@
 
 namespace linewright::engine::trace {
 
-// One layer: its fill and the pixels it covers, a run of `count` pixels along the shared chain.
+// One layer: its fill and the pixels it covers, `count` pixels along the chain of runs from `head`.
 struct ColorLayer {
   Rgb color;
-  std::uint32_t head = 0;   // first pixel index (y * width + x)
+  std::uint32_t head = 0;   // first run
   std::uint32_t count = 0;  // pixels in the layer, >= 1
 };
 
 struct ColorLayers {
   int width = 0;
   int height = 0;
-  std::vector<std::uint32_t> next;  // next[p]: the pixel after p in the chain
-  // span[p]: how many pixels from p on, along its row, belong to its first cluster (1..65535;
-  // a longer run is split). The chain links them in order (next[p] = p + 1 within a span) and
-  // clusters only ever move whole, so a chain is walked a span at a time, not a pixel at a time.
-  std::vector<std::uint16_t> span;
-  std::vector<ColorLayer> layers;  // drawing order: parents before their children
+  // Runs of pixels, each within one row and one first cluster: run r covers pixels
+  // [runStart[r], runStart[r + 1]) (y * width + x), so runStart has one entry more than there are
+  // runs. Clusters only ever move whole, so every layer is a stretch of a chain of whole runs.
+  std::vector<std::uint32_t> runStart;
+  std::vector<std::uint32_t> next;  // next[r]: the run after r in its chain
+  std::vector<ColorLayer> layers;   // drawing order: parents before their children
 
-  // fn(first, length) for each stretch of consecutive pixels of the layer, in chain order.
+  // fn(first, length) for each run of the layer, in chain order.
   template <class Fn>
   void forEachRun(const ColorLayer& layer, Fn&& fn) const {
-    std::uint32_t p = layer.head, left = layer.count;
+    std::uint32_t r = layer.head, left = layer.count;
     while (left > 0) {
-      const std::uint32_t length = span[p] < left ? span[p] : left;
-      fn(p, length);
+      const std::uint32_t runLength = runStart[r + 1] - runStart[r];
+      const std::uint32_t length = runLength < left ? runLength : left;
+      fn(runStart[r], length);
       left -= length;
-      if (left > 0) p = next[p + length - 1];
+      if (left > 0) r = next[r];
     }
-  }
-
-  template <class Fn>
-  void forEachPixel(const ColorLayer& layer, Fn&& fn) const {
-    forEachRun(layer, [&fn](std::uint32_t first, std::uint32_t length) {
-      for (std::uint32_t p = first; p < first + length; ++p) fn(p);
-    });
   }
 };
 
 // Clusters the picture and merges the clusters into layers. See-through pixels (alpha below the
 // threshold) form no layer. Pictures up to 2^31 pixels; an empty picture gives no layers.
 ColorLayers buildColorLayers(const RgbaView& image, const TracerSettings& settings);
-
-// True when two colours count as one at `precision` significant bits per channel, 1..8.
-bool sameQuantizedColor(Rgb a, Rgb b, int precision);
 
 }  // namespace linewright::engine::trace

@@ -24,10 +24,9 @@ class OutlineScratch {
 
  private:
   friend std::vector<Outline> outlineLayer(const ColorLayers&, const ColorLayer&, OutlineScratch&);
-  // pixel -> stamp of the layer being outlined, with WALKED set once the pixel's top edge has
-  // been walked; stamps grow per layer, so nothing is cleared between layers.
-  std::vector<std::uint32_t> m_member;
-  std::uint32_t m_stamp = 0;
+  // One bit per pixel, row after row: in the layer being outlined, and whose top edge has been
+  // walked. Both are cleared again over the layer's runs once it is outlined.
+  std::vector<std::uint64_t> m_member, m_walked;
 };
 
 // Every outline of `layer`: the outer boundary of each 4-connected piece and of each hole.

@@ -2,11 +2,15 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace linewright::testing {
 namespace {
@@ -123,6 +127,91 @@ QImage fourColourLogo(int side) {
   ring.addEllipse(QPointF(380 * u, 130 * u), 50 * u, 50 * u);
   p.drawPath(ring);
   p.drawRect(QRectF(40 * u, 400 * u, 170 * u, 40 * u));
+  return image;
+}
+
+QImage manyColourLogo(int side) {
+  QImage image = canvas(side, side, QColor(250, 248, 240));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(Qt::NoPen);
+  QLinearGradient band(0, 0, side, 0);
+  band.setColorAt(0, QColor(20, 90, 200));
+  band.setColorAt(1, QColor(240, 120, 40));
+  p.setBrush(band);
+  p.drawRect(QRectF(0, 0, side, side * 0.12));
+  std::mt19937 random(7);
+  std::vector<QColor> palette;
+  for (int i = 0; i < 48; ++i) palette.push_back(QColor::fromHsv((i * 37) % 360, 120 + (i * 53) % 136, 90 + (i * 29) % 166));
+  std::uniform_real_distribution<double> pos(0.02 * side, 0.98 * side), size(0.01 * side, 0.08 * side);
+  for (int i = 0; i < 260; ++i) {
+    p.setBrush(palette[i % palette.size()]);
+    const QPointF c(pos(random), std::max(pos(random), 0.15 * side));
+    const double r = size(random);
+    switch (i % 4) {
+      case 0: p.drawEllipse(c, r, r); break;
+      case 1: p.drawRect(QRectF(c.x() - r, c.y() - r / 2, 2 * r, r)); break;
+      case 2: p.drawPolygon(QPolygonF({QPointF(c.x(), c.y() - r), QPointF(c.x() + r, c.y() + r), QPointF(c.x() - r, c.y() + r)})); break;
+      default: {
+        QPainterPath ring;
+        ring.addEllipse(c, r, r);
+        ring.addEllipse(c, r * 0.55, r * 0.55);
+        p.drawPath(ring);
+      }
+    }
+  }
+  return image;
+}
+
+QImage blackWhiteLogo(int side) {
+  QImage image = canvas(side, side, Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  const double u = side / 1000.0;
+  QPainterPath ring;
+  ring.addEllipse(QPointF(300 * u, 300 * u), 220 * u, 220 * u);
+  ring.addEllipse(QPointF(300 * u, 300 * u), 150 * u, 150 * u);
+  p.drawPath(ring);
+  p.drawEllipse(QPointF(300 * u, 300 * u), 60 * u, 60 * u);
+  for (int i = 0; i < 6; ++i) p.drawRect(QRectF((580 + 60 * i) * u, 100 * u, 30 * u, (300 + 40 * i) * u));
+  p.drawPolygon(QPolygonF({QPointF(100 * u, 900 * u), QPointF(450 * u, 900 * u), QPointF(275 * u, 600 * u)}));
+  QPainterPath s;
+  s.moveTo(550 * u, 900 * u);
+  s.cubicTo(950 * u, 950 * u, 600 * u, 550 * u, 900 * u, 600 * u);
+  QPainterPathStroker stroker;
+  stroker.setWidth(40 * u);
+  p.drawPath(stroker.createStroke(s));
+  return image;
+}
+
+QImage speckledLogo(int width, int height, std::uint32_t seed) {
+  QImage image(width, height, QImage::Format_RGBA8888);
+  // Grey, its 4-bit neighbours one and two steps up in red, black, and see-through of two colours:
+  // near colours chain only one step, so every joining rule of the clustering is exercised.
+  const QRgb palette[] = {qRgba(100, 100, 100, 255), qRgba(116, 100, 100, 255), qRgba(132, 100, 100, 255),
+                          qRgba(0, 0, 0, 255),       qRgba(20, 200, 20, 0),     qRgba(200, 20, 20, 100)};
+  std::uint32_t state = seed;
+  const auto random = [&state](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  image.fill(palette[0]);
+  // Blocks of one colour, then single pixels and short lines scattered over them.
+  for (int i = 0; i < width * height / 400 + 4; ++i) {
+    const int x = int(random(std::uint32_t(width))), y = int(random(std::uint32_t(height)));
+    const int w = 1 + int(random(24)), h = 1 + int(random(24));
+    const QRgb colour = palette[random(6)];
+    for (int yy = y; yy < std::min(height, y + h); ++yy)
+      for (int xx = x; xx < std::min(width, x + w); ++xx) image.setPixel(xx, yy, colour);
+  }
+  for (int i = 0; i < width * height / 8; ++i) {
+    const int x = int(random(std::uint32_t(width))), y = int(random(std::uint32_t(height)));
+    const int length = random(4) == 0 ? 1 + int(random(6)) : 1;
+    const QRgb colour = palette[random(6)];
+    for (int xx = x; xx < std::min(width, x + length); ++xx) image.setPixel(xx, y, colour);
+  }
   return image;
 }
 

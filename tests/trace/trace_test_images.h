@@ -16,6 +16,10 @@ QImage strokesLogo();          // letter-like strokes of a few pixels width on w
 QImage ringLogo();             // a ring whose hole shows the white background, plus an inner dot
 QImage transparentLogo();      // a badge with a see-through hole on a transparent background
 QImage fourColourLogo(int side);  // four flat colours, side x side pixels
+QImage manyColourLogo(int side);  // gradient band, anti-aliased shapes in 48 colours, side x side
+QImage blackWhiteLogo(int side);  // black shapes on white, no anti-aliasing, side x side
+// Blocks, single pixels and short lines in near and far colours and see-through pixels, from `seed`.
+QImage speckledLogo(int width, int height, std::uint32_t seed);
 // Black and white squares of `cell` pixels, side x side, one bit per pixel (Format_Mono).
 QImage checkerboard(int side, int cell);
 

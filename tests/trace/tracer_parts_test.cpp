@@ -38,24 +38,29 @@ void paintRect(QImage& image, QRect rect, QColor colour) {
     for (int x = rect.left(); x <= rect.right(); ++x) image.setPixelColor(x, y, colour);
 }
 
-// A one-layer picture from rows of '#' (in the layer) and '.' (outside).
+// A one-layer picture from rows of '#' (in the layer) and '.' (outside): the runs are the
+// stretches of one character, the layer's chain links those of '#'.
 ColorLayers maskLayer(const std::vector<std::string>& rows) {
   ColorLayers layers;
   layers.width = int(rows[0].size());
   layers.height = int(rows.size());
-  layers.next.assign(std::size_t(layers.width) * std::size_t(layers.height), 0);
-  layers.span.assign(layers.next.size(), 1);  // runs of one pixel: the chain is followed everywhere
   ColorLayer layer;
-  std::uint32_t previous = 0;
+  std::uint32_t previous = ~0u;
   for (int y = 0; y < layers.height; ++y) {
+    const std::string& row = rows[std::size_t(y)];
     for (int x = 0; x < layers.width; ++x) {
-      if (rows[std::size_t(y)][std::size_t(x)] != '#') continue;
-      const std::uint32_t p = std::uint32_t(y * layers.width + x);
-      if (layer.count++ == 0) layer.head = p;
-      else layers.next[previous] = p;
-      previous = p;
+      if (row[std::size_t(x)] == '#') ++layer.count;
+      if (x > 0 && row[std::size_t(x)] == row[std::size_t(x - 1)]) continue;
+      const std::uint32_t run = std::uint32_t(layers.runStart.size());
+      layers.runStart.push_back(std::uint32_t(y * layers.width + x));
+      layers.next.push_back(0);
+      if (row[std::size_t(x)] != '#') continue;
+      if (previous == ~0u) layer.head = run;
+      else layers.next[previous] = run;
+      previous = run;
     }
   }
+  layers.runStart.push_back(std::uint32_t(layers.width * layers.height));
   layers.layers.push_back(layer);
   return layers;
 }
