@@ -80,8 +80,9 @@ void Application::start(const QString& templatePath) {
 void Application::onStartupFinished() {
   MainView* view = m_window->showMainView();
   fadeInMainWindow(view, m_preferences->performance().motionMode(), m_preferences->performance().systemReducedMotion());
-  // Start-up has ended: work an unclean exit left behind is offered back.
-  m_flows->offerRestoreUnsavedWork();
+  // Start-up has ended: work an unclean exit left behind is offered back, once the start-up
+  // screens have gone.
+  QTimer::singleShot(0, m_flows.get(), [this] { m_flows->offerRestoreUnsavedWork(); });
 }
 
 void Application::onMainViewShown(MainView* view) {
