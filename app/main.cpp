@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <ctime>
 #include <QImageReader>
+#include <QScreen>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "app/application.h"
 #include "ui/shell/widgets/main_window.h"
+#include "ui/startup/splash_screen.h"
 #include "src/log/log.h"
 
 namespace {
@@ -99,6 +101,12 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("linewright"));
   QApplication qtApp(argc, argv);
   g_starting = false;
+  // The splash's still pictures are drawn on a worker while the rest of the program starts.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    linewright::ui::SplashScreen::prepareFirstFrame(
+        QSize(linewright::ui::MainWindow::START_WIDTH, linewright::ui::MainWindow::START_HEIGHT),
+        screen->devicePixelRatio());
+  }
 
   // Only a template file is read from the command line (as a file manager passes it).
   QString templatePath;

@@ -115,7 +115,8 @@ class WindowTest : public ::testing::Test {
 TEST_F(WindowTest, WindowHasItsTitleAndMinimumSize) {
   EXPECT_EQ(window->windowTitle(), "Linewright");
   EXPECT_EQ(window->minimumSize(), QSize(1200, 800));
-  EXPECT_FALSE(window->windowIcon().isNull());
+  // The icon files are read just after the first frame.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->windowIcon().isNull(); }, 2000));
   EXPECT_EQ(canvas->accessibleName(), "Template canvas - Use arrow keys to move selected elements");
 }
 

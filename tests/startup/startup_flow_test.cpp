@@ -473,7 +473,8 @@ TEST_F(StartupFlowTest, AboutClosesOnlyItselfAndOpensTheDonationPage) {
 TEST_F(StartupFlowTest, MutingOnTheSplashShowsOffInTheHeaderAndTheNextRunStartsMuted) {
   makeFlow().start();
   ASSERT_NE(m_media.audio, nullptr);
-  EXPECT_TRUE(m_flow->audio().playRequested());
+  // Asked for as the splash shows, started once its first frame is painted.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_flow->audio().playRequested(); }, 5000));
   EXPECT_EQ(m_media.audio->state(), linewright::ui::StartupAudioPlayer::State::Playing);
   EXPECT_DOUBLE_EQ(m_media.audio->volume, STARTUP_SOUND_VOLUME);
   EXPECT_TRUE(m_media.audio->looping);

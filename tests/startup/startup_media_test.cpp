@@ -231,6 +231,8 @@ TEST_F(StartupMedia, QtAudioPlayerLoadsTheSoundAndPlays) {
   player->setLooping(true);
   player->setMuted(true);
   player->setSource(path);
+  // The player is made, and starts loading, at the first request to play.
+  EXPECT_FALSE(player->play());
   ASSERT_TRUE(waitFor([&] { return player->canPlay(); }, 20000));
   EXPECT_TRUE(player->play());
   // Without a sound device the player still says it plays; a test can only check states.

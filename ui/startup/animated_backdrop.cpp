@@ -29,7 +29,7 @@ QRect AnimatedBackdrop::orbRect(const QRect& area) {
   return rect;
 }
 
-void AnimatedBackdrop::paintStill(QPainter& painter, const QRect& area) const {
+void AnimatedBackdrop::paintStill(QPainter& painter, const QRect& area) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   // A large soft white glow; its gradient edge stands in for an 80 px blur.

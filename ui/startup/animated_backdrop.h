@@ -34,7 +34,7 @@ class AnimatedBackdrop {
   void setReducedMotion(bool reduced) { m_reducedMotion = reduced; }
 
   // The glows, which never move: painted once into the splash's cached background.
-  void paintStill(QPainter& painter, const QRect& area) const;
+  static void paintStill(QPainter& painter, const QRect& area);
   // The orb and the particles, `ms` after the splash became visible.
   void paintMoving(QPainter& painter, const QRect& area, qint64 ms);
   // Where the orb is drawn for `area`: the overflowing box, fitted square and centred.

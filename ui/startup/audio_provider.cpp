@@ -18,26 +18,23 @@ bool shouldPlayStartupSound(bool systemReducedMotion) { return !systemReducedMot
 
 AudioProvider::AudioProvider(SoundSetting& sound, StartupMedia& media, StartupClock& clock,
                              const QStringList& soundPaths, QObject* parent)
-    : QObject(parent), m_sound(sound), m_media(media), m_clock(clock),
-      m_soundPath(soundPaths.isEmpty() ? QString() : soundPaths.first()) {
+    : QObject(parent), m_sound(sound), m_clock(clock) {
+  if (!soundPaths.isEmpty()) {
+    m_player = media.createAudioPlayer();
+    m_player->setVolume(STARTUP_SOUND_VOLUME);
+    m_player->setLooping(true);
+    m_player->setMuted(m_sound.muted());
+    m_player->setSource(soundPaths.first());
+    connect(m_player.get(), &StartupAudioPlayer::canPlayReported, this, [this] {
+      if (m_waiting) retry();
+    });
+    connect(m_player.get(), &StartupAudioPlayer::loadFailed, this, [this](const QString& message) {
+      if (m_waiting) finishWait(false, message);
+    });
+  }
   connect(&m_sound, &SoundSetting::mutedChanged, this, [this](bool muted) {
     applyMuted(muted);
     emit mutedChanged(muted);
-  });
-}
-
-void AudioProvider::prepare() {
-  if (m_player || m_soundPath.isEmpty()) return;
-  m_player = m_media.createAudioPlayer();
-  m_player->setVolume(STARTUP_SOUND_VOLUME);
-  m_player->setLooping(true);
-  m_player->setMuted(m_sound.muted());
-  m_player->setSource(m_soundPath);
-  connect(m_player.get(), &StartupAudioPlayer::canPlayReported, this, [this] {
-    if (m_waiting) retry();
-  });
-  connect(m_player.get(), &StartupAudioPlayer::loadFailed, this, [this](const QString& message) {
-    if (m_waiting) finishWait(false, message);
   });
 }
 
@@ -45,7 +42,6 @@ AudioProvider::~AudioProvider() = default;
 
 void AudioProvider::play(PlayDone done) {
   if (!done) done = [](bool, const QString&) {};
-  prepare();
   if (!m_player) {
     done(false, QString::fromLatin1(NO_AUDIO_ELEMENT));
     return;

@@ -33,8 +33,7 @@ class AudioProvider : public QObject {
   // Outcome of play(): `ok`, or the failure's message.
   using PlayDone = std::function<void(bool ok, const QString& error)>;
 
-  // The player for the first of `soundPaths` (none: no player, and play fails) is made by
-  // prepare() or the first play(): making it loads the media framework, which takes a while.
+  // Makes the player for the first of `soundPaths` (none: no player, and play fails).
   AudioProvider(SoundSetting& sound, StartupMedia& media, StartupClock& clock,
                 const QStringList& soundPaths = getStartupSoundPaths(), QObject* parent = nullptr);
   ~AudioProvider() override;
@@ -42,8 +41,6 @@ class AudioProvider : public QObject {
   // Starts the sound once for the run. A refused start waits for the player's "can play" report
   // or 3000 ms and tries once more; `done` reports the outcome (later requests report ok at once).
   void play(PlayDone done = {});
-  // Makes the player and starts loading the sound (once).
-  void prepare();
   bool playRequested() const { return m_playRequested; }
 
   bool muted() const;
@@ -63,9 +60,7 @@ class AudioProvider : public QObject {
   void finishWait(bool ok, const QString& error);
 
   SoundSetting& m_sound;
-  StartupMedia& m_media;
   StartupClock& m_clock;
-  QString m_soundPath;
   std::unique_ptr<StartupAudioPlayer> m_player;
   std::unique_ptr<StartupTimer> m_retryTimer;
   PlayDone m_waiting;  // set while a retry is pending

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <memory>
 
 #include "ui/startup/startup_media.h"
 
@@ -18,45 +19,78 @@ bool loaded(QMediaPlayer::MediaStatus status) {
          status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::EndOfMedia;
 }
 
+// Making a media player loads the media framework and its plug-ins, which takes longer than the
+// splash's first frame: the player is made when the sound is first asked to play, and the
+// settings given before are applied then.
 class QtAudioPlayer : public StartupAudioPlayer {
  public:
-  QtAudioPlayer() {
-    m_player.setAudioOutput(&m_output);
-    connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-      if (status == QMediaPlayer::LoadedMedia) emit canPlayReported();
-    });
-    connect(&m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString& message) { emit loadFailed(message); });
-  }
   ~QtAudioPlayer() override {
+    if (!m_player) return;
     // Take the pipeline down while the output it plays into still exists.
-    m_player.disconnect(this);
-    m_player.stop();
-    m_player.setAudioOutput(nullptr);
+    m_player->disconnect(this);
+    m_player->stop();
+    m_player->setAudioOutput(nullptr);
+    m_player.reset();
   }
-  void setSource(const QString& path) override { m_player.setSource(QUrl::fromLocalFile(path)); }
-  void setVolume(double volume) override { m_output.setVolume(float(volume)); }
-  void setLooping(bool looping) override { m_player.setLoops(looping ? QMediaPlayer::Infinite : 1); }
-  void setMuted(bool muted) override { m_output.setMuted(muted); }
+  void setSource(const QString& path) override {
+    m_source = path;
+    if (m_player) m_player->setSource(QUrl::fromLocalFile(path));
+  }
+  void setVolume(double volume) override {
+    m_volume = volume;
+    if (m_output) m_output->setVolume(float(volume));
+  }
+  void setLooping(bool looping) override {
+    m_looping = looping;
+    if (m_player) m_player->setLoops(looping ? QMediaPlayer::Infinite : 1);
+  }
+  void setMuted(bool muted) override {
+    m_muted = muted;
+    if (m_output) m_output->setMuted(muted);
+  }
   bool play() override {
-    if (!canPlay() || m_player.error() != QMediaPlayer::NoError) return false;
-    m_player.play();
+    ensure();
+    if (!canPlay() || m_player->error() != QMediaPlayer::NoError) return false;
+    m_player->play();
     return true;
   }
-  void pause() override { m_player.pause(); }
+  void pause() override {
+    if (m_player) m_player->pause();
+  }
   State state() const override {
-    switch (m_player.playbackState()) {
+    if (!m_player) return State::Stopped;
+    switch (m_player->playbackState()) {
       case QMediaPlayer::PlayingState: return State::Playing;
       case QMediaPlayer::PausedState: return State::Paused;
       default: return State::Stopped;
     }
   }
-  bool canPlay() const override { return loaded(m_player.mediaStatus()); }
+  bool canPlay() const override { return m_player && loaded(m_player->mediaStatus()); }
 
  private:
+  void ensure() {
+    if (m_player) return;
+    m_output = std::make_unique<QAudioOutput>();
+    m_output->setVolume(float(m_volume));
+    m_output->setMuted(m_muted);
+    m_player = std::make_unique<QMediaPlayer>();
+    m_player->setAudioOutput(m_output.get());
+    m_player->setLoops(m_looping ? QMediaPlayer::Infinite : 1);
+    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+      if (status == QMediaPlayer::LoadedMedia) emit canPlayReported();
+    });
+    connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString& message) { emit loadFailed(message); });
+    if (!m_source.isEmpty()) m_player->setSource(QUrl::fromLocalFile(m_source));
+  }
+
+  QString m_source;
+  double m_volume = 1.0;
+  bool m_looping = false;
+  bool m_muted = false;
   // The output outlives the player that refers to it.
-  QAudioOutput m_output;
-  QMediaPlayer m_player;
+  std::unique_ptr<QAudioOutput> m_output;
+  std::unique_ptr<QMediaPlayer> m_player;
 };
 
 class QtVideoPlayer : public StartupVideoPlayer {

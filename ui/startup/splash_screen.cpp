@@ -1,5 +1,7 @@
 #include "ui/startup/splash_screen.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -116,10 +118,12 @@ double SplashScreen::shownProgress(qint64 nowMs) const {
   return m_previousProgress + (m_progress - m_previousProgress) * f;
 }
 
-SplashScreen::Layout SplashScreen::layout() const {
+SplashScreen::Layout SplashScreen::layout() const { return layoutFor(size()); }
+
+SplashScreen::Layout SplashScreen::layoutFor(QSize size) {
   Layout l;
-  l.area = rect();
-  const int cardW = int(std::min<double>(SPLASH_CARD_MAX_WIDTH, width() * SPLASH_CARD_WIDTH_SHARE));
+  l.area = QRect(QPoint(0, 0), size);
+  const int cardW = int(std::min<double>(SPLASH_CARD_MAX_WIDTH, size.width() * SPLASH_CARD_WIDTH_SHARE));
   const int innerW = cardW - 2 * CARD_PADDING;
   const int cardH = CARD_PADDING + LOGO_AREA_H + 20 + 18 + 6 + 56 + 10 + 24 + 28 + PANEL_HEIGHT + CARD_PADDING;
   l.card = QRect(0, 0, cardW, cardH);
@@ -144,8 +148,21 @@ void SplashScreen::resizeEvent(QResizeEvent* event) {
   m_card = QImage();
 }
 
-void SplashScreen::buildCaches(const Layout& l, qreal dpr) {
-  m_cacheDpr = dpr;
+struct SplashScreen::StillPictures {
+  QSize size;
+  qreal dpr = 0;
+  QImage background, card, halo;
+};
+
+// Only QImage and QPainter: safe on a worker thread.
+SplashScreen::StillPictures SplashScreen::drawStillPictures(QSize size, qreal dpr) {
+  const Layout l = layoutFor(size);
+  StillPictures pictures;
+  pictures.size = size;
+  pictures.dpr = dpr;
+  QImage& background = pictures.background;
+  QImage& card = pictures.card;
+  QImage& halo = pictures.halo;
   // Background: radial gradient from 30 % across, 20 % down, reaching the farthest corner.
   // The sky and its glows are smooth gradients: drawn at a quarter of the size and enlarged,
   // they look the same and cost a sixteenth (this is on the path to the very first frame).
@@ -162,18 +179,18 @@ void SplashScreen::buildCaches(const Layout& l, qreal dpr) {
     sky.setColorAt(0.5, QColor("#3b1668"));
     sky.setColorAt(1, QColor("#0f0f1a"));
     p.fillRect(l.area, sky);
-    m_backdrop.paintStill(p, l.area);
+    AnimatedBackdrop::paintStill(p, l.area);
     p.end();
-    m_background = sketch.scaled((QSizeF(l.area.size()) * dpr).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_background.setDevicePixelRatio(dpr);
+    background = sketch.scaled((QSizeF(l.area.size()) * dpr).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    background.setDevicePixelRatio(dpr);
   }
 
   // Card: dark translucent fill, thin purple border, the fixed texts and the panel's frame.
-  m_card = QImage((QSizeF(l.card.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-  m_card.setDevicePixelRatio(dpr);
-  m_card.fill(Qt::transparent);
+  card = QImage((QSizeF(l.card.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  card.setDevicePixelRatio(dpr);
+  card.fill(Qt::transparent);
   {
-    QPainter p(&m_card);
+    QPainter p(&card);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.translate(-l.card.topLeft());
@@ -209,20 +226,44 @@ void SplashScreen::buildCaches(const Layout& l, qreal dpr) {
     p.drawPath(panel);
   }
 
-  m_logo = logoPixmap(LOGO_SIZE, dpr);
   // The halo behind the logo: a purple glow whose opacity pulses.
   const int haloSide = int(LOGO_AREA_W * 1.15);
-  m_halo = QImage((QSizeF(haloSide, haloSide) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-  m_halo.setDevicePixelRatio(dpr);
-  m_halo.fill(Qt::transparent);
+  halo = QImage((QSizeF(haloSide, haloSide) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  halo.setDevicePixelRatio(dpr);
+  halo.fill(Qt::transparent);
   {
-    QPainter p(&m_halo);
+    QPainter p(&halo);
     QRadialGradient halo(QPointF(haloSide / 2.0, haloSide / 2.0), haloSide / 2.0);
     halo.setColorAt(0, QColor(139, 92, 246, 230));
     halo.setColorAt(0.45, QColor(139, 92, 246, 110));
     halo.setColorAt(1, QColor(139, 92, 246, 0));
     p.fillRect(QRectF(0, 0, haloSide, haloSide), halo);
   }
+  return pictures;
+}
+
+QFuture<SplashScreen::StillPictures>& SplashScreen::preparedPictures() {
+  static QFuture<StillPictures> future;
+  return future;
+}
+
+void SplashScreen::prepareFirstFrame(QSize size, qreal devicePixelRatio) {
+  preparedPictures() = QtConcurrent::run([size, devicePixelRatio] { return drawStillPictures(size, devicePixelRatio); });
+}
+
+void SplashScreen::buildCaches(const Layout& l, qreal dpr) {
+  m_cacheDpr = dpr;
+  StillPictures pictures;
+  QFuture<StillPictures> prepared = std::exchange(preparedPictures(), {});
+  if (prepared.isValid()) {
+    StillPictures ready = prepared.result();
+    if (ready.size == l.area.size() && ready.dpr == dpr) pictures = std::move(ready);
+  }
+  if (pictures.background.isNull()) pictures = drawStillPictures(l.area.size(), dpr);
+  m_background = std::move(pictures.background);
+  m_card = std::move(pictures.card);
+  m_halo = std::move(pictures.halo);
+  m_logo = logoPixmap(LOGO_SIZE, dpr);
 }
 
 void SplashScreen::paintLogo(QPainter& painter, const Layout& l, qint64 ms) const {

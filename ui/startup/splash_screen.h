@@ -5,6 +5,7 @@
 // 4780 ms after it became visible it completes in any case. Its texts are English in every language.
 
 #include <QImage>
+#include <QFuture>
 #include <QWidget>
 #include <memory>
 
@@ -41,6 +42,11 @@ class SplashScreen : public QWidget {
   // progress (benchmarks and screenshots; paintEvent uses the clock).
   void paintAt(QPainter& painter, qint64 animationMs);
 
+  // Starts drawing the splash's still pictures (sky, card and texts, halo) for a screen of
+  // `size` logical px at `devicePixelRatio` on a worker thread, so the first frame finds them
+  // ready; call it as early as the program can. A splash of another size draws its own.
+  static void prepareFirstFrame(QSize size, qreal devicePixelRatio);
+
  signals:
   // At most once per showing.
   void completed();
@@ -53,7 +59,11 @@ class SplashScreen : public QWidget {
 
  private:
   struct Layout;
+  struct StillPictures;
   Layout layout() const;
+  static Layout layoutFor(QSize size);
+  static StillPictures drawStillPictures(QSize size, qreal dpr);
+  static QFuture<StillPictures>& preparedPictures();
   void tick(int number);
   void complete(bool safeguard);
   void buildCaches(const Layout& l, qreal dpr);
