@@ -79,14 +79,17 @@ std::vector<ElementList::Row> ElementList::describe() const {
   const QString imageWord = m_i18n.t(QStringLiteral("imageEditor.image"));
   for (int i = 0; i < int(doc.qrCodeElements.size()); ++i) {
     const auto& data = doc.qrCodeElements[std::size_t(i)].options.data;
-    rows.push_back({ElementKind::Qr, i, qrListLabel(data, qrWord), QString::fromStdString(data)});
+    rows.push_back({ElementKind::Qr, i, qrListLabel(data, qrWord), QString::fromStdString(data),
+                    QString::fromStdString(doc.qrCodeElements[std::size_t(i)].id)});
   }
   for (int i = 0; i < int(doc.textElements.size()); ++i) {
     const auto& t = doc.textElements[std::size_t(i)];
-    rows.push_back({ElementKind::Text, i, textListLabel(t, textWord), QString::fromStdString(t.text)});
+    rows.push_back({ElementKind::Text, i, textListLabel(t, textWord), QString::fromStdString(t.text),
+                    QString::fromStdString(t.id)});
   }
   for (int i = 0; i < int(doc.imageElements.size()); ++i) {
-    rows.push_back({ElementKind::Image, i, imageListLabel(doc.imageElements[std::size_t(i)], imageWord), {}});
+    rows.push_back({ElementKind::Image, i, imageListLabel(doc.imageElements[std::size_t(i)], imageWord), {},
+                    QString::fromStdString(doc.imageElements[std::size_t(i)].id)});
   }
   return rows;
 }
@@ -97,7 +100,7 @@ void ElementList::rebuildIfChanged() {
   bool same = wanted.size() == m_rows.size();
   for (std::size_t i = 0; same && i < wanted.size(); ++i) {
     same = wanted[i].kind == m_rows[i].kind && wanted[i].label == m_rows[i].label &&
-           wanted[i].tooltip == m_rows[i].tooltip;
+           wanted[i].tooltip == m_rows[i].tooltip && wanted[i].id == m_rows[i].id;
   }
   if (!same) rebuild();
 }
@@ -114,13 +117,20 @@ void ElementList::rebuild() {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(measures::spacing(1));
     // The label keeps its own reading direction inside a right-to-left interface.
-    row.entry = new EntryButton(symbolFor(row.kind) + QStringLiteral("  \u2068") + row.label + QStringLiteral("\u2069"),
+    const QString warning = m_warnings.value(row.id);
+    const QString mark = warning.isEmpty() ? QString() : QStringLiteral("\u26A0 ");
+    row.entry = new EntryButton(mark + symbolFor(row.kind) + QStringLiteral("  \u2068") + row.label + QStringLiteral("\u2069"),
                                 row.box);
     row.entry->setObjectName(QStringLiteral("elementEntry%1").arg(r));
     row.entry->setProperty("role", QStringLiteral("listEntry"));
     row.entry->setCheckable(true);
     row.entry->setAccessibleName(row.label);
     if (!row.tooltip.isEmpty()) row.entry->setToolTip(row.tooltip);
+    if (!warning.isEmpty()) {
+      row.entry->setToolTip(row.tooltip.isEmpty() ? warning : row.tooltip + QLatin1Char('\n') + warning);
+      row.entry->setAccessibleDescription(warning);
+      row.entry->setProperty("warning", true);
+    }
     row.entry->setStyleSheet(QStringLiteral("text-align: left;"));
     const QString n = QString::number(row.index + 1);
     QString tip, aria;
@@ -174,6 +184,20 @@ void ElementList::refreshSelection() {
       row.entry->style()->polish(row.entry);
     }
   }
+}
+
+void ElementList::setEntryWarning(const QString& elementId, const QString& warning) {
+  if (m_warnings.value(elementId) == warning) return;
+  if (warning.isEmpty()) {
+    m_warnings.remove(elementId);
+  } else {
+    m_warnings.insert(elementId, warning);
+  }
+  rebuild();
+}
+
+QString ElementList::entryWarning(int row) const {
+  return row >= 0 && row < int(m_rows.size()) ? m_warnings.value(m_rows[std::size_t(row)].id) : QString();
 }
 
 QPushButton* ElementList::entry(int row) const {
