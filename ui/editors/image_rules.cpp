@@ -19,6 +19,8 @@ Result<QByteArray> resizeImageIfNeeded(const QByteArray& bytes, int maxSide, dou
   in.open(QIODevice::ReadOnly);
   QImageReader reader(&in);
   reader.setAutoTransform(false);
+  // Pictures above the 8000-pixel side are what this is for: let them decode (up to 1 GiB).
+  reader.setAllocationLimit(1024);
   const QSize size = reader.size();
   if (size.isValid() && size.width() <= maxSide && size.height() <= maxSide) return bytes;
   QImage image = reader.read();

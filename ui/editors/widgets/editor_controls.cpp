@@ -36,6 +36,7 @@ EditorMessage::EditorMessage(const QString& role, QWidget* parent) : QLabel(pare
   setTextInteractionFlags(Qt::NoTextInteraction);
   m_timer = new QTimer(this);
   m_timer->setSingleShot(true);
+  m_timer->setTimerType(Qt::PreciseTimer);
   connect(m_timer, &QTimer::timeout, this, &EditorMessage::expire);
   hide();
 }

@@ -51,7 +51,7 @@ PositionInput::PositionInput(QWidget* parent) : QWidget(parent) {
     });
   }
   setLabel(QStringLiteral("Position"));
-  show();
+  showPosition();
 }
 
 void PositionInput::setLabel(const QString& label) {
@@ -64,10 +64,10 @@ void PositionInput::setBounds(const document::PositionBounds& bounds) { m_bounds
 
 void PositionInput::setPosition(const document::Position& position) {
   m_position = position;
-  show();
+  showPosition();
 }
 
-void PositionInput::show() {
+void PositionInput::showPosition() {
   if (!m_x->hasFocus() || m_x->text().isEmpty()) m_x->setText(positionText(m_position.x));
   if (!m_y->hasFocus() || m_y->text().isEmpty()) m_y->setText(positionText(m_position.y));
   // A field being typed in keeps its text until it is left; then it shows the committed value.
@@ -85,8 +85,10 @@ void PositionInput::commit(bool isX, const QString& text) {
   document::Position next = m_position;
   (isX ? next.x : next.y) = held;
   field->setText(positionText(held));
+  const bool clamped = held != *value;
+  if (next.x == m_position.x && next.y == m_position.y && !clamped) return;  // left without a change
   m_position = next;
-  emit positionChanged(next, held != *value);
+  emit positionChanged(next, clamped);
 }
 
 }  // namespace linewright::ui

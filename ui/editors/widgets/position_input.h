@@ -33,7 +33,7 @@ class PositionInput : public QWidget {
 
  private:
   void commit(bool isX, const QString& text);
-  void show();
+  void showPosition();
 
   document::Position m_position{0, 0};
   document::PositionBounds m_bounds{0, 210, 0, 297};

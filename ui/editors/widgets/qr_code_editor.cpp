@@ -331,10 +331,11 @@ void QRCodeEditor::retranslate() {
             {"horizontal", "qrEditor.gradientDirectionHorizontal"}},
            m_i18n);
   m_background->setLabel(t("qrEditor.backgroundColor"));
-  m_transparencyLabel->setText(t("qrEditor.transparency"));
+  // These three have no catalogue entry: their English default shows in every language.
+  m_transparencyLabel->setText(m_i18n.t(QStringLiteral("qrEditor.transparency"), {}, QStringLiteral("Transparency")));
   m_transparency->setAccessibleName(m_transparencyLabel->text());
-  m_opaque->setText(t("qrEditor.opaque"));
-  m_transparent->setText(t("qrEditor.transparent"));
+  m_opaque->setText(m_i18n.t(QStringLiteral("qrEditor.opaque"), {}, QStringLiteral("Opaque")));
+  m_transparent->setText(m_i18n.t(QStringLiteral("qrEditor.transparent"), {}, QStringLiteral("Transparent")));
   m_levelLabel->setText(t("qrEditor.errorCorrection"));
   m_level->setAccessibleName(m_levelLabel->text());
   fillList(m_level,
@@ -433,8 +434,9 @@ void QRCodeEditor::showOptions() {
   }
   const std::size_t capacity = document::getQRCodeMaxLength(m_options.errorCorrection);
   const std::size_t length = document::utf16Length(m_options.data);
-  // Data longer than a newly lowered capacity stays whole until the next edit cuts it.
-  m_data->setMaxLength(int(std::max(capacity, length)));
+  // Data longer than a newly lowered capacity stays whole; one more character is let in so the
+  // next edit reaches the data rule, which cuts it.
+  m_data->setMaxLength(int(length > capacity ? length + 1 : capacity));
   if (m_data->text() != q(m_options.data)) m_data->setText(q(m_options.data));
   m_length->setText(m_i18n.t(QStringLiteral("qrEditor.dataLength"), {{QStringLiteral("current"), QString::number(length)},
                                                                      {QStringLiteral("max"), QString::number(capacity)}}));
