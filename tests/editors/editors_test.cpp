@@ -1,7 +1,9 @@
 // The text, image and watermark editors, the colour picker, the position input and the font
 // list, driven offscreen with Qt Test against a real shell.
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -20,7 +22,13 @@
 #include "ui/editors/widgets/image_editor.h"
 #include "ui/editors/widgets/position_input.h"
 #include "ui/editors/widgets/text_editor.h"
+#include "ui/editors/scan_verdict.h"
+#include "ui/editors/widgets/install_editors.h"
+#include "ui/editors/widgets/qr_code_editor.h"
 #include "ui/editors/widgets/watermark_editor.h"
+#include "ui/sidebars/widgets/element_list.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/style_sheet.h"
 
 using namespace linewright::ui;
 using namespace linewright::ui::testing;
@@ -438,4 +446,91 @@ TEST_F(EditorTest, PositionInputPastesAndStepsAndIgnoresText) {
   typeAndLeave(input.yField(), "-4");
   EXPECT_EQ(seen.back().first.y, 0);
   EXPECT_TRUE(seen.back().second);
+}
+
+// ---- layout -------------------------------------------------------------------------------------
+
+TEST_F(EditorTest, EditorsFitTheDefaultSidebarWidth) {
+  // 250 px sidebar less the section padding, the scroll bar and the resize handle.
+  constexpr int COLUMN = 190;
+  app().setStyleSheet(buildStyleSheet(lightPalette()));
+  doc::TemplateDocument page = doc::initialDocument();
+  page.qrCodeElements.push_back({});
+  page.qrCodeElements.back().options.data = "https://example.org";
+  page.qrCodeElements.back().options.logo_data = shareBytes(picture(32, 32, "PNG"));
+  page.qrCodeElements.push_back(page.qrCodeElements.back());
+  page.textElements.push_back(textElement("Hello"));
+  page.textElements.push_back(textElement("Hello again"));
+  shell->replaceDocument(page);
+  shell->selectQR(0);
+  QRCodeEditor qr(*shell, *i18n);
+  TextEditor text(*shell, *i18n);
+  ImageEditor image(*shell, *i18n);
+  WatermarkEditor watermark(*shell, *i18n);
+  watermark.enableBox()->setChecked(true);
+  ColorPicker picker(ColorKind::Text);
+  for (QWidget* w : std::initializer_list<QWidget*>{&qr, &text, &image, &watermark, &picker}) {
+    w->ensurePolished();
+    for (QWidget* child : w->findChildren<QWidget*>()) child->ensurePolished();
+    EXPECT_LE(w->minimumSizeHint().width(), COLUMN) << w->objectName().toStdString();
+  }
+  app().setStyleSheet(QString());
+}
+
+// ---- the element list's scan warning ----------------------------------------------------------------
+
+TEST_F(EditorTest, ElementListCarriesTheScanWarningOfACode) {
+  doc::TemplateDocument page = doc::initialDocument();
+  page.qrCodeElements.push_back({});
+  page.qrCodeElements.back().id = "qr-a";
+  page.qrCodeElements.back().options.data = "first";
+  page.qrCodeElements.push_back({});
+  page.qrCodeElements.back().id = "qr-b";
+  page.qrCodeElements.back().options.data = "second";
+  shell->replaceDocument(page);
+  ElementList list(*shell, *i18n);
+  const QString warning = "Will not scan when printed: the logo covers too much for level L";
+  list.setEntryWarning("qr-b", warning);
+  EXPECT_FALSE(list.entry(0)->text().startsWith(QStringLiteral("\u26A0")));
+  EXPECT_TRUE(list.entry(1)->text().startsWith(QStringLiteral("\u26A0")));
+  EXPECT_EQ(list.entry(1)->accessibleDescription(), warning);
+  EXPECT_TRUE(list.entry(1)->toolTip().endsWith(warning));
+  // The mark follows the code, not the row: the first code deleted, it is still on "second".
+  doc::TemplateDocument next = shell->document();
+  next.qrCodeElements.erase(next.qrCodeElements.begin());
+  next.textElements.push_back(textElement("note"));
+  shell->replaceDocument(next);
+  EXPECT_EQ(list.entryWarning(0), warning);
+  EXPECT_TRUE(list.entry(0)->text().startsWith(QStringLiteral("\u26A0")));
+  EXPECT_EQ(list.entryWarning(1), "");
+  list.setEntryWarning("qr-b", QString());
+  EXPECT_FALSE(list.entry(0)->text().startsWith(QStringLiteral("\u26A0")));
+  EXPECT_EQ(list.entry(0)->accessibleDescription(), "");
+}
+
+TEST_F(EditorTest, ScanVerdictMarksFollowTheDocument) {
+  if (!scanVerdictAvailable()) GTEST_SKIP() << "this build has no scan verdict yet (it comes with the QR scan work)";
+  doc::TemplateDocument page = doc::initialDocument();
+  doc::QRCodeElement good;
+  good.id = "qr-good";
+  good.options.data = "https://example.org/letters";
+  good.options.error_correction = "L";
+  doc::QRCodeElement covered = good;
+  covered.id = "qr-covered";
+  QImage logo(200, 200, QImage::Format_RGB32);
+  logo.fill(QColor(200, 30, 30));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  logo.save(&buffer, "PNG");
+  covered.options.logo_data = shareBytes(png);
+  covered.options.logo_size_ratio = 0.3;
+  page.qrCodeElements = {good, covered};
+  shell->replaceDocument(page);
+  ElementList list(*shell, *i18n);
+  ScanVerdictMarks marks(*shell, *i18n, list);
+  QSignalSpy updated(&marks, &ScanVerdictMarks::updated);
+  ASSERT_TRUE(waitFor([&] { return !updated.isEmpty() && marks.pending() == 0; }, 15000));
+  EXPECT_EQ(list.entryWarning(0), "");
+  EXPECT_EQ(list.entryWarning(1), "Will not scan when printed: the logo covers too much for level L");
 }

@@ -55,7 +55,8 @@ ColorPicker::ColorPicker(ColorKind kind, QWidget* parent, std::vector<NamedColor
     swatch->setObjectName(QStringLiteral("swatch%1").arg(i));
     swatch->setProperty("role", QStringLiteral("swatch"));
     swatch->setMinimumHeight(measures::MIN_TOUCH_TARGET);
-    swatch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    swatch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    swatch->setMinimumWidth(24);
     swatch->setToolTip(QString::fromLatin1(preset.name));
     swatch->setAccessibleName(QStringLiteral("Select %1 color").arg(QString::fromLatin1(preset.name)));
     connect(swatch, &QPushButton::clicked, this, [this, rgb = preset.rgb] { choose(rgb); });
@@ -69,7 +70,8 @@ ColorPicker::ColorPicker(ColorKind kind, QWidget* parent, std::vector<NamedColor
   m_wheel = new QPushButton(this);
   m_wheel->setObjectName(QStringLiteral("colorWheel"));
   m_wheel->setProperty("role", QStringLiteral("swatch"));
-  m_wheel->setMinimumSize(measures::MIN_TOUCH_TARGET, measures::MIN_TOUCH_TARGET / 1.4);
+  m_wheel->setMinimumSize(measures::MIN_TOUCH_TARGET, measures::MIN_TOUCH_TARGET * 2 / 3);
+  m_wheel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   connect(m_wheel, &QPushButton::clicked, this, &ColorPicker::openChooser);
   wheelRow->addWidget(m_wheelLabel);
   wheelRow->addWidget(m_wheel, 1);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTimer>
@@ -21,6 +22,14 @@ QLabel* settingsLabel(QWidget* parent, const QString& objectName) {
   label->setWordWrap(true);
   if (!objectName.isEmpty()) label->setObjectName(objectName);
   return label;
+}
+
+QComboBox* narrowComboBox(QWidget* parent, const QString& objectName) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(objectName);
+  list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  list->setMinimumContentsLength(6);
+  return list;
 }
 
 void repolish(QWidget* widget) {

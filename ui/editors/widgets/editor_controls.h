@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <functional>
 
+class QComboBox;
 class QTimer;
 class QVBoxLayout;
 
@@ -72,6 +73,8 @@ class NumberField : public QLineEdit {
 bool editorsReduceMotion();
 // A label in the settings style.
 QLabel* settingsLabel(QWidget* parent, const QString& objectName = QString());
+// A drop-down that never widens its column: long entries are elided, the list shows them whole.
+QComboBox* narrowComboBox(QWidget* parent, const QString& objectName);
 // Re-applies the style after a dynamic property change.
 void repolish(QWidget* widget);
 

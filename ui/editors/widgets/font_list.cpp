@@ -8,6 +8,8 @@ namespace linewright::ui {
 FontList::FontList(QWidget* parent) : QComboBox(parent) {
   setObjectName(QStringLiteral("fontList"));
   setMaxVisibleItems(14);
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(6);
   loadAllCustomFamilies();
   const int px = fontInfo().pixelSize() > 0 ? fontInfo().pixelSize() : 14;
   for (const auto& entry : document::AVAILABLE_FONTS()) {

@@ -48,8 +48,7 @@ ImageEditor::ImageEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pa
   column->setSpacing(measures::spacing(2));
 
   m_selectorLabel = settingsLabel(this);
-  m_selector = new QComboBox(this);
-  m_selector->setObjectName(QStringLiteral("imageSelector"));
+  m_selector = narrowComboBox(this, QStringLiteral("imageSelector"));
   m_selectorLabel->setBuddy(m_selector);
   m_editing = new QLabel(this);
   m_editing->setProperty("role", QStringLiteral("note"));
@@ -63,13 +62,14 @@ ImageEditor::ImageEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pa
   column->addWidget(m_banner);
 
   m_fileLabel = settingsLabel(this);
-  auto* fileRow = new QHBoxLayout();
+  auto* fileRow = new QVBoxLayout();
   m_choose = new QPushButton(this);
   m_choose->setObjectName(QStringLiteral("chooseImage"));
   m_choose->setProperty("role", QStringLiteral("paletteButton"));
   m_fileSize = new QLabel(this);
   m_fileSize->setProperty("role", QStringLiteral("note"));
-  fileRow->addWidget(m_choose, 1);
+  m_choose->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  fileRow->addWidget(m_choose);
   fileRow->addWidget(m_fileSize);
   column->addWidget(m_fileLabel);
   column->addLayout(fileRow);
@@ -130,6 +130,7 @@ ImageEditor::ImageEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pa
   m_positionMessage->setObjectName(QStringLiteral("imagePositionMessage"));
   column->addWidget(m_position);
   column->addWidget(m_positionMessage);
+  column->addStretch(1);
   connect(m_position, &PositionInput::positionChanged, this, [this](const document::Position& p, bool clamped) {
     document::ImageElement next = m_working;
     next.position = p;

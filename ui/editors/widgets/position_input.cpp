@@ -26,7 +26,8 @@ PositionInput::PositionInput(QWidget* parent) : QWidget(parent) {
     auto* caption = new QLabel(axis + QLatin1Char(':'), this);
     auto* field = new NumberField(0.1, this);
     field->setObjectName(name);
-    field->setMinimumWidth(60);
+    field->setMinimumWidth(36);
+    field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     caption->setBuddy(field);
     row->addWidget(caption);
     row->addWidget(field, 1);

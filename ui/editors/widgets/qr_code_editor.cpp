@@ -77,6 +77,7 @@ QRCodeEditor::QRCodeEditor(Shell& shell, I18n& i18n, QWidget* parent)
   outer->addWidget(m_noCodes);
   m_form = new QWidget(this);
   outer->addWidget(m_form);
+  outer->addStretch(1);
   auto* column = new QVBoxLayout(m_form);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(measures::spacing(2));
@@ -96,8 +97,7 @@ QRCodeEditor::~QRCodeEditor() = default;
 
 void QRCodeEditor::buildForm(QVBoxLayout* column) {
   m_selectorLabel = settingsLabel(m_form);
-  m_selector = new QComboBox(m_form);
-  m_selector->setObjectName(QStringLiteral("qrSelector"));
+  m_selector = narrowComboBox(m_form, QStringLiteral("qrSelector"));
   m_selectorLabel->setBuddy(m_selector);
   m_editing = new QLabel(m_form);
   m_editing->setProperty("role", QStringLiteral("note"));
@@ -115,7 +115,7 @@ void QRCodeEditor::buildForm(QVBoxLayout* column) {
   m_quickToggle->setObjectName(QStringLiteral("quickInsertToggle"));
   m_quickToggle->setCheckable(true);
   m_quickToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  m_quickToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  m_quickToggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   m_quickToggle->setStyleSheet(QStringLiteral("text-align: left;"));
   m_quickBody = new QWidget(m_form);
   m_quickLayout = new QVBoxLayout(m_quickBody);
@@ -227,8 +227,7 @@ void QRCodeEditor::buildColours(QVBoxLayout* column) {
     gradientChange([&](document::QRGradient& g, document::QROptions&) { g.endColor = toColor(c); });
   });
   m_directionLabel = settingsLabel(m_form);
-  m_direction = new QComboBox(m_form);
-  m_direction->setObjectName(QStringLiteral("qrGradientDirection"));
+  m_direction = narrowComboBox(m_form, QStringLiteral("qrGradientDirection"));
   m_directionLabel->setBuddy(m_direction);
   column->addWidget(m_directionLabel);
   column->addWidget(m_direction);
@@ -266,7 +265,11 @@ void QRCodeEditor::buildColours(QVBoxLayout* column) {
   m_opaque->setObjectName(QStringLiteral("qrOpaque"));
   m_transparent = new QPushButton(m_form);
   m_transparent->setObjectName(QStringLiteral("qrTransparent"));
-  for (QPushButton* b : {m_opaque, m_transparent}) b->setProperty("role", QStringLiteral("cancelButton"));
+  for (QPushButton* b : {m_opaque, m_transparent}) {
+    b->setProperty("role", QStringLiteral("cancelButton"));
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setStyleSheet(QStringLiteral("padding: 6px 4px;"));
+  }
   buttons->addWidget(m_opaque);
   buttons->addWidget(m_transparent);
   column->addLayout(buttons);
@@ -277,8 +280,7 @@ void QRCodeEditor::buildColours(QVBoxLayout* column) {
 void QRCodeEditor::buildLists(QVBoxLayout* column) {
   auto add = [&](QLabel*& label, QComboBox*& list, const QString& name) {
     label = settingsLabel(m_form);
-    list = new QComboBox(m_form);
-    list->setObjectName(name);
+    list = narrowComboBox(m_form, name);
     label->setBuddy(list);
     column->addWidget(label);
     column->addWidget(list);
@@ -379,6 +381,8 @@ void QRCodeEditor::rebuildPresetLinks() {
       button->setToolTip(link.description.value_or(link.label));
       button->setAccessibleName(link.label);
       button->setAccessibleDescription(link.url);
+      // A long label may not widen the panel: the button takes the column's width, the tooltip the rest.
+      button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       m_quickLayout->addWidget(button);
       const QString url = link.url;
       connect(button, &QPushButton::clicked, this, [this, url] {

@@ -25,14 +25,15 @@ namespace linewright::ui {
 void QRCodeEditor::buildLogo(QVBoxLayout* column) {
   m_logoLabel = settingsLabel(m_form);
   column->addWidget(m_logoLabel);
-  auto* row = new QHBoxLayout();
+  auto* row = new QVBoxLayout();
+  row->setSpacing(measures::spacing(1));
   m_upload = new QPushButton(m_form);
   m_upload->setObjectName(QStringLiteral("qrUploadLogo"));
   m_upload->setProperty("role", QStringLiteral("paletteButton"));
   m_remove = new QPushButton(m_form);
   m_remove->setObjectName(QStringLiteral("qrRemoveLogo"));
   m_remove->setProperty("role", QStringLiteral("cancelButton"));
-  row->addWidget(m_upload, 1);
+  row->addWidget(m_upload);
   row->addWidget(m_remove);
   column->addLayout(row);
   m_logoError = new EditorMessage(QStringLiteral("validation"), m_form);

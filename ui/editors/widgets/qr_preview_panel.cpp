@@ -26,7 +26,8 @@
 
 namespace linewright::ui {
 
-Q_LOGGING_CATEGORY(qrPreviewLog, "linewright.editors.qr")
+// Debug lines (render times) are off unless QT_LOGGING_RULES turns them on.
+Q_LOGGING_CATEGORY(qrPreviewLog, "linewright.editors.qr", QtInfoMsg)
 
 QByteArray qrOptionsKey(const document::QROptions& o) {
   QByteArray key;

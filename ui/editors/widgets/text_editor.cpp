@@ -46,8 +46,7 @@ TextEditor::TextEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pare
   column->setSpacing(measures::spacing(2));
 
   m_selectorLabel = settingsLabel(this);
-  m_selector = new QComboBox(this);
-  m_selector->setObjectName(QStringLiteral("textSelector"));
+  m_selector = narrowComboBox(this, QStringLiteral("textSelector"));
   m_selectorLabel->setBuddy(m_selector);
   m_editing = new QLabel(this);
   m_editing->setProperty("role", QStringLiteral("note"));
@@ -123,6 +122,7 @@ TextEditor::TextEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pare
   m_positionMessage->setObjectName(QStringLiteral("positionMessage"));
   column->addWidget(m_position);
   column->addWidget(m_positionMessage);
+  column->addStretch(1);
   connect(m_position, &PositionInput::positionChanged, this, [this](const document::Position& p, bool clamped) {
     document::TextElement next = m_working;
     next.position = p;

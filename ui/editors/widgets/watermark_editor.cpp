@@ -33,6 +33,7 @@ WatermarkEditor::WatermarkEditor(Shell& shell, I18n& i18n, QWidget* parent)
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(measures::spacing(2));
   column->addWidget(m_body);
+  column->addStretch(1);
 
   m_textLabel = settingsLabel(m_body);
   m_text = new QLineEdit(m_body);
