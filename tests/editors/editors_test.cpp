@@ -113,9 +113,9 @@ TEST_F(TextEditorTest, ControlCharactersAreRemovedAndReported) {
 
 TEST_F(TextEditorTest, CounterWarnsAboveNineThousandAndTruncatesPastTenThousand) {
   editor->textField()->setPlainText(QString(9000, 'a'));
-  EXPECT_EQ(editor->counter()->text(), "9000/10000 characters");
+  EXPECT_EQ(editor->counter()->liveText(), "9000/10000 characters");
   editor->textField()->setPlainText(QString(9001, 'a'));
-  EXPECT_EQ(editor->counter()->text(), "9001/10000 characters (approaching limit)");
+  EXPECT_EQ(editor->counter()->liveText(), "9001/10000 characters (approaching limit)");
   editor->textField()->setPlainText(QString(12000, 'b'));
   EXPECT_EQ(text().text.size(), 10000u);
   EXPECT_EQ(editor->textMessage()->text(), "Text exceeds maximum length of 10000 characters. Truncated.");

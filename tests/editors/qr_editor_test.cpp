@@ -152,7 +152,7 @@ TEST_F(QrEditorTest, DataIsCutToTheLevelsCapacityOnTheNextEdit) {
   editor->levelList()->setCurrentIndex(editor->levelList()->findData("H"));
   emit editor->levelList()->activated(editor->levelList()->currentIndex());
   EXPECT_EQ(options().data.size(), 2000u);  // the level change shortens nothing
-  EXPECT_EQ(editor->lengthLine()->text(), "QR code data length: 2000/1273 characters");
+  EXPECT_EQ(editor->lengthLine()->liveText(), "QR code data length: 2000/1273 characters");
   ASSERT_TRUE(settled());
   EXPECT_EQ(editor->previewError(),
             "QR code data length (2000) exceeds maximum allowed length (1273 characters) for error correction level H");
@@ -240,6 +240,17 @@ TEST_F(QrEditorTest, LogoUploadDownscalesChecksSizeAndRemoves) {
   offerFile("/p/small.png", picture(64, 64, "PNG"));
   QTest::mouseClick(editor->uploadButton(), Qt::LeftButton);
   ASSERT_TRUE(options().logo_data);
+  // Undo takes the upload back in the editor too: the element alone decides what it shows.
+  shell->undo();
+  EXPECT_FALSE(options().logo_data);
+  EXPECT_FALSE(editor->workingOptions().logoData);
+  EXPECT_EQ(editor->uploadButton()->text(), "Upload Logo");
+  shell->redo();
+  EXPECT_TRUE(editor->workingOptions().logoData);
+  // A dialog closed without a choice keeps the logo.
+  services->openAnswers.push_back(QStringList());
+  QTest::mouseClick(editor->uploadButton(), Qt::LeftButton);
+  EXPECT_TRUE(options().logo_data);
   QTest::mouseClick(editor->removeButton(), Qt::LeftButton);
   EXPECT_FALSE(options().logo_data);
   EXPECT_FALSE(options().logo_size_ratio);
@@ -330,7 +341,7 @@ TEST_F(QrEditorTest, PreviewRendersAfterTheDebounceAndShowsItsStates) {
   QTest::mouseClick(editor->previewToggle(), Qt::LeftButton);
   EXPECT_EQ(editor->previewToggle()->text(), "▼ Collapse");
   ASSERT_TRUE(settled());
-  EXPECT_EQ(editor->previewArea()->text(), "Enter text to generate preview");
+  EXPECT_EQ(editor->previewArea()->paneText(), "Enter text to generate preview");
   const int calls = engineCallCount("generate_qr_code");
   type("hello");
   QTest::qWait(100);
@@ -340,7 +351,7 @@ TEST_F(QrEditorTest, PreviewRendersAfterTheDebounceAndShowsItsStates) {
   setEngineChannelAvailable(false);
   type("!");
   ASSERT_TRUE(waitFor([&] { return editor->previewImage().isNull(); }));
-  EXPECT_TRUE(editor->previewArea()->text().startsWith("QR code previews are only available in the desktop application"));
+  EXPECT_TRUE(editor->previewArea()->paneText().startsWith("QR code previews are only available in the desktop application"));
   setEngineChannelAvailable(true);
 }
 

@@ -59,6 +59,7 @@ ColorPicker::ColorPicker(ColorKind kind, QWidget* parent, std::vector<NamedColor
     swatch->setMinimumWidth(24);
     swatch->setToolTip(QString::fromLatin1(preset.name));
     swatch->setAccessibleName(QStringLiteral("Select %1 color").arg(QString::fromLatin1(preset.name)));
+    swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(QString::fromLatin1(preset.hex)));
     connect(swatch, &QPushButton::clicked, this, [this, rgb = preset.rgb] { choose(rgb); });
     grid->addWidget(swatch, int(i / 5), int(i % 5));
     m_swatches.push_back(swatch);
@@ -199,16 +200,19 @@ void ColorPicker::refresh() {
   const int marked = markedSwatch();
   for (std::size_t i = 0; i < m_swatches.size(); ++i) {
     const bool on = int(i) == marked;
-    m_swatches[i]->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(QString::fromLatin1(m_presets[i].hex)));
     if (m_swatches[i]->property("marked").toBool() != on) {
       m_swatches[i]->setProperty("marked", on);
+      m_swatches[i]->setAccessibleDescription(on ? QStringLiteral("Selected") : QString());
       repolish(m_swatches[i]);
     }
-    m_swatches[i]->setAccessibleDescription(on ? QStringLiteral("Selected") : QString());
   }
-  m_wheel->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(hex));
-  m_bar->setStyleSheet(QStringLiteral("QWidget { background: %1; }").arg(hex));
-  m_wheel->setToolTip(hex);
+  // Style sheets are costly to apply: only when the colour shown changes.
+  if (hex != m_shownHex) {
+    m_shownHex = hex;
+    m_wheel->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(hex));
+    m_bar->setStyleSheet(QStringLiteral("QWidget { background: %1; }").arg(hex));
+    m_wheel->setToolTip(hex);
+  }
   if (m_kind == ColorKind::Text || m_kind == ColorKind::Foreground) {
     const double ratio = getContrastRatio(m_color, m_background.value_or(Rgb{255, 255, 255}));
     const auto note = getContrastWarning(ratio);

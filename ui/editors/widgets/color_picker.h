@@ -63,6 +63,7 @@ class ColorPicker : public QWidget {
   Rgb m_color{0, 0, 0};
   std::optional<Rgb> m_background;
   QString m_label;
+  QString m_shownHex;
   QLabel* m_title = nullptr;
   QLabel* m_wheelLabel = nullptr;
   QLabel* m_hexLabel = nullptr;

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QTimer>
 
@@ -35,6 +36,94 @@ QComboBox* narrowComboBox(QWidget* parent, const QString& objectName) {
 void repolish(QWidget* widget) {
   widget->style()->unpolish(widget);
   widget->style()->polish(widget);
+}
+
+void setRole(QWidget* widget, const QString& role) {
+  if (widget->property("role").toString() == role) return;
+  widget->setProperty("role", role);
+  repolish(widget);
+}
+
+// ---- LiveText ---------------------------------------------------------------------------------
+
+LiveText::LiveText(const QString& role, QWidget* parent) : QLabel(parent) {
+  setProperty("role", role);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void LiveText::setLiveText(const QString& text) {
+  if (text == m_text) return;
+  m_text = text;
+  setAccessibleName(text);
+  fitLines();
+  update();
+}
+
+int LiveText::linesFor(int width) const {
+  if (width <= 0 || m_text.isEmpty()) return 1;
+  const QRect bounds = fontMetrics().boundingRect(QRect(0, 0, width, 10000), int(Qt::TextWordWrap), m_text);
+  return std::max(1, (bounds.height() + fontMetrics().lineSpacing() / 2) / fontMetrics().lineSpacing());
+}
+
+void LiveText::fitLines() {
+  const int lines = linesFor(contentsRect().width());
+  if (lines == m_lines) return;
+  m_lines = lines;
+  updateGeometry();
+}
+
+QSize LiveText::sizeHint() const {
+  const QMargins m = contentsMargins();
+  return {fontMetrics().horizontalAdvance(m_text) + m.left() + m.right(),
+          fontMetrics().lineSpacing() * m_lines + m.top() + m.bottom()};
+}
+
+QSize LiveText::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void LiveText::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  fitLines();
+}
+
+void LiveText::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setFont(font());
+  painter.setPen(palette().color(foregroundRole()));
+  painter.drawText(contentsRect(), int(Qt::AlignLeading | Qt::AlignTop) | Qt::TextWordWrap, m_text);
+}
+
+// ---- PreviewPane ------------------------------------------------------------------------------
+
+PreviewPane::PreviewPane(int height, QWidget* parent) : QLabel(parent), m_height(height) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void PreviewPane::showText(const QString& text) {
+  if (m_pixmap.isNull() && text == m_text) return;
+  m_pixmap = QPixmap();
+  m_text = text;
+  setAccessibleName(text);
+  update();
+}
+
+void PreviewPane::showImage(const QPixmap& pixmap, const QString& accessibleName) {
+  m_pixmap = pixmap;
+  m_text.clear();
+  setAccessibleName(accessibleName);
+  update();
+}
+
+void PreviewPane::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect r = contentsRect();
+  if (!m_pixmap.isNull()) {
+    const QSize size = m_pixmap.deviceIndependentSize().toSize();
+    painter.drawPixmap(QRect(QPoint(r.center().x() - size.width() / 2, r.center().y() - size.height() / 2), size), m_pixmap);
+    return;
+  }
+  painter.setFont(font());
+  painter.setPen(palette().color(foregroundRole()));
+  painter.drawText(r.adjusted(4, 4, -4, -4), int(Qt::AlignCenter) | Qt::TextWordWrap, m_text);
 }
 
 // ---- EditorMessage ----------------------------------------------------------------------------

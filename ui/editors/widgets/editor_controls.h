@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <functional>
 
 class QComboBox;
@@ -68,6 +69,54 @@ class NumberField : public QLineEdit {
   double m_step;
   std::function<void(const QString&)> m_paste;
 };
+
+// A short text that changes often (a counter, a length line): a new text repaints it and nothing
+// else, where a label would lay the whole editor out again; only a change in its number of lines
+// asks for a new layout. Styled like a QLabel with the same role; wraps at word boundaries.
+class LiveText : public QLabel {
+  Q_OBJECT
+ public:
+  explicit LiveText(const QString& role, QWidget* parent = nullptr);
+  void setLiveText(const QString& text);
+  QString liveText() const { return m_text; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  int linesFor(int width) const;
+  void fitLines();
+  QString m_text;
+  int m_lines = 1;
+};
+
+// The preview's area: a picture or a status text inside a box of constant height, so that what
+// it shows can change without laying the editor out again.
+class PreviewPane : public QLabel {
+  Q_OBJECT
+ public:
+  PreviewPane(int height, QWidget* parent = nullptr);
+  void showText(const QString& text);
+  void showImage(const QPixmap& pixmap, const QString& accessibleName);
+  QString paneText() const { return m_text; }
+  bool showsImage() const { return !m_pixmap.isNull(); }
+  QSize sizeHint() const override { return {m_height, m_height}; }
+  QSize minimumSizeHint() const override { return {0, m_height}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int m_height;
+  QString m_text;
+  QPixmap m_pixmap;
+};
+
+// Sets a style role, re-applying the style only when it changes.
+void setRole(QWidget* widget, const QString& role);
 
 // True while the system asks for reduced motion (messages then wait to be dismissed).
 bool editorsReduceMotion();

@@ -29,6 +29,7 @@ void installEditors(MainView& view, Shell& shell, I18n& i18n) {
 
 ScanVerdictMarks::ScanVerdictMarks(Shell& shell, I18n& i18n, ElementList& list, QObject* parent)
     : QObject(parent), m_shell(shell), m_i18n(i18n), m_list(list) {
+  m_debounce.setObjectName(QStringLiteral("scanVerdictDebounce"));
   m_debounce.setSingleShot(true);
   m_debounce.setInterval(PREVIEW_DEBOUNCE_MS);
   connect(&m_debounce, &QTimer::timeout, this, &ScanVerdictMarks::recompute);

@@ -116,7 +116,7 @@ void QRCodeEditor::buildForm(QVBoxLayout* column) {
   m_quickToggle->setCheckable(true);
   m_quickToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_quickToggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  m_quickToggle->setStyleSheet(QStringLiteral("text-align: left;"));
+  m_quickToggle->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 2px;"));
   m_quickBody = new QWidget(m_form);
   m_quickLayout = new QVBoxLayout(m_quickBody);
   m_quickLayout->setContentsMargins(measures::spacing(2), 0, 0, 0);
@@ -136,15 +136,13 @@ void QRCodeEditor::buildForm(QVBoxLayout* column) {
   connect(m_data, &QLineEdit::textEdited, this, &QRCodeEditor::onDataEdited);
   auto* lengthRow = new QHBoxLayout();
   lengthRow->setSpacing(4);
-  m_length = new QLabel(m_form);
+  m_length = new LiveText(QStringLiteral("note"), m_form);
   m_length->setObjectName(QStringLiteral("qrDataLength"));
-  m_length->setProperty("role", QStringLiteral("note"));
   m_lengthSuffix = new QLabel(m_form);
   m_lengthSuffix->setObjectName(QStringLiteral("qrDataApproaching"));
   m_lengthSuffix->setProperty("role", QStringLiteral("warningText"));
-  lengthRow->addWidget(m_length);
+  lengthRow->addWidget(m_length, 1);
   lengthRow->addWidget(m_lengthSuffix);
-  lengthRow->addStretch(1);
   column->addLayout(lengthRow);
   m_truncation = new EditorMessage(QStringLiteral("validation"), m_form);
   m_truncation->setObjectName(QStringLiteral("qrTruncation"));
@@ -429,9 +427,14 @@ void QRCodeEditor::showOptions() {
   m_editing->setVisible(many);
   const std::string word = m_i18n.t(QStringLiteral("qrEditor.defaultLabel")).toStdString();
   if (many) {
+    QList<QString> entries;
+    for (std::size_t i = 0; i < codes.size(); ++i) entries << q(qrSelectorLabel(codes[i].options.data, int(i), word));
     const QSignalBlocker block(m_selector);
-    m_selector->clear();
-    for (std::size_t i = 0; i < codes.size(); ++i) m_selector->addItem(q(qrSelectorLabel(codes[i].options.data, int(i), word)));
+    if (entries != m_selectorEntries) {
+      m_selectorEntries = entries;
+      m_selector->clear();
+      m_selector->addItems(entries);
+    }
     m_selector->setCurrentIndex(std::clamp(s.kind == ElementKind::Qr ? s.index : 0, 0, int(codes.size()) - 1));
     m_editing->setText(m_i18n.t(QStringLiteral("qrEditor.editing")) + QStringLiteral(": ") +
                        q(qrEditingLabel(m_options.data, word)));
@@ -440,10 +443,13 @@ void QRCodeEditor::showOptions() {
   const std::size_t length = document::utf16Length(m_options.data);
   // Data longer than a newly lowered capacity stays whole; one more character is let in so the
   // next edit reaches the data rule, which cuts it.
-  m_data->setMaxLength(int(length > capacity ? length + 1 : capacity));
+  // (Setting the same limit again would put the cursor at the end.)
+  const int limit = int(length > capacity ? length + 1 : capacity);
+  if (m_data->maxLength() != limit) m_data->setMaxLength(limit);
   if (m_data->text() != q(m_options.data)) m_data->setText(q(m_options.data));
-  m_length->setText(m_i18n.t(QStringLiteral("qrEditor.dataLength"), {{QStringLiteral("current"), QString::number(length)},
-                                                                     {QStringLiteral("max"), QString::number(capacity)}}));
+  m_length->setLiveText(m_i18n.t(QStringLiteral("qrEditor.dataLength"),
+                                 {{QStringLiteral("current"), QString::number(length)},
+                                  {QStringLiteral("max"), QString::number(capacity)}}));
   m_lengthSuffix->setText(m_i18n.t(QStringLiteral("qrEditor.dataApproachingLimitSuffix")));
   m_lengthSuffix->setVisible(dataApproachingLimit(length, capacity));
 

@@ -26,6 +26,8 @@ namespace linewright::ui {
 class ColorPicker;
 class EditorMessage;
 class I18n;
+class LiveText;
+class PreviewPane;
 class Shell;
 
 class QRCodeEditor : public QWidget {
@@ -53,7 +55,7 @@ class QRCodeEditor : public QWidget {
 
   QComboBox* selector() const { return m_selector; }
   QLineEdit* dataField() const { return m_data; }
-  QLabel* lengthLine() const { return m_length; }
+  LiveText* lengthLine() const { return m_length; }
   EditorMessage* truncationMessage() const { return m_truncation; }
   QToolButton* quickInsertToggle() const { return m_quickToggle; }
   QWidget* quickInsertBody() const { return m_quickBody; }
@@ -80,11 +82,12 @@ class QRCodeEditor : public QWidget {
   QPushButton* revertButton() const { return m_revert; }
   EditorMessage* vectorizeError() const { return m_vectorizeError; }
   QToolButton* previewToggle() const { return m_previewToggle; }
-  QLabel* previewArea() const { return m_previewArea; }
+  PreviewPane* previewArea() const { return m_previewArea; }
   QLabel* verdictLabel() const { return m_verdict; }
 
  signals:
-  // A preview render ended (shown or dropped as stale); for tests and benchmarks.
+  // A preview render started after the debounce, and one that ended (shown, or dropped as stale).
+  void renderStarted(int serial);
   void renderFinished(int serial, bool shown);
   void verdictShown();
 
@@ -130,7 +133,7 @@ class QRCodeEditor : public QWidget {
   QVBoxLayout* m_quickLayout = nullptr;
   QString m_linksLanguage;
   QLineEdit* m_data = nullptr;
-  QLabel* m_length = nullptr;
+  LiveText* m_length = nullptr;
   QLabel* m_lengthSuffix = nullptr;
   EditorMessage* m_truncation = nullptr;
   // Size and colours
@@ -177,13 +180,15 @@ class QRCodeEditor : public QWidget {
   // Preview
   QLabel* m_previewLabel = nullptr;
   QToolButton* m_previewToggle = nullptr;
-  QLabel* m_previewArea = nullptr;
+  PreviewPane* m_previewArea = nullptr;
+  QList<QString> m_selectorEntries;
   QLabel* m_verdict = nullptr;
   QTimer* m_debounce = nullptr;
   bool m_expanded = false;
   bool m_generating = false;
   bool m_engineAvailable = true;
   QImage m_previewImage;
+  QImage m_previewShown;  // scaled for the panel
   QString m_previewError;
   QByteArray m_renderedKey;   // options of the last render started
   int m_renderSerial = 0;     // renders started

@@ -8,7 +8,9 @@
 #include <QLoggingCategory>
 #include <QLabel>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,6 +30,23 @@ namespace linewright::ui {
 
 // Debug lines (render times) are off unless QT_LOGGING_RULES turns them on.
 Q_LOGGING_CATEGORY(qrPreviewLog, "linewright.editors.qr", QtInfoMsg)
+
+// The workers that ask the engine for previews and wait for its answer. Their own pool: a waiting
+// request never holds a thread that picture decoding elsewhere in the window needs.
+namespace {
+QThreadPool& previewPool() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;  // lives as long as the process, like the engine's pool
+    p->setMaxThreadCount(4);
+    p->setExpiryTimeout(30000);
+    return p;
+  }();
+  return *pool;
+}
+
+// The largest side the preview shows, px.
+constexpr int PREVIEW_SIDE_PX = 220;
+}  // namespace
 
 QByteArray qrOptionsKey(const document::QROptions& o) {
   QByteArray key;
@@ -64,11 +83,9 @@ void QRCodeEditor::buildPreview(QVBoxLayout* column) {
   row->addWidget(m_previewLabel, 1);
   row->addWidget(m_previewToggle);
   column->addLayout(row);
-  m_previewArea = new QLabel(m_form);
+  m_previewArea = new PreviewPane(PREVIEW_SIDE_PX + 8, m_form);
   m_previewArea->setObjectName(QStringLiteral("qrPreviewArea"));
-  m_previewArea->setAlignment(Qt::AlignCenter);
-  m_previewArea->setWordWrap(true);
-  m_previewArea->setMinimumHeight(40);
+  m_previewArea->setProperty("role", QStringLiteral("note"));
   m_previewArea->hide();
   column->addWidget(m_previewArea);
   m_verdict = new QLabel(m_form);
@@ -83,6 +100,7 @@ void QRCodeEditor::buildPreview(QVBoxLayout* column) {
     showPreview();
   });
   m_debounce = new QTimer(this);
+  m_debounce->setObjectName(QStringLiteral("qrPreviewDebounce"));
   m_debounce->setSingleShot(true);
   m_debounce->setInterval(PREVIEW_DEBOUNCE_MS);
   connect(m_debounce, &QTimer::timeout, this, &QRCodeEditor::render);
@@ -113,9 +131,11 @@ void QRCodeEditor::render() {
   m_renderedKey = qrOptionsKey(m_options) + QByteArray::number(int(isEngineChannelAvailable()));
   const document::QROptions options = m_options;
   const int serial = ++m_renderSerial;
+  emit renderStarted(serial);
   m_previewError.clear();
   auto drop = [this, serial] {
     m_previewImage = QImage();
+    m_previewShown = QImage();
     m_shownRender = serial;
     m_verdictSerial = serial;
     m_verdict->hide();
@@ -150,30 +170,52 @@ void QRCodeEditor::render() {
   showPreview();
   QElapsedTimer started;
   started.start();
-  generateQRCode(options).then(this, [this, serial, started](const Result<QByteArray>& png) {
-    // A render that finishes after a newer one started shows nothing: the newer one decides.
-    if (serial != m_renderSerial) {
-      emit renderFinished(serial, false);
-      return;
-    }
-    const double ms = double(started.nsecsElapsed()) / 1e6;
-    m_generating = false;
-    m_shownRender = serial;
-    if (png.ok()) {
-      qCDebug(qrPreviewLog).noquote() << QStringLiteral("QR code preview generation took %1ms").arg(ms, 0, 'f', 2);
-      QImage image;
-      image.loadFromData(png.value(), "PNG");
-      m_previewImage = image;
-    } else {
-      logError(QStringLiteral("Failed to generate QR code preview (took %1ms): %2")
-                   .arg(ms, 0, 'f', 2)
-                   .arg(QString::fromStdString(png.error())));
-      m_previewImage = QImage();
-      m_previewError = QString::fromStdString(png.error());
-    }
-    showPreview();
-    emit renderFinished(serial, true);
-  });
+  // The picture is decoded and scaled for the panel on a worker; the interface thread only puts it
+  // on screen.
+  struct Rendered {
+    Result<QImage> image = QImage();
+    QImage shown;
+  };
+  const int side = std::min(PREVIEW_SIDE_PX, std::max(120, m_form->width() - 8));
+  // Even building the request (the logo copied into it, the options read back) stays off the
+  // interface thread: the worker asks the engine and waits for it.
+  QtConcurrent::run(&previewPool(), [options] { return generateQRCode(options).result(); })
+      .then([side](const Result<QByteArray>& png) {
+        Rendered r;
+        if (!png.ok()) {
+          r.image = linewright::fail(png.error());
+          return r;
+        }
+        QImage image;
+        image.loadFromData(png.value(), "PNG");
+        r.shown = image.isNull() ? QImage() : image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        r.image = std::move(image);
+        return r;
+      })
+      .then(this, [this, serial, started](const Rendered& rendered) {
+        // A render that finishes after a newer one started shows nothing: the newer one decides.
+        if (serial != m_renderSerial) {
+          emit renderFinished(serial, false);
+          return;
+        }
+        const double ms = double(started.nsecsElapsed()) / 1e6;
+        m_generating = false;
+        m_shownRender = serial;
+        if (rendered.image.ok()) {
+          qCDebug(qrPreviewLog).noquote() << QStringLiteral("QR code preview generation took %1ms").arg(ms, 0, 'f', 2);
+          m_previewImage = rendered.image.value();
+          m_previewShown = rendered.shown;
+        } else {
+          logError(QStringLiteral("Failed to generate QR code preview (took %1ms): %2")
+                       .arg(ms, 0, 'f', 2)
+                       .arg(QString::fromStdString(rendered.image.error())));
+          m_previewImage = QImage();
+          m_previewShown = QImage();
+          m_previewError = QString::fromStdString(rendered.image.error());
+        }
+        showPreview();
+        emit renderFinished(serial, true);
+      });
   // The verdict judges the same options, on its own worker.
   computeScanVerdict(mapQROptionsToQRCodeOptions(options))
       .then(this, [this, serial](const std::optional<ScanVerdictCodes>& codes) {
@@ -202,27 +244,26 @@ QString QRCodeEditor::verdictText() const { return m_verdict->isHidden() ? QStri
 void QRCodeEditor::showPreview() {
   m_previewArea->setVisible(m_expanded);
   if (!m_expanded) return;
-  m_previewArea->setPixmap(QPixmap());
-  m_previewArea->setProperty("role", QStringLiteral("note"));
+  const bool failed = m_engineAvailable && !m_generating && !m_previewError.isEmpty();
+  setRole(m_previewArea, failed ? QStringLiteral("validation") : QStringLiteral("note"));
   if (!m_engineAvailable) {
-    m_previewArea->setText(m_i18n.t(QStringLiteral("qrEditor.previewRequiresDesktop"), {},
-                                    QStringLiteral("QR code previews are only available in the desktop application. "
-                                                   "Please run the application as the desktop app.")));
+    m_previewArea->showText(m_i18n.t(QStringLiteral("qrEditor.previewRequiresDesktop"), {},
+                                     QStringLiteral("QR code previews are only available in the desktop application. "
+                                                    "Please run the application as the desktop app.")));
   } else if (m_generating) {
-    m_previewArea->setText(m_i18n.t(QStringLiteral("qrEditor.generating")));
-  } else if (!m_previewError.isEmpty()) {
-    m_previewArea->setProperty("role", QStringLiteral("validation"));
-    m_previewArea->setText(m_previewError);
+    m_previewArea->showText(m_i18n.t(QStringLiteral("qrEditor.generating")));
+  } else if (failed) {
+    m_previewArea->showText(m_previewError);
   } else if (!m_previewImage.isNull()) {
-    const int side = std::min(220, std::max(120, m_form->width() - 8));
-    m_previewArea->setPixmap(QPixmap::fromImage(
-        m_previewImage.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    m_previewArea->setAccessibleName(m_i18n.t(QStringLiteral("qrEditor.qrCodePreview")));
+    const int side = std::min(PREVIEW_SIDE_PX, std::max(120, m_form->width() - 8));
+    // Scaled on the worker for the width the panel had; again here only when the panel changed.
+    const QImage shown = m_previewShown.width() == side || m_previewShown.height() == side
+                             ? m_previewShown
+                             : m_previewImage.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_previewArea->showImage(QPixmap::fromImage(shown), m_i18n.t(QStringLiteral("qrEditor.qrCodePreview")));
   } else {
-    m_previewArea->setText(m_i18n.t(QStringLiteral("qrEditor.enterTextToGeneratePreview")));
+    m_previewArea->showText(m_i18n.t(QStringLiteral("qrEditor.enterTextToGeneratePreview")));
   }
-  if (m_previewImage.isNull() || m_generating || !m_previewError.isEmpty()) m_previewArea->setAccessibleName(m_previewArea->text());
-  repolish(m_previewArea);
 }
 
 }  // namespace linewright::ui

@@ -62,9 +62,8 @@ TextEditor::TextEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pare
   m_text->setTabChangesFocus(true);
   m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 3 + 28);
   m_textLabel->setBuddy(m_text);
-  m_counter = new QLabel(this);
+  m_counter = new LiveText(QStringLiteral("note"), this);
   m_counter->setObjectName(QStringLiteral("textCounter"));
-  m_counter->setProperty("role", QStringLiteral("note"));
   m_textMessage = new EditorMessage(QStringLiteral("validation"), this);
   m_textMessage->setObjectName(QStringLiteral("textMessage"));
   column->addWidget(m_textLabel);
@@ -198,9 +197,8 @@ void TextEditor::refresh() {
                               {QStringLiteral("max"), QString::number(document::MAX_TEXT_LENGTH)}});
   const bool near = length > 9000;
   if (near) counter += QLatin1Char(' ') + m_i18n.t(QStringLiteral("textEditor.approachingLimit"));
-  m_counter->setText(counter);
-  m_counter->setProperty("role", near ? QStringLiteral("warningText") : QStringLiteral("note"));
-  repolish(m_counter);
+  m_counter->setLiveText(counter);
+  setRole(m_counter, near ? QStringLiteral("warningText") : QStringLiteral("note"));
   m_font->setFontValue(q(m_working.font));
   showSize();
   m_color->setColor(toRgb(m_working.color));

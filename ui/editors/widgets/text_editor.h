@@ -17,6 +17,7 @@ class ColorPicker;
 class EditorMessage;
 class FontList;
 class I18n;
+class LiveText;
 class NumberField;
 class PositionInput;
 class Shell;
@@ -28,7 +29,7 @@ class TextEditor : public QWidget {
 
   QComboBox* selector() const { return m_selector; }
   QPlainTextEdit* textField() const { return m_text; }
-  QLabel* counter() const { return m_counter; }
+  LiveText* counter() const { return m_counter; }
   FontList* fontList() const { return m_font; }
   NumberField* fontSizeField() const { return m_size; }
   ColorPicker* colorPicker() const { return m_color; }
@@ -59,7 +60,7 @@ class TextEditor : public QWidget {
   QLabel* m_editing = nullptr;
   QLabel* m_textLabel = nullptr;
   QPlainTextEdit* m_text = nullptr;
-  QLabel* m_counter = nullptr;
+  LiveText* m_counter = nullptr;
   EditorMessage* m_textMessage = nullptr;
   QLabel* m_fontLabel = nullptr;
   FontList* m_font = nullptr;

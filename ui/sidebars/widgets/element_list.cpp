@@ -33,6 +33,10 @@ class EntryButton : public QPushButton {
     setMinimumWidth(0);
     setText(m_full);
   }
+  void setFull(const QString& full) {
+    m_full = full;
+    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width() - 24)));
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -44,6 +48,12 @@ class EntryButton : public QPushButton {
  private:
   QString m_full;
 };
+
+// The entry's text: the warning mark, the kind's symbol and the label in its own direction.
+QString entryText(ElementKind kind, const QString& label, const QString& warning) {
+  const QString mark = warning.isEmpty() ? QString() : QStringLiteral("\u26A0 ");
+  return mark + symbolFor(kind) + QStringLiteral("  \u2068") + label + QStringLiteral("\u2069");
+}
 
 }  // namespace
 
@@ -97,12 +107,29 @@ std::vector<ElementList::Row> ElementList::describe() const {
 void ElementList::rebuildIfChanged() {
   // Moving an element changes no label: leave the widgets alone then.
   const std::vector<Row> wanted = describe();
-  bool same = wanted.size() == m_rows.size();
-  for (std::size_t i = 0; same && i < wanted.size(); ++i) {
-    same = wanted[i].kind == m_rows[i].kind && wanted[i].label == m_rows[i].label &&
-           wanted[i].tooltip == m_rows[i].tooltip && wanted[i].id == m_rows[i].id;
+  bool sameElements = wanted.size() == m_rows.size();
+  bool same = sameElements;
+  for (std::size_t i = 0; sameElements && i < wanted.size(); ++i) {
+    sameElements = wanted[i].kind == m_rows[i].kind && wanted[i].id == m_rows[i].id;
+    same = same && sameElements && wanted[i].label == m_rows[i].label && wanted[i].tooltip == m_rows[i].tooltip;
   }
-  if (!same) rebuild();
+  if (same) return;
+  if (!sameElements) {
+    rebuild();
+    return;
+  }
+  // Only labels changed (typing into an editor): the entries take their new texts in place.
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    Row& row = m_rows[i];
+    if (wanted[i].label == row.label && wanted[i].tooltip == row.tooltip) continue;
+    row.label = wanted[i].label;
+    row.tooltip = wanted[i].tooltip;
+    const QString warning = m_warnings.value(row.id);
+    static_cast<EntryButton*>(row.entry)->setFull(entryText(row.kind, row.label, warning));
+    row.entry->setAccessibleName(row.label);
+    row.entry->setToolTip(warning.isEmpty() ? row.tooltip
+                                            : (row.tooltip.isEmpty() ? warning : row.tooltip + QLatin1Char('\n') + warning));
+  }
 }
 
 void ElementList::rebuild() {
@@ -118,9 +145,7 @@ void ElementList::rebuild() {
     line->setSpacing(measures::spacing(1));
     // The label keeps its own reading direction inside a right-to-left interface.
     const QString warning = m_warnings.value(row.id);
-    const QString mark = warning.isEmpty() ? QString() : QStringLiteral("\u26A0 ");
-    row.entry = new EntryButton(mark + symbolFor(row.kind) + QStringLiteral("  \u2068") + row.label + QStringLiteral("\u2069"),
-                                row.box);
+    row.entry = new EntryButton(entryText(row.kind, row.label, warning), row.box);
     row.entry->setObjectName(QStringLiteral("elementEntry%1").arg(r));
     row.entry->setProperty("role", QStringLiteral("listEntry"));
     row.entry->setCheckable(true);
