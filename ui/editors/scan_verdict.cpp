@@ -1,5 +1,6 @@
 #include "ui/editors/scan_verdict.h"
 
+#include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "ui/shell/engine_bridge.h"
@@ -52,7 +53,16 @@ QFuture<std::optional<ScanVerdictCodes>> computeScanVerdict(const document::QRCo
   if (!checkQrData(options.data, options.error_correction)) return QtFuture::makeReadyFuture<Answer>(std::nullopt);
   // The verdict judges what the page prints, so the vector logo goes with it.
   nlohmann::json args{{"options", qrCommandOptions(options, true)}};
-  return QtConcurrent::run([args = std::move(args)]() -> Answer {
+  // Recent verdicts by their options (the logo by identity: its bytes are shared and never change).
+  static QHash<QByteArray, QFuture<Answer>> recent;
+  nlohmann::json keyed = args;
+  keyed["options"].erase("logo_data");
+  const QByteArray key = QByteArray::fromStdString(keyed.dump()) + '|' +
+                         QByteArray::number(quintptr(options.logo_data.get())) + ':' +
+                         QByteArray::number(qulonglong(options.logo_data ? options.logo_data->size() : 0));
+  if (auto it = recent.find(key); it != recent.end()) return *it;
+  if (recent.size() >= 64) recent.clear();
+  QFuture<Answer> verdict = QtConcurrent::run([args = std::move(args)]() -> Answer {
     auto read = engine::readQROptionsArgument({args}, "options", "generate_qr_code");
     if (!read.ok()) return std::nullopt;
     auto v = engine::qr_scan_verdict(read.value());
@@ -63,6 +73,8 @@ QFuture<std::optional<ScanVerdictCodes>> computeScanVerdict(const document::QRCo
                             QString::fromStdString(verdict.level),
                             QString::fromStdString(engine::qrScanVerdictText(verdict))};
   });
+  recent.insert(key, verdict);
+  return verdict;
 #else
   (void)options;
   return QtFuture::makeReadyFuture<Answer>(std::nullopt);

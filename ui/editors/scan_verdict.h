@@ -32,7 +32,8 @@ using VerdictLookup =
 // True when this build has the engine's scan verdict.
 bool scanVerdictAvailable();
 // The verdict of a code's options on a worker thread; none when the build has no verdict or the
-// options cannot be judged (empty or too long data: the preview says why).
+// options cannot be judged (empty or too long data: the preview says why). Call on the interface
+// thread: the same options asked again (by the editor and the element list) share one computation.
 QFuture<std::optional<ScanVerdictCodes>> computeScanVerdict(const document::QRCodeOptions& options);
 // The sentence of a verdict through the catalogue ("qrScan.*"), the engine's English as fallback.
 ScanVerdictView describeScanVerdict(const ScanVerdictCodes& codes, const VerdictLookup& lookup);

@@ -13,6 +13,10 @@
 
 namespace linewright::ui {
 
+namespace {
+constexpr int LIST_VERDICT_DELAY_MS = 800;
+}  // namespace
+
 void installEditors(MainView& view, Shell& shell, I18n& i18n) {
   PropertiesPanel* panel = view.properties();
   panel->setEditorFactory(ElementKind::Qr, [&shell, &i18n](QWidget* parent) { return new QRCodeEditor(shell, i18n, parent); });
@@ -31,7 +35,8 @@ ScanVerdictMarks::ScanVerdictMarks(Shell& shell, I18n& i18n, ElementList& list, 
     : QObject(parent), m_shell(shell), m_i18n(i18n), m_list(list) {
   m_debounce.setObjectName(QStringLiteral("scanVerdictDebounce"));
   m_debounce.setSingleShot(true);
-  m_debounce.setInterval(PREVIEW_DEBOUNCE_MS);
+  // Later than the editor's preview, whose verdict of the same options it then finds ready.
+  m_debounce.setInterval(LIST_VERDICT_DELAY_MS);
   connect(&m_debounce, &QTimer::timeout, this, &ScanVerdictMarks::recompute);
   connect(&m_shell, &Shell::documentChanged, &m_debounce, qOverload<>(&QTimer::start));
   connect(&m_i18n, &I18n::languageChanged, this, &ScanVerdictMarks::recompute);

@@ -113,6 +113,7 @@ class QRCodeEditor : public QWidget {
   void retranslatePreview();
   void schedulePreview();
   void render();
+  void judge(const document::QROptions& options, int serial);
   void showPreview();
 
   Shell& m_shell;

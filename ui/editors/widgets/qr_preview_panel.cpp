@@ -192,7 +192,7 @@ void QRCodeEditor::render() {
         r.image = std::move(image);
         return r;
       })
-      .then(this, [this, serial, started](const Rendered& rendered) {
+      .then(this, [this, serial, started, options](const Rendered& rendered) {
         // A render that finishes after a newer one started shows nothing: the newer one decides.
         if (serial != m_renderSerial) {
           emit renderFinished(serial, false);
@@ -215,8 +215,13 @@ void QRCodeEditor::render() {
         }
         showPreview();
         emit renderFinished(serial, true);
+        judge(options, serial);
       });
-  // The verdict judges the same options, on its own worker.
+}
+
+void QRCodeEditor::judge(const document::QROptions& options, int serial) {
+  // The verdict judges the options of the preview just shown, on its own worker, once the
+  // preview no longer needs the processor.
   computeScanVerdict(mapQROptionsToQRCodeOptions(options))
       .then(this, [this, serial](const std::optional<ScanVerdictCodes>& codes) {
         if (serial != m_renderSerial) return;
@@ -232,8 +237,10 @@ void QRCodeEditor::render() {
         m_verdictWarning = view.warning;
         m_verdict->setText((view.warning ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) + view.text);
         m_verdict->setAccessibleName(view.text);
-        m_verdict->setProperty("warning", view.warning);
-        repolish(m_verdict);
+        if (m_verdict->property("warning").toBool() != view.warning || !m_verdict->property("warning").isValid()) {
+          m_verdict->setProperty("warning", view.warning);
+          repolish(m_verdict);
+        }
         m_verdict->show();
         emit verdictShown();
       });

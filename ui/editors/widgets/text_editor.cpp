@@ -93,9 +93,9 @@ TextEditor::TextEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pare
   column->addWidget(m_size);
   column->addWidget(m_sizeMessage);
   connect(m_size, &QLineEdit::textEdited, this, &TextEditor::onSizeTyped);
-  connect(m_size, &NumberField::focusLeft, this, [this] { commitSize(m_size->text(), false); });
+  connect(m_size, &NumberField::focusLeft, this, [this] { commitSize(m_size->text()); });
   connect(m_size, &NumberField::stepped, this, [this](double delta) {
-    commitSize(compactNumber(m_working.font_size + delta), false);
+    commitSize(compactNumber(m_working.font_size + delta));
   });
   m_size->setPasteHandler([this](const QString& text) {
     if (text.trimmed().isEmpty()) return;
@@ -104,7 +104,7 @@ TextEditor::TextEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pare
       return;
     }
     m_size->setText(text.trimmed());
-    commitSize(text, true);
+    commitSize(text);
     m_size->clearFocus();
   });
 
@@ -260,8 +260,7 @@ void TextEditor::onSizeTyped(const QString& text) {
   }
 }
 
-void TextEditor::commitSize(const QString& text, bool fromPaste) {
-  (void)fromPaste;
+void TextEditor::commitSize(const QString& text) {
   const auto value = parseNumberEntry(text);
   if (!value) {
     m_size->setText(compactNumber(m_working.font_size));

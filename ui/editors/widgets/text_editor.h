@@ -47,7 +47,7 @@ class TextEditor : public QWidget {
   void commit(const document::TextElement& element);
   void onTextEdited();
   void onSizeTyped(const QString& text);
-  void commitSize(const QString& text, bool fromPaste);
+  void commitSize(const QString& text);
   void showSize();
 
   Shell& m_shell;
