@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "ui/canvas/screen_fonts.h"
+#include "ui/editors/scan_verdict.h"
 #include "ui/editors/widgets/font_list.h"
 #include "ui/shell/engine_bridge.h"
 #include "ui/editors/widgets/install_editors.h"
@@ -189,6 +190,15 @@ void BM_QrKeystrokeToPreview(benchmark::State& state) {
     }
     std::sort(renders.begin(), renders.end());
     state.counters["bare_render_ms"] = renders[renders.size() / 2];
+    // The scan verdict of the same code on its own (when this build has one), for the note.
+    if (scanVerdictAvailable()) {
+      doc::QRCodeOptions judged = w.shell.document().qrCodeElements.front().options;
+      judged.data += "-verdict";  // not one judged before
+      QElapsedTimer t;
+      t.start();
+      computeScanVerdict(judged).waitForFinished();
+      state.counters["verdict_ms"] = double(t.nsecsElapsed()) / 1e6;
+    }
   }
   std::vector<double> keystrokes;
   Heartbeat heartbeat;
