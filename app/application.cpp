@@ -7,6 +7,7 @@
 #include "ui/canvas/widgets/page_canvas.h"
 #include "ui/export/document_flows.h"
 #include "ui/export/widgets/flows_view.h"
+#include "ui/editors/widgets/install_editors.h"
 #include "ui/i18n/i18n.h"
 #include "ui/i18n/languages.h"
 #include "ui/i18n/widgets/language_layout.h"
@@ -88,6 +89,7 @@ void Application::onStartupFinished() {
 void Application::onMainViewShown(MainView* view) {
   m_i18n->applyStoredLanguageAfterStartup();
   m_preferences->headerShown();
+  installEditors(*view, *m_shell, *m_i18n);
   connect(view->header(), &HeaderBar::supportRequested, this, [this] {
     if (Status opened = platformServices()->openWithDefaultApplication(donationPageAddress()); !opened) {
       m_shell->dispatch(UiAction::setTemplateError(opened.error()));

@@ -1,9 +1,16 @@
-// Writes pictures of the main window with one element of every kind and a watermark, in the light
-// and dark themes and in Arabic:   window_screenshots <output folder>
+// Writes pictures of the main window with one element of every kind and a watermark, and of each
+// editor in it (QR code with a gradient and a logo, text in a custom family, image, watermark, the
+// colour picker with its chooser open), in the light and dark themes and in Arabic:
+//   window_screenshots <output folder>
 // The window, the shell and the engine are the program's own; run offscreen or under Xvfb.
 
 #include <QApplication>
 #include <QBuffer>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QLayout>
+#include <QToolButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLinearGradient>
@@ -14,6 +21,15 @@
 #include "ui/canvas/image_previews.h"
 #include "ui/canvas/qr_preview_cache.h"
 #include "ui/canvas/widgets/page_canvas.h"
+#include "ui/editors/scan_verdict.h"
+#include "ui/editors/widgets/color_picker.h"
+#include "ui/editors/widgets/font_list.h"
+#include "ui/editors/widgets/image_editor.h"
+#include "ui/editors/widgets/install_editors.h"
+#include "ui/editors/widgets/qr_code_editor.h"
+#include "ui/editors/widgets/text_editor.h"
+#include "ui/platform/platform_services.h"
+#include "ui/sidebars/widgets/sidebars.h"
 #include "ui/i18n/i18n.h"
 #include "ui/i18n/widgets/language_layout.h"
 #include "ui/preferences/preference_store.h"
@@ -50,6 +66,25 @@ doc::Bytes landscapePng() {
   return std::make_shared<const std::vector<std::uint8_t>>(png.begin(), png.end());
 }
 
+doc::Bytes logoPng() {
+  QImage image(240, 240, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x7c, 0x3a, 0xed));
+  p.drawEllipse(QRectF(8, 8, 224, 224));
+  p.setPen(QPen(Qt::white, 22, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(90, 60), QPointF(90, 180));
+  p.drawLine(QPointF(90, 180), QPointF(160, 180));
+  p.end();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return std::make_shared<const std::vector<std::uint8_t>>(png.begin(), png.end());
+}
+
 doc::TemplateDocument samplePage() {
   doc::TemplateDocument page = doc::initialDocument();
   doc::QRCodeElement code;
@@ -57,6 +92,11 @@ doc::TemplateDocument samplePage() {
   code.options.data = "https://example.org/letters";
   code.options.size = 160;
   code.options.foreground_color = {76, 29, 149};
+  code.options.foreground_gradient = doc::GradientOptions{{76, 29, 149}, {0, 102, 204}, "diagonal"};
+  code.options.error_correction = "H";
+  code.options.logo_data = logoPng();
+  code.options.logo_size_ratio = 0.22;
+  code.options.logo_vectorized = false;
   code.options.shape = "rounded";
   code.options.corner_style = "rounded";
   code.position = {120, 200};
@@ -99,6 +139,101 @@ void settle(MainView* view) {
   QApplication::processEvents();
 }
 
+// Grabs a widget at its full height (an editor inside the scrolling panel included).
+QImage grabWhole(QWidget* widget) {
+  QApplication::processEvents();
+  const int height = std::max(widget->height(), widget->layout() ? widget->layout()->sizeHint().height() : 0);
+  return widget->grab(QRect(0, 0, widget->width(), height)).toImage();
+}
+
+// Pictures side by side on the window's background.
+QImage beside(const QList<QImage>& parts, const QColor& background) {
+  int w = 0, h = 0;
+  for (const QImage& part : parts) {
+    w += part.width() + 16;
+    h = std::max(h, part.height());
+  }
+  QImage out(w + 16, h + 32, QImage::Format_RGB32);
+  out.fill(background);
+  QPainter p(&out);
+  int x = 16;
+  for (const QImage& part : parts) {
+    p.drawImage(x, 16, part);
+    x += part.width() + 16;
+  }
+  return out;
+}
+
+bool save(const QImage& image, const QString& file) {
+  if (!image.save(file)) return false;
+  std::printf("%s\n", qPrintable(file));
+  return true;
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// The editors of the sample page in `view`, each selected in turn; returns the pictures written.
+int editorShots(MainView* view, Shell& shell, const QString& out, const QString& variant) {
+  int written = 0;
+  const QColor background = view->palette().color(QPalette::Window);
+  const QString name = QStringLiteral("%1/editor-%2-") + variant + QStringLiteral(".png");
+
+  shell.selectQR(0);
+  settle(view);
+  auto* qr = qobject_cast<QRCodeEditor*>(view->properties()->editor(ElementKind::Qr));
+  if (qr) {
+    qr->previewToggle()->setChecked(true);
+    waitUntil([qr] { return !qr->generating() && !qr->previewImage().isNull(); }, 15000);
+    if (scanVerdictAvailable()) waitUntil([qr] { return !qr->verdictText().isEmpty(); }, 15000);
+    written += save(grabWhole(qr), name.arg(out, QStringLiteral("qr")));
+    ColorPicker* picker = qr->gradientStartPicker();
+    // The chooser open beside its picker: the non-native dialog, as a desktop without one shows it.
+    QColorDialog dialog(QColor(76, 29, 149), view);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(QStringLiteral("Gradient Start"));
+    dialog.show();
+    QApplication::processEvents();
+    written += save(beside({picker->grab().toImage(), dialog.grab().toImage()}, background),
+                    name.arg(out, QStringLiteral("colorpicker")));
+    dialog.hide();
+  }
+
+  shell.selectText(0);
+  settle(view);
+  if (auto* text = qobject_cast<TextEditor*>(view->properties()->editor(ElementKind::Text))) {
+    written += save(grabWhole(text), name.arg(out, QStringLiteral("text")));
+    text->fontList()->showPopup();
+    QApplication::processEvents();
+    QWidget* popup = text->fontList()->view()->window();
+    written += save(beside({text->grab().toImage().copy(0, 0, text->width(), 360), popup->grab().toImage()}, background),
+                    name.arg(out, QStringLiteral("fontlist")));
+    text->fontList()->hidePopup();
+  }
+
+  shell.selectImage(0);
+  settle(view);
+  if (auto* image = qobject_cast<ImageEditor*>(view->properties()->editor(ElementKind::Image))) {
+    auto fake = std::make_shared<FakePlatformServices>();
+    const doc::Bytes bytes = landscapePng();
+    fake->files[QStringLiteral("/pictures/landscape.png")] = QByteArray(reinterpret_cast<const char*>(bytes->data()),
+                                                                       qsizetype(bytes->size()));
+    setPlatformServices(fake);
+    image->chooseFile(QStringLiteral("/pictures/landscape.png"));
+    waitUntil([image] { return !image->decoding(); }, 5000);
+    written += save(grabWhole(image), name.arg(out, QStringLiteral("image")));
+    setPlatformServices(nullptr);
+  }
+
+  QWidget* watermark = view->leftSidebar()->findChild<QWidget*>(QStringLiteral("watermarkEditor"));
+  if (watermark) written += save(grabWhole(watermark), name.arg(out, QStringLiteral("watermark")));
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +262,7 @@ int main(int argc, char** argv) {
     Shell shell;
     MainWindow window(shell, i18n, preferences);
     MainView* view = window.showMainView();
+    installEditors(*view, shell, i18n);
     preferences.headerShown();
     preferences.theme().setPreference(v.theme);
     shell.replaceDocument(samplePage());
@@ -138,6 +274,7 @@ int main(int argc, char** argv) {
       ++written;
       std::printf("%s\n", qPrintable(file));
     }
+    written += editorShots(view, shell, out, QString::fromLatin1(v.name));
   }
-  return written == 3 ? 0 : 1;
+  return written == 3 * 8 ? 0 : 1;
 }

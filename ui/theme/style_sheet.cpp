@@ -92,6 +92,14 @@ QLabel[role="errorMessage"] { color: @error; font-size: 14px; }
 QLabel[role="validation"] { color: @error; font-size: 12px; }
 QLabel[role="note"] { color: @textSecondary; font-size: 12px; font-style: italic; }
 QLabel[role="contrastNote"] { font-size: 12px; background: @amberTenth; border-left: 3px solid @warning; padding: 4px 8px; }
+QPushButton[role="swatch"] { border: 1px solid @borderPrimary; border-radius: 6px; padding: 0; }
+QPushButton[role="swatch"][marked="true"] { border: 3px solid @accent; }
+QWidget[role="colorBar"] { border: 1px solid @borderPrimary; border-radius: 6px; }
+QLabel[role="warningText"] { color: @warning; font-size: 12px; }
+QLabel[role="scanVerdict"] { color: @textSecondary; font-size: 12px; }
+QLabel[role="scanVerdict"][warning="true"] { color: @warning; font-weight: 600; }
+QLabel[role="badge"] { background: @accentTenth; border-radius: 6px; padding: 2px 8px; font-size: 12px; }
+QLabel[role="banner"] { color: @error; background: @errorTenth; border-radius: 6px; padding: 6px 10px; }
 QPushButton[role="dismissButton"] { min-width: 44px; min-height: 44px; max-width: 44px; max-height: 44px; padding: 0;
   background: transparent; border: none; font-size: 20px; }
 
@@ -108,6 +116,8 @@ QHash<QString, QString> roleValues(const Palette& p) {
   disabledFaded.alpha = 0.6;
   Rgba accentTenth = p[R::Accent];
   accentTenth.alpha = 0.1;
+  Rgba errorTenth = p[R::Error];
+  errorTenth.alpha = 0.1;
   Rgba amberTenth = p[R::Warning];
   amberTenth.alpha = 0.1;
   return {
@@ -122,7 +132,7 @@ QHash<QString, QString> roleValues(const Palette& p) {
       {"warningHover", p[R::WarningHover].css()}, {"info", p[R::Info].css()},
       {"infoHover", p[R::InfoHover].css()},       {"success", p[R::Success].css()},
       {"successHover", p[R::SuccessHover].css()}, {"error", p[R::Error].css()},
-      {"amberTenth", amberTenth.css()},         {"canvasSurround", p[R::CanvasSurround].css()},
+      {"amberTenth", amberTenth.css()},         {"errorTenth", errorTenth.css()},         {"canvasSurround", p[R::CanvasSurround].css()},
   };
 }
 

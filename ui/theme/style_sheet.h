@@ -10,6 +10,7 @@
 //   role=settingsLabel                             label above a settings control
 //   role=sidebar / role=section / role=canvasHeader
 //   role=successMessage / errorMessage / validation / note / contrastNote
+//   role=swatch (marked=true) / colorBar / badge / banner / warningText / scanVerdict (warning=true)  editors
 //   role=dialog / role=confirmButton tone=accent|danger|warning / role=cancelButton
 
 #include <QString>

@@ -33,6 +33,10 @@ class EntryButton : public QPushButton {
     setMinimumWidth(0);
     setText(m_full);
   }
+  void setFull(const QString& full) {
+    m_full = full;
+    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width() - 24)));
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -44,6 +48,12 @@ class EntryButton : public QPushButton {
  private:
   QString m_full;
 };
+
+// The entry's text: the warning mark, the kind's symbol and the label in its own direction.
+QString entryText(ElementKind kind, const QString& label, const QString& warning) {
+  const QString mark = warning.isEmpty() ? QString() : QStringLiteral("\u26A0 ");
+  return mark + symbolFor(kind) + QStringLiteral("  \u2068") + label + QStringLiteral("\u2069");
+}
 
 }  // namespace
 
@@ -79,14 +89,17 @@ std::vector<ElementList::Row> ElementList::describe() const {
   const QString imageWord = m_i18n.t(QStringLiteral("imageEditor.image"));
   for (int i = 0; i < int(doc.qrCodeElements.size()); ++i) {
     const auto& data = doc.qrCodeElements[std::size_t(i)].options.data;
-    rows.push_back({ElementKind::Qr, i, qrListLabel(data, qrWord), QString::fromStdString(data)});
+    rows.push_back({ElementKind::Qr, i, qrListLabel(data, qrWord), QString::fromStdString(data),
+                    QString::fromStdString(doc.qrCodeElements[std::size_t(i)].id)});
   }
   for (int i = 0; i < int(doc.textElements.size()); ++i) {
     const auto& t = doc.textElements[std::size_t(i)];
-    rows.push_back({ElementKind::Text, i, textListLabel(t, textWord), QString::fromStdString(t.text)});
+    rows.push_back({ElementKind::Text, i, textListLabel(t, textWord), QString::fromStdString(t.text),
+                    QString::fromStdString(t.id)});
   }
   for (int i = 0; i < int(doc.imageElements.size()); ++i) {
-    rows.push_back({ElementKind::Image, i, imageListLabel(doc.imageElements[std::size_t(i)], imageWord), {}});
+    rows.push_back({ElementKind::Image, i, imageListLabel(doc.imageElements[std::size_t(i)], imageWord), {},
+                    QString::fromStdString(doc.imageElements[std::size_t(i)].id)});
   }
   return rows;
 }
@@ -94,12 +107,29 @@ std::vector<ElementList::Row> ElementList::describe() const {
 void ElementList::rebuildIfChanged() {
   // Moving an element changes no label: leave the widgets alone then.
   const std::vector<Row> wanted = describe();
-  bool same = wanted.size() == m_rows.size();
-  for (std::size_t i = 0; same && i < wanted.size(); ++i) {
-    same = wanted[i].kind == m_rows[i].kind && wanted[i].label == m_rows[i].label &&
-           wanted[i].tooltip == m_rows[i].tooltip;
+  bool sameElements = wanted.size() == m_rows.size();
+  bool same = sameElements;
+  for (std::size_t i = 0; sameElements && i < wanted.size(); ++i) {
+    sameElements = wanted[i].kind == m_rows[i].kind && wanted[i].id == m_rows[i].id;
+    same = same && sameElements && wanted[i].label == m_rows[i].label && wanted[i].tooltip == m_rows[i].tooltip;
   }
-  if (!same) rebuild();
+  if (same) return;
+  if (!sameElements) {
+    rebuild();
+    return;
+  }
+  // Only labels changed (typing into an editor): the entries take their new texts in place.
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    Row& row = m_rows[i];
+    if (wanted[i].label == row.label && wanted[i].tooltip == row.tooltip) continue;
+    row.label = wanted[i].label;
+    row.tooltip = wanted[i].tooltip;
+    const QString warning = m_warnings.value(row.id);
+    static_cast<EntryButton*>(row.entry)->setFull(entryText(row.kind, row.label, warning));
+    row.entry->setAccessibleName(row.label);
+    row.entry->setToolTip(warning.isEmpty() ? row.tooltip
+                                            : (row.tooltip.isEmpty() ? warning : row.tooltip + QLatin1Char('\n') + warning));
+  }
 }
 
 void ElementList::rebuild() {
@@ -114,13 +144,18 @@ void ElementList::rebuild() {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(measures::spacing(1));
     // The label keeps its own reading direction inside a right-to-left interface.
-    row.entry = new EntryButton(symbolFor(row.kind) + QStringLiteral("  \u2068") + row.label + QStringLiteral("\u2069"),
-                                row.box);
+    const QString warning = m_warnings.value(row.id);
+    row.entry = new EntryButton(entryText(row.kind, row.label, warning), row.box);
     row.entry->setObjectName(QStringLiteral("elementEntry%1").arg(r));
     row.entry->setProperty("role", QStringLiteral("listEntry"));
     row.entry->setCheckable(true);
     row.entry->setAccessibleName(row.label);
     if (!row.tooltip.isEmpty()) row.entry->setToolTip(row.tooltip);
+    if (!warning.isEmpty()) {
+      row.entry->setToolTip(row.tooltip.isEmpty() ? warning : row.tooltip + QLatin1Char('\n') + warning);
+      row.entry->setAccessibleDescription(warning);
+      row.entry->setProperty("warning", true);
+    }
     row.entry->setStyleSheet(QStringLiteral("text-align: left;"));
     const QString n = QString::number(row.index + 1);
     QString tip, aria;
@@ -174,6 +209,20 @@ void ElementList::refreshSelection() {
       row.entry->style()->polish(row.entry);
     }
   }
+}
+
+void ElementList::setEntryWarning(const QString& elementId, const QString& warning) {
+  if (m_warnings.value(elementId) == warning) return;
+  if (warning.isEmpty()) {
+    m_warnings.remove(elementId);
+  } else {
+    m_warnings.insert(elementId, warning);
+  }
+  rebuild();
+}
+
+QString ElementList::entryWarning(int row) const {
+  return row >= 0 && row < int(m_rows.size()) ? m_warnings.value(m_rows[std::size_t(row)].id) : QString();
 }
 
 QPushButton* ElementList::entry(int row) const {

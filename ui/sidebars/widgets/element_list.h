@@ -3,6 +3,7 @@
 // symbol, label and a round "×" delete button. Clicking an entry, or Enter/Space on it, selects
 // the element; the delete button asks the shell to delete it (with confirmation).
 
+#include <QHash>
 #include <QScrollArea>
 #include <vector>
 
@@ -26,6 +27,10 @@ class ElementList : public QScrollArea {
   QPushButton* deleteButton(int row) const;
   int rowCount() const { return int(m_rows.size()); }
   QLabel* emptyLabel() const { return m_empty; }
+  // A warning carried by the entry of the element with this id (a QR code that will not scan):
+  // a mark before its label and the sentence as tooltip and accessible description. Empty removes it.
+  void setEntryWarning(const QString& elementId, const QString& warning);
+  QString entryWarning(int row) const;
 
  private:
   struct Row {
@@ -33,6 +38,7 @@ class ElementList : public QScrollArea {
     int index;
     QString label;
     QString tooltip;
+    QString id;
     QWidget* box = nullptr;
     QPushButton* entry = nullptr;
     QPushButton* remove = nullptr;
@@ -48,6 +54,7 @@ class ElementList : public QScrollArea {
   QVBoxLayout* m_layout = nullptr;
   QLabel* m_empty = nullptr;
   std::vector<Row> m_rows;
+  QHash<QString, QString> m_warnings;  // by element id
 };
 
 }  // namespace linewright::ui

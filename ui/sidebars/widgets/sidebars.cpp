@@ -221,7 +221,15 @@ void PropertiesPanel::showForSelection() {
     }
     if (m_editors[slot]) content = m_editors[slot];
   }
+  // The stack takes the size of the page shown, not of its largest page: a short editor is not
+  // stretched to the height of a long one.
+  for (int i = 0; i < m_stack->count(); ++i) {
+    QWidget* page = m_stack->widget(i);
+    page->setSizePolicy(page == content ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                        page == content ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+  }
   m_stack->setCurrentWidget(content);
+  m_stack->adjustSize();
   const QString n = QString::number(s.index + 1);
   QString status;
   switch (s.kind) {

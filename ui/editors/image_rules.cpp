@@ -1,0 +1,127 @@
+#include "ui/editors/image_rules.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRegularExpression>
+#include <cmath>
+#include <span>
+
+#include "document/file_checks.h"
+
+namespace linewright::ui {
+
+Result<QByteArray> resizeImageIfNeeded(const QByteArray& bytes, int maxSide, double quality) {
+  QBuffer in;
+  in.setData(bytes);
+  in.open(QIODevice::ReadOnly);
+  QImageReader reader(&in);
+  reader.setAutoTransform(false);
+  // Pictures above the 8000-pixel side are what this is for: let them decode (up to 1 GiB).
+  reader.setAllocationLimit(1024);
+  const QSize size = reader.size();
+  if (size.isValid() && size.width() <= maxSide && size.height() <= maxSide) return bytes;
+  QImage image = reader.read();
+  if (image.isNull()) return fail("Failed to decode image: " + reader.errorString().toStdString());
+  const int w = image.width(), h = image.height();
+  if (w <= maxSide && h <= maxSide) return bytes;
+  const int longer = std::max(w, h);
+  const auto scaled = [&](int side) { return std::max(1, int(std::lround(double(side) * maxSide / longer))); };
+  const QSize target = w >= h ? QSize(maxSide, scaled(h)) : QSize(scaled(w), maxSide);
+  // JPEG has no alpha: see-through parts are laid on white, the colour of the paper a logo is printed on.
+  QImage flat(target, QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  {
+    QPainter painter(&flat);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), target), image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  }
+  QByteArray jpeg;
+  QBuffer outBuffer(&jpeg);
+  outBuffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&outBuffer, "jpeg");
+  writer.setQuality(int(std::lround(quality * 100)));
+  if (!writer.write(flat)) return fail("Failed to encode image: " + writer.errorString().toStdString());
+  return jpeg;
+}
+
+QString mediaTypeForFileName(const QString& fileName) {
+  const QString suffix = fileName.section(QLatin1Char('.'), -1).toLower();
+  if (!fileName.contains(QLatin1Char('.'))) return {};
+  if (suffix == QLatin1String("png")) return QStringLiteral("image/png");
+  if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpe"))
+    return QStringLiteral("image/jpeg");
+  if (suffix == QLatin1String("gif")) return QStringLiteral("image/gif");
+  if (suffix == QLatin1String("webp")) return QStringLiteral("image/webp");
+  if (suffix == QLatin1String("bmp")) return QStringLiteral("image/bmp");
+  if (suffix == QLatin1String("svg")) return QStringLiteral("image/svg+xml");
+  return {};
+}
+
+std::optional<ImageFileProblem> checkImageFileBeforeRead(const QString& mediaType, qint64 size) {
+  if (!mediaType.startsWith(QLatin1String("image/"))) {
+    return ImageFileProblem{QStringLiteral("imageEditor.selectImageFile"), {}, {}, false};
+  }
+  if (size > IMAGE_FILE_LIMIT_BYTES) {
+    const QString mb = QString::number(double(size) / 1048576.0, 'f', 2);
+    return ImageFileProblem{QStringLiteral("imageEditor.fileSizeExceeds"), {{QStringLiteral("size"), mb}}, {}, false};
+  }
+  return std::nullopt;
+}
+
+std::optional<ImageFileProblem> checkImageFileBytes(const QByteArray& bytes, const QString& mediaType) {
+  if (bytes.isEmpty()) return ImageFileProblem{QStringLiteral("imageEditor.emptyFile"), {}, {}, false};
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+  const std::span<const std::uint8_t> head(data, std::size_t(std::min<qsizetype>(8, bytes.size())));
+  const auto check = document::validateFileSignature(head, mediaType.toStdString());
+  if (check.valid) return std::nullopt;
+  if (check.error.empty()) {
+    return ImageFileProblem{QStringLiteral("imageEditor.fileSignatureValidationFailed"), {}, {}, false};
+  }
+  return ImageFileProblem{{}, {}, QString::fromStdString(check.error), false};
+}
+
+ImageFileProblem readFailure(const QString& error) {
+  return ImageFileProblem{QStringLiteral("imageEditor.failedToReadFile"),
+                          {{QStringLiteral("error"), error.isEmpty() ? QStringLiteral("Unknown error") : error}},
+                          {},
+                          true};
+}
+
+std::optional<double> parseNumberEntry(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+  if (!number.match(t).hasMatch()) return std::nullopt;
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+SizeFieldResult imageSizeField(const QString& text, double max) {
+  SizeFieldResult r;
+  if (text.trimmed().isEmpty()) {
+    r.applied = true;
+    return r;
+  }
+  const auto v = parseNumberEntry(text);
+  if (!v) {
+    r.notANumber = true;
+    return r;
+  }
+  r.applied = true;
+  r.value = std::clamp(*v, 0.0, max);
+  r.clamped = *r.value != *v;
+  return r;
+}
+
+QString compactNumber(double value) {
+  QString s = QString::number(value, 'f', 2);
+  while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
+  return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+}  // namespace linewright::ui

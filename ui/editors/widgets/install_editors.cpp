@@ -1,0 +1,83 @@
+#include "ui/editors/widgets/install_editors.h"
+
+#include "ui/editors/qr_editor_rules.h"
+#include "ui/editors/widgets/image_editor.h"
+#include "ui/editors/widgets/qr_code_editor.h"
+#include "ui/editors/widgets/text_editor.h"
+#include "ui/editors/widgets/watermark_editor.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/shell.h"
+#include "ui/shell/widgets/main_view.h"
+#include "ui/sidebars/widgets/element_list.h"
+#include "ui/sidebars/widgets/sidebars.h"
+
+namespace linewright::ui {
+
+namespace {
+constexpr int LIST_VERDICT_DELAY_MS = 800;
+}  // namespace
+
+void installEditors(MainView& view, Shell& shell, I18n& i18n) {
+  PropertiesPanel* panel = view.properties();
+  panel->setEditorFactory(ElementKind::Qr, [&shell, &i18n](QWidget* parent) { return new QRCodeEditor(shell, i18n, parent); });
+  panel->setEditorFactory(ElementKind::Text, [&shell, &i18n](QWidget* parent) { return new TextEditor(shell, i18n, parent); });
+  panel->setEditorFactory(ElementKind::Image,
+                          [&shell, &i18n](QWidget* parent) { return new ImageEditor(shell, i18n, parent); });
+  view.leftSidebar()->setWatermarkEditor(
+      [&shell, &i18n](QWidget* parent) { return new WatermarkEditor(shell, i18n, parent); });
+  if (scanVerdictAvailable()) {
+    auto* marks = new ScanVerdictMarks(shell, i18n, *view.leftSidebar()->elementList(), &view);
+    marks->setObjectName(QStringLiteral("scanVerdictMarks"));
+  }
+}
+
+ScanVerdictMarks::ScanVerdictMarks(Shell& shell, I18n& i18n, ElementList& list, QObject* parent)
+    : QObject(parent), m_shell(shell), m_i18n(i18n), m_list(list) {
+  m_debounce.setObjectName(QStringLiteral("scanVerdictDebounce"));
+  m_debounce.setSingleShot(true);
+  // Later than the editor's preview, whose verdict of the same options it then finds ready.
+  m_debounce.setInterval(LIST_VERDICT_DELAY_MS);
+  connect(&m_debounce, &QTimer::timeout, this, &ScanVerdictMarks::recompute);
+  connect(&m_shell, &Shell::documentChanged, &m_debounce, qOverload<>(&QTimer::start));
+  connect(&m_i18n, &I18n::languageChanged, this, &ScanVerdictMarks::recompute);
+  m_debounce.start();
+}
+
+void ScanVerdictMarks::recompute() {
+  const int generation = ++m_generation;
+  m_pending = 0;
+  QHash<QByteArray, std::optional<ScanVerdictCodes>> kept;
+  for (const auto& code : m_shell.document().qrCodeElements) {
+    const QString id = QString::fromStdString(code.id);
+    const QByteArray key = qrOptionsKey(workingQROptions(&code));
+    if (auto it = m_cache.find(key); it != m_cache.end()) {
+      kept.insert(key, *it);
+      apply(id, *it);
+      continue;
+    }
+    ++m_pending;
+    computeScanVerdict(code.options).then(this, [this, generation, id, key](const std::optional<ScanVerdictCodes>& codes) {
+      m_cache.insert(key, codes);
+      if (generation != m_generation) return;  // the document has moved on
+      --m_pending;
+      apply(id, codes);
+      if (m_pending == 0) emit updated();
+    });
+  }
+  m_cache = kept;
+  if (m_pending == 0) emit updated();
+}
+
+void ScanVerdictMarks::apply(const QString& id, const std::optional<ScanVerdictCodes>& codes) {
+  QString warning;
+  if (codes) {
+    const ScanVerdictView view = describeScanVerdict(*codes, [this](const QString& key, const QHash<QString, QString>& values,
+                                                                    const QString& english) {
+      return m_i18n.t(key, values, english);
+    });
+    if (view.warning) warning = view.text;
+  }
+  m_list.setEntryWarning(id, warning);
+}
+
+}  // namespace linewright::ui

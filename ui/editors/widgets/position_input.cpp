@@ -1,0 +1,95 @@
+#include "ui/editors/widgets/position_input.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "document/validation.h"
+#include "ui/editors/image_rules.h"
+#include "ui/editors/widgets/editor_controls.h"
+#include "ui/theme/measures.h"
+
+namespace linewright::ui {
+
+QString positionText(double mm) { return compactNumber(mm); }
+
+PositionInput::PositionInput(QWidget* parent) : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(measures::spacing(1));
+  m_label = settingsLabel(this);
+  column->addWidget(m_label);
+  auto* row = new QHBoxLayout();
+  row->setSpacing(measures::spacing(1));
+  auto add = [&](const QString& axis, const QString& name) {
+    auto* caption = new QLabel(axis + QLatin1Char(':'), this);
+    auto* field = new NumberField(0.1, this);
+    field->setObjectName(name);
+    field->setMinimumWidth(36);
+    field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    caption->setBuddy(field);
+    row->addWidget(caption);
+    row->addWidget(field, 1);
+    row->addWidget(new QLabel(QStringLiteral("mm"), this));
+    return field;
+  };
+  m_x = add(QStringLiteral("X"), QStringLiteral("positionX"));
+  row->addSpacing(measures::spacing(2));
+  m_y = add(QStringLiteral("Y"), QStringLiteral("positionY"));
+  column->addLayout(row);
+  for (NumberField* field : {m_x, m_y}) {
+    const bool isX = field == m_x;
+    connect(field, &NumberField::focusLeft, this, [this, field, isX] { commit(isX, field->text()); });
+    connect(field, &NumberField::stepped, this, [this, field, isX](double delta) {
+      const auto current = parseNumberEntry(field->text());
+      const double base = current ? *current : (isX ? m_position.x : m_position.y);
+      commit(isX, QString::number(std::round((base + delta) * 10) / 10));
+    });
+    field->setPasteHandler([this, isX](const QString& text) {
+      if (text.trimmed().isEmpty() || !parseNumberEntry(text)) return;  // ignored
+      commit(isX, text);
+    });
+  }
+  setLabel(QStringLiteral("Position"));
+  showPosition();
+}
+
+void PositionInput::setLabel(const QString& label) {
+  m_label->setText(label);
+  m_x->setAccessibleName(label + QStringLiteral(" X"));
+  m_y->setAccessibleName(label + QStringLiteral(" Y"));
+}
+
+void PositionInput::setBounds(const document::PositionBounds& bounds) { m_bounds = bounds; }
+
+void PositionInput::setPosition(const document::Position& position) {
+  m_position = position;
+  showPosition();
+}
+
+void PositionInput::showPosition() {
+  if (!m_x->hasFocus() || m_x->text().isEmpty()) m_x->setText(positionText(m_position.x));
+  if (!m_y->hasFocus() || m_y->text().isEmpty()) m_y->setText(positionText(m_position.y));
+  // A field being typed in keeps its text until it is left; then it shows the committed value.
+}
+
+void PositionInput::commit(bool isX, const QString& text) {
+  const auto value = parseNumberEntry(text);
+  NumberField* field = isX ? m_x : m_y;
+  if (!value) {
+    field->setText(positionText(isX ? m_position.x : m_position.y));
+    return;
+  }
+  const double min = isX ? m_bounds.minX : m_bounds.minY, max = isX ? m_bounds.maxX : m_bounds.maxY;
+  const double held = document::validatePosition(*value, min, max);
+  document::Position next = m_position;
+  (isX ? next.x : next.y) = held;
+  field->setText(positionText(held));
+  const bool clamped = held != *value;
+  if (next.x == m_position.x && next.y == m_position.y && !clamped) return;  // left without a change
+  m_position = next;
+  emit positionChanged(next, clamped);
+}
+
+}  // namespace linewright::ui

@@ -1,0 +1,48 @@
+#pragma once
+// PositionInput: "X:" and "Y:" number fields in mm. Typing edits only the text; leaving a field
+// (or Enter) commits it: empty or non-numeric text puts the current value back, a number is held
+// to the field's bounds and the whole position is passed on. A pasted number commits at once.
+
+#include <QWidget>
+
+#include "document/template_document.h"
+
+class QLabel;
+
+namespace linewright::ui {
+
+class NumberField;
+
+class PositionInput : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PositionInput(QWidget* parent = nullptr);
+
+  void setLabel(const QString& label);
+  // Bounds in mm (default 0..210 and 0..297).
+  void setBounds(const document::PositionBounds& bounds);
+  // The position from outside (drag, undo): both fields show it, nothing is emitted.
+  void setPosition(const document::Position& position);
+  document::Position position() const { return m_position; }
+  NumberField* xField() const { return m_x; }
+  NumberField* yField() const { return m_y; }
+
+ signals:
+  // The whole position after a commit; `clamped` when an entry had to be held to the bounds.
+  void positionChanged(const linewright::document::Position& position, bool clamped);
+
+ private:
+  void commit(bool isX, const QString& text);
+  void showPosition();
+
+  document::Position m_position{0, 0};
+  document::PositionBounds m_bounds{0, 210, 0, 297};
+  QLabel* m_label = nullptr;
+  NumberField* m_x = nullptr;
+  NumberField* m_y = nullptr;
+};
+
+// A number in mm as the fields show it: up to two decimals, no trailing zeros.
+QString positionText(double mm);
+
+}  // namespace linewright::ui
