@@ -218,12 +218,14 @@ TEST(QrRules, DataChangeCutsToTheLevelsCapacity) {
     EXPECT_EQ(dc.cutTo, c.cut) << c.length << c.level;
     EXPECT_EQ(dc.data.size(), c.cut.value_or(c.length)) << c.length << c.level;
   }
-  // Counted in UTF-16 units, and never half a character: 636 emoji (1272 units) plus one more is too long.
+  // What fits is the encoder's answer on the UTF-8 bytes, and the cut never splits a character:
+  // 637 four-byte emoji are cut to the 318 that fit in level H's 1273 bytes (636 UTF-16 units).
   std::string emoji;
   for (int i = 0; i < 637; ++i) emoji += "\xF0\x9F\x98\x80";
   const DataChange dc = applyDataChange(emoji, "H");
   ASSERT_TRUE(dc.cutTo.has_value());
-  EXPECT_EQ(doc::utf16Length(dc.data), 1272u);
+  EXPECT_EQ(dc.data.size(), 318u * 4);
+  EXPECT_EQ(doc::utf16Length(dc.data), 636u);
   EXPECT_TRUE(dataApproachingLimit(1146, 1273));
   EXPECT_FALSE(dataApproachingLimit(1145, 1273));
 }
