@@ -90,6 +90,16 @@ TEST_F(PreviewCacheTest, OnlyChangedCodesAreRendered) {
   EXPECT_EQ(cache.cachedCount(), 2u);  // the old picture of "b" was released
 }
 
+TEST_F(PreviewCacheTest, ARenderComesScaledToTheSizeTheCanvasDrawsAt) {
+  QrPreviewCache cache;
+  cache.noteDisplaySize("a", QSize(13, 13));
+  cache.update({code("a", "scaled")});
+  settle(cache);
+  EXPECT_EQ(cache.previewFor("a").size(), QSize(20, 20));
+  EXPECT_EQ(cache.scaledPreviewFor("a", QSize(13, 13)).size(), QSize(13, 13));
+  EXPECT_TRUE(cache.scaledPreviewFor("a", QSize(14, 14)).isNull());
+}
+
 TEST_F(PreviewCacheTest, TooLongDataFailsWithoutAnEngineCall) {
   QrPreviewCache cache;
   doc::QRCodeElement c = code("a", std::string(3000, 'x'));

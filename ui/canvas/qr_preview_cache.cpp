@@ -17,7 +17,7 @@ struct QrPreviewCache::Pass {
   std::vector<std::string> keys;
   std::size_t next = 0;
   bool cancelled = false;
-  std::unordered_map<std::string, QImage> shown;   // by id
+  std::unordered_map<std::string, Entry> shown;   // by id
 };
 
 QrPreviewCache::QrPreviewCache(QObject* parent) : QObject(parent) {}
@@ -52,18 +52,21 @@ void QrPreviewCache::step(std::shared_ptr<Pass> pass) {
       continue;
     }
     QPointer<QrPreviewCache> self(this);
-    renderQrPreview(code.options).then(this, [self, pass](const Result<QImage>& answer) {
+    const auto size = m_displaySizes.find(code.id);
+    renderQrPreview(code.options, size == m_displaySizes.end() ? QSize() : size->second)
+        .then(this, [self, pass](const Result<QrPreviewPicture>& answer) {
       if (!self || pass->cancelled) return;
       const auto& code = pass->codes[pass->next];
       const QString id = QString::fromStdString(code.id);
       if (!answer.ok()) {
         DiagnosticLogger::instance().logError(QStringLiteral("Failed to generate QR code preview for %1: %2")
                                                   .arg(id, QString::fromStdString(answer.error())));
-      } else if (answer->isNull()) {
+      } else if (answer->image.isNull()) {
         DiagnosticLogger::instance().logError(QStringLiteral("QR code generation returned empty bytes for %1").arg(id));
       } else {
-        self->m_cache[pass->keys[pass->next]] = *answer;
-        pass->shown[code.id] = *answer;
+        const Entry entry{answer->image, answer->scaled};
+        self->m_cache[pass->keys[pass->next]] = entry;
+        pass->shown[code.id] = entry;
       }
       ++pass->next;
       self->step(pass);
@@ -75,7 +78,7 @@ void QrPreviewCache::step(std::shared_ptr<Pass> pass) {
 
 void QrPreviewCache::finish(const std::shared_ptr<Pass>& pass) {
   // Release every picture no current code with data uses any more.
-  std::unordered_map<std::string, QImage> kept;
+  std::unordered_map<std::string, Entry> kept;
   for (std::size_t i = 0; i < pass->codes.size(); ++i) {
     if (blank(pass->codes[i].options.data)) continue;
     if (auto it = m_cache.find(pass->keys[i]); it != m_cache.end()) kept.insert(*it);
@@ -85,7 +88,7 @@ void QrPreviewCache::finish(const std::shared_ptr<Pass>& pass) {
   bool same = pass->shown.size() == m_published.size();
   for (auto it = pass->shown.begin(); same && it != pass->shown.end(); ++it) {
     const auto found = m_published.find(it->first);
-    same = found != m_published.end() && found->second.cacheKey() == it->second.cacheKey();
+    same = found != m_published.end() && found->second.image.cacheKey() == it->second.image.cacheKey();
   }
   if (!same) {
     m_published = std::move(pass->shown);
@@ -96,7 +99,13 @@ void QrPreviewCache::finish(const std::shared_ptr<Pass>& pass) {
 
 QImage QrPreviewCache::previewFor(const std::string& id) const {
   const auto it = m_published.find(id);
-  return it == m_published.end() ? QImage() : it->second;
+  return it == m_published.end() ? QImage() : it->second.image;
+}
+
+QImage QrPreviewCache::scaledPreviewFor(const std::string& id, QSize size) const {
+  const auto it = m_published.find(id);
+  if (it == m_published.end() || it->second.scaled.size() != size) return QImage();
+  return it->second.scaled;
 }
 
 }  // namespace linewright::ui

@@ -24,6 +24,11 @@ class QrPreviewCache : public QObject {
   void update(const std::vector<document::QRCodeElement>& codes);
   // The picture shown for the element `id`; null when it has none.
   QImage previewFor(const std::string& id) const;
+  // The same picture already scaled to `size` px (made with it off the interface thread), or
+  // null when it was made for another size.
+  QImage scaledPreviewFor(const std::string& id, QSize size) const;
+  // The size (device px) the canvas draws element `id` at; later renders come scaled to it.
+  void noteDisplaySize(const std::string& id, QSize size) { m_displaySizes[id] = size; }
   // True while a pass is running.
   bool busy() const { return m_running; }
   std::size_t cachedCount() const { return m_cache.size(); }
@@ -39,8 +44,13 @@ class QrPreviewCache : public QObject {
   void step(std::shared_ptr<Pass> pass);
   void finish(const std::shared_ptr<Pass>& pass);
 
-  std::unordered_map<std::string, QImage> m_cache;      // by cache key
-  std::unordered_map<std::string, QImage> m_published;  // by element id
+  struct Entry {
+    QImage image;
+    QImage scaled;
+  };
+  std::unordered_map<std::string, Entry> m_cache;      // by cache key
+  std::unordered_map<std::string, Entry> m_published;  // by element id
+  std::unordered_map<std::string, QSize> m_displaySizes;  // by element id
   std::shared_ptr<Pass> m_current;
   bool m_running = false;
 };

@@ -142,19 +142,23 @@ QFuture<Result<QByteArray>> generateQRCode(const document::QROptions& options) {
   });
 }
 
-QFuture<Result<QImage>> renderQrPreview(const document::QRCodeOptions& options) {
-  using Answer = Result<QImage>;
+QFuture<Result<QrPreviewPicture>> renderQrPreview(const document::QRCodeOptions& options, QSize displaySize) {
+  using Answer = Result<QrPreviewPicture>;
   if (Status ok = checkQrData(options.data, options.error_correction); !ok) {
     return QtFuture::makeReadyFuture<Answer>(fail(ok.error()));
   }
   nlohmann::json args{{"options", qrCommandOptions(options, false)}};
-  return invokeEngine("generate_qr_code", std::move(args)).then([](const engine::CommandResult& r) -> Answer {
+  return invokeEngine("generate_qr_code", std::move(args)).then([displaySize](const engine::CommandResult& r) -> Answer {
     if (!r.ok()) return fail(r.error());
     const QByteArray png = bytesOf(r);
-    if (png.isEmpty()) return QImage();
+    if (png.isEmpty()) return QrPreviewPicture{};
     QImage image;
     if (!image.loadFromData(png, "PNG")) return fail("the PNG answer could not be decoded");
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QrPreviewPicture picture{image.convertToFormat(QImage::Format_ARGB32_Premultiplied), {}};
+    if (!displaySize.isEmpty()) {
+      picture.scaled = picture.image.scaled(displaySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture;
   });
 }
 

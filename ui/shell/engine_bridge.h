@@ -36,9 +36,15 @@ Status checkQrData(const std::string& data, const std::string& level);
 
 // The editor's QR call: PNG bytes or the error text.
 QFuture<Result<QByteArray>> generateQRCode(const document::QROptions& options);
-// The canvas's QR call for a code of the document: the decoded picture (decoded off the
-// interface thread) or the error text. The raster logo is sent, never its vector form.
-QFuture<Result<QImage>> renderQrPreview(const document::QRCodeOptions& options);
+// A QR preview for the canvas: the decoded picture and, when a display size was asked for, a copy
+// already scaled to it (both made off the interface thread).
+struct QrPreviewPicture {
+  QImage image;
+  QImage scaled;  // null when no size was asked for
+};
+// The canvas's QR call for a code of the document: the picture or the error text. The raster
+// logo is sent, never its vector form. `displaySize` (px, may be empty): also scale it to that.
+QFuture<Result<QrPreviewPicture>> renderQrPreview(const document::QRCodeOptions& options, QSize displaySize = {});
 // vectorize_logo: the SVG text or the error text.
 QFuture<Result<std::string>> vectorizeLogo(const document::Bytes& logo);
 

@@ -223,11 +223,15 @@ void PageCanvas::paintQr(QPainter& p, int index) {
     // Scaled once per size: repainting during a drag only copies pixels.
     const qreal dpr = devicePixelRatioF();
     const QSize wanted = (QSizeF(preview.size()).scaled(r.size(), Qt::KeepAspectRatio) * dpr).toSize();
+    m_qrPreviews->noteDisplaySize(e.id, wanted);
     ScaledPreview& cached = m_scaledQr[e.id];
     if (cached.source != preview.cacheKey() || cached.size != wanted) {
       cached.source = preview.cacheKey();
       cached.size = wanted;
-      cached.pixmap = QPixmap::fromImage(preview.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      // A new render usually comes scaled already; scaling here is left for zoom changes.
+      QImage scaled = m_qrPreviews->scaledPreviewFor(e.id, wanted);
+      if (scaled.isNull()) scaled = preview.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      cached.pixmap = QPixmap::fromImage(std::move(scaled));
       cached.pixmap.setDevicePixelRatio(dpr);
     }
     const QSizeF shown = cached.pixmap.deviceIndependentSize();
