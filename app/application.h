@@ -33,6 +33,7 @@ class Application : public QObject {
   ui::MainWindow& window() const { return *m_window; }
   // New, Open, presets, Save, Export, preview, the close question and restoring unsaved work.
   ui::DocumentFlows& flows() const { return *m_flows; }
+  ui::InterfacePreferences& preferences() const { return *m_preferences; }
   // The start-up screens (null before start()).
   ui::StartupFlow* startup() const { return m_startup.get(); }
 
