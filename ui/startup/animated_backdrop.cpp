@@ -11,9 +11,43 @@
 
 namespace linewright::ui {
 
+namespace {
+QString orbPath(const QString& orbFile) {
+  return orbFile.isEmpty() ? findDataFile(QStringLiteral("media/splash-orb.json")) : orbFile;
+}
+}  // namespace
+
 AnimatedBackdrop::AnimatedBackdrop(const QString& orbFile) {
-  const QString path = orbFile.isEmpty() ? findDataFile(QStringLiteral("media/splash-orb.json")) : orbFile;
+  const QString path = orbPath(orbFile);
   if (!path.isEmpty()) m_orb = rlottie::Animation::loadFromFile(path.toStdString());
+}
+
+void AnimatedBackdrop::renderOrbFrame(rlottie::Animation& orb, QImage& image, const QRect& visible, int frame) {
+  rlottie::Surface surface(reinterpret_cast<uint32_t*>(image.bits()), size_t(image.width()), size_t(image.height()),
+                           size_t(image.bytesPerLine()));
+  // Only the rows and columns inside the splash are rendered (and cleared).
+  surface.setDrawRegion(size_t(visible.x()), size_t(visible.y()), size_t(visible.width()), size_t(visible.height()));
+  orb.renderSync(size_t(frame), surface);
+}
+
+AnimatedBackdrop::FirstOrbFrame AnimatedBackdrop::drawFirstOrbFrame(const QString& orbFile, const QRect& area) {
+  FirstOrbFrame first;
+  const QString path = orbPath(orbFile);
+  if (path.isEmpty()) return first;
+  const auto orb = rlottie::Animation::loadFromFile(path.toStdString());
+  const QRect target = orbRect(area);
+  first.region = target.intersected(area).translated(-target.topLeft());
+  if (!orb || first.region.isEmpty()) return first;
+  first.image = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
+  renderOrbFrame(*orb, first.image, first.region, 0);
+  return first;
+}
+
+void AnimatedBackdrop::adoptFirstOrbFrame(FirstOrbFrame frame) {
+  if (frame.image.isNull() || m_orbFrame >= 0) return;
+  m_orbImage = std::move(frame.image);
+  m_orbRegion = frame.region;
+  m_orbFrame = 0;
 }
 
 AnimatedBackdrop::~AnimatedBackdrop() = default;
@@ -79,11 +113,7 @@ void AnimatedBackdrop::paintOrb(QPainter& painter, const QRect& area, qint64 ms)
   const int frames = std::max<int>(1, int(m_orb->totalFrame()));
   const int frame = int((ms * int(m_orb->frameRate())) / 1000 % frames);
   if (frame != m_orbFrame) {
-    rlottie::Surface surface(reinterpret_cast<uint32_t*>(m_orbImage.bits()), size_t(m_orbImage.width()),
-                             size_t(m_orbImage.height()), size_t(m_orbImage.bytesPerLine()));
-    // Only the rows and columns inside the splash are rendered (and cleared).
-    surface.setDrawRegion(size_t(visible.x()), size_t(visible.y()), size_t(visible.width()), size_t(visible.height()));
-    m_orb->renderSync(size_t(frame), surface);
+    renderOrbFrame(*m_orb, m_orbImage, visible, frame);
     m_orbFrame = frame;
   }
   painter.save();

@@ -40,7 +40,18 @@ class AnimatedBackdrop {
   // Where the orb is drawn for `area`: the overflowing box, fitted square and centred.
   static QRect orbRect(const QRect& area);
 
+  // The orb's first frame for `area`, drawn from `orbFile` (empty: the shipped one) with an
+  // animation of its own, so a worker thread can draw it while the window is being made.
+  struct FirstOrbFrame {
+    QImage image;
+    QRect region;
+  };
+  static FirstOrbFrame drawFirstOrbFrame(const QString& orbFile, const QRect& area);
+  // Uses a first frame drawn elsewhere when it fits the area the orb is drawn in.
+  void adoptFirstOrbFrame(FirstOrbFrame frame);
+
  private:
+  static void renderOrbFrame(rlottie::Animation& orb, QImage& image, const QRect& visible, int frame);
   void paintOrb(QPainter& painter, const QRect& area, qint64 ms);
   void paintParticles(QPainter& painter, const QRect& area, qint64 ms) const;
 

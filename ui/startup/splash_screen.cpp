@@ -46,7 +46,7 @@ struct SplashScreen::Layout {
 };
 
 SplashScreen::SplashScreen(StartupClock& clock, QWidget* parent, const QString& orbFile)
-    : QWidget(parent), m_clock(clock), m_backdrop(orbFile) {
+    : QWidget(parent), m_clock(clock), m_backdrop(orbFile), m_orbFile(orbFile) {
   setObjectName(QStringLiteral("SplashScreen"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setLayoutDirection(Qt::LeftToRight);  // English in every language
@@ -152,6 +152,7 @@ struct SplashScreen::StillPictures {
   QSize size;
   qreal dpr = 0;
   QImage background, card, halo;
+  AnimatedBackdrop::FirstOrbFrame orb;  // drawn only when prepared ahead
 };
 
 // Only QImage and QPainter: safe on a worker thread.
@@ -248,7 +249,11 @@ QFuture<SplashScreen::StillPictures>& SplashScreen::preparedPictures() {
 }
 
 void SplashScreen::prepareFirstFrame(QSize size, qreal devicePixelRatio) {
-  preparedPictures() = QtConcurrent::run([size, devicePixelRatio] { return drawStillPictures(size, devicePixelRatio); });
+  preparedPictures() = QtConcurrent::run([size, devicePixelRatio] {
+    StillPictures pictures = drawStillPictures(size, devicePixelRatio);
+    pictures.orb = AnimatedBackdrop::drawFirstOrbFrame(QString(), QRect(QPoint(0, 0), size));
+    return pictures;
+  });
 }
 
 void SplashScreen::buildCaches(const Layout& l, qreal dpr) {
@@ -263,6 +268,7 @@ void SplashScreen::buildCaches(const Layout& l, qreal dpr) {
   m_background = std::move(pictures.background);
   m_card = std::move(pictures.card);
   m_halo = std::move(pictures.halo);
+  if (m_orbFile.isEmpty()) m_backdrop.adoptFirstOrbFrame(std::move(pictures.orb));
   m_logo = logoPixmap(LOGO_SIZE, dpr);
 }
 

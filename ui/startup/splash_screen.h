@@ -73,6 +73,7 @@ class SplashScreen : public QWidget {
 
   StartupClock& m_clock;
   AnimatedBackdrop m_backdrop;
+  QString m_orbFile;  // empty: the shipped orb
   std::unique_ptr<StartupTimer> m_tickTimer, m_completionTimer, m_safeguardTimer, m_frameTimer;
   bool m_open = false;
   bool m_completed = false;
