@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 
-.PHONY: setup build run test test-asan bench fuzz clean
+.PHONY: setup build run test test-asan bench fuzz package clean
 
 setup:
 	@bash scripts/setup.sh
@@ -27,6 +27,12 @@ test-asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j 2 -L engine
+
+# The Debian package of the default build: build/linewright_<version>_<arch>.deb
+# (install it with: sudo apt-get install ./build/linewright_*.deb).
+package: build
+	@cmake --build build --target package
+	@ls build/linewright_*.deb
 
 bench: setup
 	@cmake --preset bench >/dev/null

@@ -286,9 +286,15 @@ TEST(FontSearch, CandidatesInOrder) {
   const std::vector<std::string> want = {"/w/fonts/F.ttf",         "/w/resources/fonts/F.ttf",
                                          "/w/F.ttf",               "/x/bin/fonts/F.ttf",
                                          "/x/bin/../fonts/F.ttf",  "/x/bin/../resources/fonts/F.ttf",
+                                         "/x/bin/../share/linewright/fonts/F.ttf",
                                          "/r/fonts/F.ttf"};
   ASSERT_EQ(c.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(c[i].string(), want[i]);
+  // Without a compiled-in folder (packaged builds) the list simply ends at the installed one.
+  roots.resourceDir.clear();
+  const auto packaged = engine::pdf::fontFileCandidates("F.ttf", roots);
+  ASSERT_EQ(packaged.size(), want.size() - 1);
+  EXPECT_EQ(packaged.back().string(), "/x/bin/../share/linewright/fonts/F.ttf");
 }
 
 TEST(Concurrency, BuildsRunningAtOnceShareTheCacheAndAgree) {

@@ -18,7 +18,9 @@ FontSearchRoots defaultFontSearchRoots() {
   if (ec) roots.workingDir.clear();
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) roots.executableDir = exe.parent_path();
+#ifdef LINEWRIGHT_RESOURCE_DIR
   roots.resourceDir = LINEWRIGHT_RESOURCE_DIR;
+#endif
   return roots;
 }
 
@@ -33,6 +35,7 @@ std::vector<fs::path> fontFileCandidates(const std::string& fileName, const Font
     out.push_back(roots.executableDir / "fonts" / fileName);
     out.push_back(roots.executableDir / ".." / "fonts" / fileName);
     out.push_back(roots.executableDir / ".." / DEV_RESOURCE_FOLDER / "fonts" / fileName);
+    out.push_back(roots.executableDir / ".." / SHARED_DATA_FOLDER / "fonts" / fileName);
   }
   if (!roots.resourceDir.empty()) out.push_back(roots.resourceDir / "fonts" / fileName);
   return out;

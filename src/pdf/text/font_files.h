@@ -13,18 +13,23 @@ namespace linewright::engine::pdf {
 // The development tree's folder, next to the build folder, that holds "fonts/".
 inline constexpr std::string_view DEV_RESOURCE_FOLDER = "resources";
 
+// The installed font folder beside the program: <prefix>/bin/.. + this + "fonts/". The build
+// tree has the same folder (build/share/linewright/fonts leads to resources/fonts).
+inline constexpr std::string_view SHARED_DATA_FOLDER = "share/linewright";
+
 struct FontSearchRoots {
   std::filesystem::path workingDir;   // empty: those candidates are skipped
   std::filesystem::path executableDir;
-  std::filesystem::path resourceDir;  // the compiled-in resource folder
+  std::filesystem::path resourceDir;  // the compiled-in resource folder; empty in packaged builds
 };
 
-// The working directory, the running executable's folder and LINEWRIGHT_RESOURCE_DIR.
+// The working directory, the running executable's folder and, only in a build configured with
+// LINEWRIGHT_SOURCE_RESOURCES, the source tree's resource folder (otherwise left empty).
 FontSearchRoots defaultFontSearchRoots();
 
 // The paths tried for `fileName`, in order: fonts/F, resources/fonts/F and F in the working
-// directory; exe/fonts/F; exe/../fonts/F; exe/../resources/fonts/F; finally the compiled-in
-// resource folder's fonts/F.
+// directory; exe/fonts/F; exe/../fonts/F; exe/../resources/fonts/F; exe/../share/linewright/fonts/F;
+// finally the compiled-in resource folder's fonts/F when there is one.
 std::vector<std::filesystem::path> fontFileCandidates(const std::string& fileName, const FontSearchRoots& roots);
 
 // Reads the first candidate of `family`'s file that is a regular file and can be read completely;

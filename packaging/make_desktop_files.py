@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Writes the desktop entry and the AppStream metainfo file from the ten interface catalogues.
+
+The name, the one-line comment (the start screen's tagline) and the description (the about
+dialog's two paragraphs) are the catalogues' own words, so the launcher says what the program
+says. The generic name has no catalogue text of its own; its translations live here.
+"""
+import argparse
+import json
+import pathlib
+import sys
+import time
+from xml.sax.saxutils import escape, quoteattr
+
+SOURCE_LANGUAGE = "en"
+
+# A short noun phrase for menus ("Web Browser" style), in the catalogues' own terms for
+# "letter" and "template".
+GENERIC_NAMES = {
+    "en": "Letter Template Designer",
+    "ar": "مصمم قوالب الرسائل",
+    "de": "Briefvorlagen-Designer",
+    "es": "Diseñador de plantillas de cartas",
+    "fi": "Kirjemallien suunnittelusovellus",
+    "fr": "Concepteur de modèles de lettres",
+    "ja": "便箋テンプレート作成アプリ",
+    "pl": "Projektant szablonów listów",
+    "ru": "Конструктор шаблонов писем",
+    "sv": "Designverktyg för brevmallar",
+}
+
+KEYWORDS = "letter;template;writing paper;ruled lines;QR code;PDF;"
+
+
+def lookup(catalogue, dotted):
+    value = catalogue
+    for part in dotted.split("."):
+        value = value[part]
+    if not isinstance(value, str) or not value.strip():
+        raise KeyError(dotted)
+    return value
+
+
+def one_line(text):
+    # A desktop entry value is one line; the catalogues hold none with a line break, but be sure.
+    return " ".join(text.split())
+
+
+def read_catalogues(folder):
+    catalogues = {}
+    for path in sorted(pathlib.Path(folder).glob("*/translation.json")):
+        with open(path, encoding="utf-8") as f:
+            catalogues[path.parent.name] = json.load(f)
+    missing = sorted(set(GENERIC_NAMES) - set(catalogues))
+    if missing:
+        sys.exit("make_desktop_files: no catalogue for " + ", ".join(missing))
+    extra = sorted(set(catalogues) - set(GENERIC_NAMES))
+    if extra:
+        sys.exit("make_desktop_files: no generic name for " + ", ".join(extra))
+    return catalogues
+
+
+def localized(catalogues, key):
+    """(language, text) for the source language first, then every other language in order."""
+    order = [SOURCE_LANGUAGE] + [code for code in catalogues if code != SOURCE_LANGUAGE]
+    return [(code, one_line(lookup(catalogues[code], key))) for code in order]
+
+
+def entry_lines(field, pairs):
+    lines = []
+    source = pairs[0][1]
+    lines.append(f"{field}={source}")
+    for code, text in pairs[1:]:
+        if text != source:
+            lines.append(f"{field}[{code}]={text}")
+    return lines
+
+
+def desktop_entry(catalogues):
+    generic = [(SOURCE_LANGUAGE, GENERIC_NAMES[SOURCE_LANGUAGE])] + [
+        (code, GENERIC_NAMES[code]) for code in catalogues if code != SOURCE_LANGUAGE]
+    lines = ["[Desktop Entry]", "Type=Application"]
+    lines += entry_lines("Name", localized(catalogues, "app.aboutDialog.appName"))
+    lines += entry_lines("GenericName", generic)
+    lines += entry_lines("Comment", localized(catalogues, "startScreen.tagline"))
+    lines += [
+        "Icon=linewright",
+        "TryExec=linewright",
+        "Exec=linewright %f",
+        "Terminal=false",
+        "Categories=Office;Graphics;",
+        # Template files are JSON; the program checks what it is given and says when a file is
+        # not a template.
+        "MimeType=application/json;",
+        f"Keywords={KEYWORDS}",
+        "StartupNotify=true",
+    ]
+    return "\n".join(lines) + "\n"
+
+
+def xml_lang(code):
+    return "" if code == SOURCE_LANGUAGE else f" xml:lang={quoteattr(code)}"
+
+
+def metainfo(catalogues, app_id, homepage, desktop_id, version, epoch):
+    names = localized(catalogues, "app.aboutDialog.appName")
+    first = localized(catalogues, "app.aboutDialog.description")
+    second = localized(catalogues, "app.aboutDialog.additionalInfo")
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           "<!-- Made by packaging/make_desktop_files.py from the interface catalogues. -->",
+           '<component type="desktop-application">',
+           f"  <id>{escape(app_id)}</id>",
+           "  <metadata_license>FSFAP</metadata_license>",
+           f"  <name>{escape(names[0][1])}</name>"]
+    for code, text in names[1:]:
+        if text != names[0][1]:
+            out.append(f"  <name{xml_lang(code)}>{escape(text)}</name>")
+    for code, text in [(SOURCE_LANGUAGE, GENERIC_NAMES[SOURCE_LANGUAGE])] + [
+            (c, GENERIC_NAMES[c]) for c in catalogues if c != SOURCE_LANGUAGE]:
+        out.append(f"  <summary{xml_lang(code)}>{escape(text)}</summary>")
+    out.append("  <description>")
+    for (code, a), (_, b) in zip(first, second):
+        out.append(f"    <p{xml_lang(code)}>{escape(a)}</p>")
+        out.append(f"    <p{xml_lang(code)}>{escape(b)}</p>")
+    out += ["  </description>",
+            f'  <launchable type="desktop-id">{escape(desktop_id)}</launchable>',
+            f'  <url type="homepage">{escape(homepage)}</url>',
+            "  <developer_name>Linewright developers</developer_name>",
+            "  <categories>",
+            "    <category>Office</category>",
+            "    <category>Graphics</category>",
+            "  </categories>",
+            "  <provides>",
+            "    <binary>linewright</binary>",
+            "    <binary>linewright-cli</binary>",
+            "  </provides>",
+            "  <releases>",
+            f'    <release version={quoteattr(version)} date="{time.strftime("%Y-%m-%d", time.gmtime(epoch))}"'
+            f' type="{"development" if "-" in version else "stable"}"/>',
+            "  </releases>",
+            '  <content_rating type="oars-1.1"/>',
+            "</component>"]
+    return "\n".join(out) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--locales", required=True, help="folder holding <code>/translation.json")
+    parser.add_argument("--desktop", required=True, help="desktop entry to write")
+    parser.add_argument("--metainfo", required=True, help="metainfo file to write")
+    parser.add_argument("--app-id", required=True)
+    parser.add_argument("--homepage", required=True)
+    parser.add_argument("--version", required=True, help="the version users see, 0.5.0-beta.1")
+    parser.add_argument("--epoch", required=True, type=int, help="the sources' date, seconds since 1970")
+    args = parser.parse_args()
+    catalogues = read_catalogues(args.locales)
+    desktop = pathlib.Path(args.desktop)
+    desktop.write_text(desktop_entry(catalogues), encoding="utf-8")
+    pathlib.Path(args.metainfo).write_text(
+        metainfo(catalogues, args.app_id, args.homepage, desktop.name, args.version, args.epoch), encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
