@@ -1,0 +1,59 @@
+// Image files as template files and logos carry them: the header size reader, whole decoding
+// to RGB and RGBA, the reduced decoding, and an image element placed on a page as the PDF build
+// does it (header, reduced decode, resampling, soft mask). Qt's allocation limit is the window's
+// (512 MB), and there is no graphical application, as in the command-line tool.
+
+#include <QImageReader>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "src/image/image_decoder.h"
+#include "src/image/reduced_decoding.h"
+#include "src/log/log.h"
+#include "src/pdf/generator/element_steps.h"
+#include "src/pdf/writer/pdf_document.h"
+
+namespace {
+
+void expectWhole(const linewright::engine::Raster& raster, std::uint32_t channels) {
+  if (raster.channels != channels || raster.empty() ||
+      raster.pixels.size() != std::size_t(raster.width) * raster.height * channels)
+    __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  linewright::log::setFilter("off");
+  QImageReader::setAllocationLimit(512);  // megabytes
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace linewright::engine;
+  const auto header = readImageSize(data, size);
+
+  for (const std::uint32_t channels : {4u, 3u}) {
+    const auto whole = decodeImage(data, size, channels);
+    if (!whole.ok()) continue;
+    expectWhole(*whole, channels);
+    if (header.ok() && (header->width != whole->width || header->height != whole->height)) __builtin_trap();
+  }
+
+  // A picture wanted 18 pixels wide: a JPEG of 72 pixels or more arrives reduced.
+  const auto reduced = decodeImageReduced(data, size, 18, 18);
+  if (reduced.ok()) {
+    if (reduced->channels != 3 && reduced->channels != 4) __builtin_trap();
+    expectWhole(*reduced, reduced->channels);
+  }
+
+  pdf::PdfDocument doc("Fuzz", 210, 297, "Layer 1");
+  ImageElement element;
+  element.image_data = makeBytes(std::vector<std::uint8_t>(data, data + size));
+  element.width = 5.0;  // mm: 18 pixels at 96 per inch
+  element.position = {10.0, 10.0};
+  if (pdf::placeImage(doc, element, 20.0f, 20.0f, 170.0f).ok() && !doc.save().ok()) __builtin_trap();
+  return 0;
+}
