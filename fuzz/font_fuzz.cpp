@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/pdf_generator.h"
 #include "src/pdf/text/font_cache.h"
@@ -45,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    makeBytes(std::vector<std::uint8_t>(data, data + size)));
   const auto pdfFile = pdf::buildPdf(page, {});
   if (pdfFile.ok()) {
-    if (pdfFile->empty()) __builtin_trap();
+    linewright::fuzz::require(!pdfFile->empty(), "a successful build gives a file");
     return 0;
   }
   const std::string expected = std::string("Failed to add custom font '") + FAMILY + "': ";
-  if (pdfFile.error().rfind(expected, 0) != 0) __builtin_trap();
+  linewright::fuzz::require(pdfFile.error().rfind(expected, 0) == 0, "an unusable font fails as a custom font",
+                            pdfFile.error());
   return 0;
 }

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "src/image/image_decoder.h"
 #include "src/image/reduced_decoding.h"
 #include "src/log/log.h"
@@ -18,9 +20,9 @@
 namespace {
 
 void expectWhole(const linewright::engine::Raster& raster, std::uint32_t channels) {
-  if (raster.channels != channels || raster.empty() ||
-      raster.pixels.size() != std::size_t(raster.width) * raster.height * channels)
-    __builtin_trap();
+  linewright::fuzz::require(raster.channels == channels && !raster.empty() &&
+                                raster.pixels.size() == std::size_t(raster.width) * raster.height * channels,
+                            "a decoded raster has every pixel");
 }
 
 }  // namespace
@@ -39,13 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto whole = decodeImage(data, size, channels);
     if (!whole.ok()) continue;
     expectWhole(*whole, channels);
-    if (header.ok() && (header->width != whole->width || header->height != whole->height)) __builtin_trap();
+    if (header.ok())
+      linewright::fuzz::require(header->width == whole->width && header->height == whole->height,
+                                "the header's size is the decoded size",
+                                std::to_string(header->width) + "x" + std::to_string(header->height) + " against " +
+                                    std::to_string(whole->width) + "x" + std::to_string(whole->height));
   }
 
   // A picture wanted 18 pixels wide: a JPEG of 72 pixels or more arrives reduced.
   const auto reduced = decodeImageReduced(data, size, 18, 18);
   if (reduced.ok()) {
-    if (reduced->channels != 3 && reduced->channels != 4) __builtin_trap();
+    linewright::fuzz::require(reduced->channels == 3 || reduced->channels == 4, "reduced decoding gives RGB or RGBA");
     expectWhole(*reduced, reduced->channels);
   }
 
@@ -54,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   element.image_data = makeBytes(std::vector<std::uint8_t>(data, data + size));
   element.width = 5.0;  // mm: 18 pixels at 96 per inch
   element.position = {10.0, 10.0};
-  if (pdf::placeImage(doc, element, 20.0f, 20.0f, 170.0f).ok() && !doc.save().ok()) __builtin_trap();
+  if (pdf::placeImage(doc, element, 20.0f, 20.0f, 170.0f).ok())
+    linewright::fuzz::require(doc.save().ok(), "a placed picture saves");
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "src/image/image_decoder.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/svg_document.h"
@@ -32,12 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto svg = vectorizeLogoBytes(data, size);
   if (!svg.ok()) {
     const std::string& why = svg.error();
-    if (why.rfind("Failed to load logo image: ", 0) != 0 && why.rfind("Failed to vectorize logo: ", 0) != 0)
-      __builtin_trap();
+    linewright::fuzz::require(
+        why.rfind("Failed to load logo image: ", 0) == 0 || why.rfind("Failed to vectorize logo: ", 0) == 0,
+        "a refused logo gives a load or trace message", why);
     return 0;
   }
   const auto inspected = pdf::inspectSvg(*svg);
-  if (!inspected.ok()) __builtin_trap();
-  if (inspected->width != float(header->width) || inspected->height != float(header->height)) __builtin_trap();
+  linewright::fuzz::require(inspected.ok(), "the traced SVG passes the vector logo checks",
+                            inspected.ok() ? std::string() : inspected.error());
+  linewright::fuzz::require(inspected->width == float(header->width) && inspected->height == float(header->height),
+                            "the traced SVG has the logo's size");
   return 0;
 }

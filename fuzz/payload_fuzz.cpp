@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz/fuzz_check.h"
 #include "src/log/log.h"
 #include "src/payload/json_text.h"
 #include "src/payload/payload_reader.h"
@@ -21,7 +22,7 @@ template <class R>
 void expectArgumentError(const R& result, std::string_view key, std::string_view command) {
   if (result.ok()) return;
   const std::string prefix = "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
-  if (result.error().rfind(prefix, 0) != 0) __builtin_trap();
+  linewright::fuzz::require(result.error().rfind(prefix, 0) == 0, "failures are argument errors", result.error());
 }
 
 // Reading `record` written by `toJson` as argument `key` gives the same JSON again.
@@ -30,8 +31,8 @@ void expectSameAfterRoundTrip(const Record& record, const char* key, Read read) 
   const nlohmann::json written = linewright::engine::toJson(record);
   const nlohmann::json args{{key, written}};
   const auto again = read(ArgumentSource{args}, key, "round trip");
-  if (!again.ok()) __builtin_trap();
-  if (linewright::engine::toJson(*again) != written) __builtin_trap();
+  linewright::fuzz::require(again.ok(), "a record reads again from its own JSON", again.ok() ? "" : again.error());
+  linewright::fuzz::require(linewright::engine::toJson(*again) == written, "a record reads again unchanged");
 }
 
 }  // namespace
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto parsed = parseJsonText(text);
   if (!parsed.ok()) {
-    if (parsed.error().rfind("invalid JSON: ", 0) != 0) __builtin_trap();
+    linewright::fuzz::require(parsed.error().rfind("invalid JSON: ", 0) == 0, "malformed text is invalid JSON",
+                              parsed.error());
     return 0;
   }
   const ArgumentSource src{parsed->value, &parsed->duplicateKeys};
@@ -62,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto logo = readBytesArgument(src, "logoData", "vectorize_logo");
   expectArgumentError(logo, "logoData", "vectorize_logo");
-  if (logo.ok() && !*logo) __builtin_trap();  // a read byte argument is never "none"
+  linewright::fuzz::require(!logo.ok() || *logo, "a read byte argument is never none");
 
   expectArgumentError(readStringArgument(src, "cancellationTokenId", "cancel_pdf_generation"), "cancellationTokenId",
                       "cancel_pdf_generation");

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/picture_geometry.h"
 #include "src/pdf/generator/qr_placement.h"
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto inspected = inspectSvg(svg);
   if (!inspected.ok()) {
-    if (!startsWith(inspected.error(), "Failed to parse SVG: ")) __builtin_trap();
+    linewright::fuzz::require(startsWith(inspected.error(), "Failed to parse SVG: "), "refusals are parse failures",
+                              inspected.error());
     return 0;
   }
 
@@ -48,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& why = placed.error();
     const bool noSize = !(inspected->width > 0.0f) || !(inspected->height > 0.0f);
     const bool noArea = raster.width == 0 || raster.height == 0;
-    if (!(noSize && why == invalidSvgDimensionsMessage(inspected->width, inspected->height)) &&
-        !(noArea && why == "Failed to create pixmap for SVG rasterization") &&
-        !startsWith(why, "Failed to parse SVG: "))
-      __builtin_trap();
+    linewright::fuzz::require((noSize && why == invalidSvgDimensionsMessage(inspected->width, inspected->height)) ||
+                                  (noArea && why == "Failed to create pixmap for SVG rasterization") ||
+                                  startsWith(why, "Failed to parse SVG: "),
+                              "a checked logo fails only for its size or the renderer", why);
     return 0;
   }
-  if (!doc.save().ok()) __builtin_trap();
+  linewright::fuzz::require(doc.save().ok(), "a placed logo saves");
   return 0;
 }
