@@ -1,7 +1,7 @@
 // Image files as template files and logos carry them: the header size reader, whole decoding
-// to RGB and RGBA, the reduced decoding, and an image element placed on a page as the PDF build
-// does it (header, reduced decode, resampling, soft mask). Qt's allocation limit is the window's
-// (512 MB), and there is no graphical application, as in the command-line tool.
+// to RGBA, the reduced decoding, and an image element placed on a page as the PDF build does it
+// (header, reduced decode, resampling, soft mask). There is no graphical application, as in
+// the command-line tool.
 
 #include <QImageReader>
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/quiet_qt.h"
 #include "src/image/image_decoder.h"
 #include "src/image/reduced_decoding.h"
 #include "src/log/log.h"
@@ -29,7 +30,10 @@ void expectWhole(const linewright::engine::Raster& raster, std::uint32_t channel
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   linewright::log::setFilter("off");
-  QImageReader::setAllocationLimit(512);  // megabytes
+  linewright::fuzz::quietQt();
+  // The window allows 512 MB; pictures beyond 64 MB run the same code, only for seconds each
+  // under the sanitizers, which would leave little time for other inputs.
+  QImageReader::setAllocationLimit(64);  // megabytes
   return 0;
 }
 
@@ -37,10 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace linewright::engine;
   const auto header = readImageSize(data, size);
 
-  for (const std::uint32_t channels : {4u, 3u}) {
-    const auto whole = decodeImage(data, size, channels);
-    if (!whole.ok()) continue;
-    expectWhole(*whole, channels);
+  // Whole decoding as QR logos use it (RGBA).
+  if (const auto whole = decodeImage(data, size, 4); whole.ok()) {
+    expectWhole(*whole, 4);
     if (header.ok())
       linewright::fuzz::require(header->width == whole->width && header->height == whole->height,
                                 "the header's size is the decoded size",

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/quiet_qt.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/picture_geometry.h"
 #include "src/pdf/generator/qr_placement.h"
@@ -28,6 +29,7 @@ bool startsWith(const std::string& text, std::string_view prefix) { return text.
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   linewright::log::setFilter("off");
+  linewright::fuzz::quietQt();
   return 0;
 }
 
