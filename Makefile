@@ -41,7 +41,7 @@ bench: setup
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_template_file
+	@cmake --build build-fuzz -j $(JOBS) --target linewright_fuzzers
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
 
 clean:

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "src/image/svg_checks.h"
+
 namespace linewright::engine {
 
 namespace {
@@ -33,14 +35,27 @@ std::string readerError(const QImageReader& reader) {
   return text.empty() ? std::string("Unknown error") : text;
 }
 
+// Qt's GIF reader sizes a picture by its first frame when the logical screen is over ten times
+// wider or higher (and over 200 pixels), yet decodes the whole screen: the screen's own width and
+// height (bytes 6 to 9, little-endian) are what decoding gives, except a zero side, which Qt
+// takes from the frame.
+QSize gifScreenSize(const std::uint8_t* data, std::size_t size, QSize announced) {
+  if (size < 10) return announced;
+  const int width = data[6] | data[7] << 8;
+  const int height = data[8] | data[9] << 8;
+  return QSize(width != 0 ? width : announced.width(), height != 0 ? height : announced.height());
+}
+
 }  // namespace
 
 Result<ImageSize> readImageSize(const std::uint8_t* data, std::size_t size) {
   if (size > std::size_t(std::numeric_limits<qsizetype>::max())) return fail("Image data too large");
   BorrowedReader r(data, size);
+  if (Status svg = checkSvgPicture(r.reader, data, size); !svg.ok()) return fail(svg.error());
   if (!r.reader.canRead()) return fail(readerError(r.reader));
-  const QSize s = r.reader.size();
+  QSize s = r.reader.size();
   if (!s.isValid()) return fail("Image size unknown");
+  if (r.reader.format() == "gif") s = gifScreenSize(data, size, s);
   return ImageSize{static_cast<std::uint32_t>(s.width()), static_cast<std::uint32_t>(s.height())};
 }
 
@@ -70,6 +85,7 @@ Result<Raster> decodeImage(const std::uint8_t* data, std::size_t size, std::uint
   if (size > std::size_t(std::numeric_limits<qsizetype>::max())) return fail("Image data too large");
   channels = channels == 3 ? 3u : 4u;
   BorrowedReader r(data, size);
+  if (Status svg = checkSvgPicture(r.reader, data, size); !svg.ok()) return fail(svg.error());
 
   // Fast path for 32-bit decodes (PNG with alpha, JPEG): the decoder writes straight into the
   // raster's memory and the channels are reordered in place, so no second copy of the picture

@@ -1,5 +1,6 @@
 #pragma once
 // Decoding encoded image files (PNG, JPEG, anything Qt reads), format told from the content.
+// SVG pictures are drawn only when they pass checkSvgPicture (self-contained, text only with fonts).
 
 #include <cstddef>
 #include <cstdint>
@@ -14,13 +15,14 @@ struct ImageSize {
   std::uint32_t height = 0;  // pixels
 };
 
-// The dimensions a file announces in its header, without decoding the pixels.
-// Failure: the decoder's message (unknown format, unreadable header).
+// The dimensions a file announces in its header, without decoding the pixels (for GIF the logical
+// screen, which is what decoding gives). Failure: the decoder's message (unknown format,
+// unreadable header), or the SVG refusal.
 Result<ImageSize> readImageSize(const std::uint8_t* data, std::size_t size);
 
 // Decodes the whole file to 8-bit pixels with 3 (RGB, alpha dropped without blending) or
 // 4 (straight RGBA) channels. Qt's process-wide allocation limit bounds the decoded size.
-// Failure: the decoder's message.
+// Failure: the decoder's message, or the SVG refusal.
 Result<Raster> decodeImage(const std::uint8_t* data, std::size_t size, std::uint32_t channels = 4);
 
 }  // namespace linewright::engine

@@ -67,6 +67,39 @@ void horizontalRow(const float* in, const std::vector<Taps>& taps, std::uint8_t*
   }
 }
 
+// The factor a side of `in` pixels is first averaged down by: 1 up to MAX_FILTERED_SIDE, else the
+// smallest that brings it within.
+std::uint32_t blockFactor(std::uint32_t in, std::uint32_t out) {
+  if (in <= MAX_FILTERED_SIDE || out >= in) return 1;
+  return static_cast<std::uint32_t>((std::uint64_t(in) + MAX_FILTERED_SIDE - 1) / MAX_FILTERED_SIDE);
+}
+
+// Each output pixel is the rounded mean of its kx x ky block of `src` (partial blocks at the
+// right and bottom edges average what they hold).
+Raster blockAverage(const Raster& src, std::uint32_t kx, std::uint32_t ky) {
+  const std::uint32_t ch = src.channels;
+  Raster out = makeRaster((src.width + kx - 1) / kx, (src.height + ky - 1) / ky, ch);
+  std::vector<std::uint64_t> sums(out.rowBytes());
+  for (std::uint32_t oy = 0; oy < out.height; ++oy) {
+    std::fill(sums.begin(), sums.end(), 0);
+    const std::uint32_t y0 = oy * ky, y1 = std::min(src.height, y0 + ky);
+    for (std::uint32_t y = y0; y < y1; ++y) {
+      const std::uint8_t* in = src.row(y);
+      for (std::uint32_t x = 0; x < src.width; ++x)
+        for (std::uint32_t c = 0; c < ch; ++c) sums[std::size_t(x / kx) * ch + c] += in[std::size_t(x) * ch + c];
+    }
+    std::uint8_t* row = out.row(oy);
+    for (std::uint32_t ox = 0; ox < out.width; ++ox) {
+      const std::uint64_t n = std::uint64_t(std::min(src.width, (ox + 1) * kx) - ox * kx) * (y1 - y0);
+      for (std::uint32_t c = 0; c < ch; ++c) {
+        const std::size_t i = std::size_t(ox) * ch + c;
+        row[i] = static_cast<std::uint8_t>((sums[i] + n / 2) / n);
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 float lanczos3Kernel(float x) {
@@ -78,6 +111,8 @@ float lanczos3Kernel(float x) {
 Raster resizeLanczos3(const Raster& src, std::uint32_t width, std::uint32_t height) {
   Raster dst = makeRaster(width, height, src.channels);
   if (dst.empty() || src.empty()) return dst;
+  const std::uint32_t kx = blockFactor(src.width, width), ky = blockFactor(src.height, height);
+  if (kx > 1 || ky > 1) return resizeLanczos3(blockAverage(src, kx, ky), width, height);
 
   // Each output row is filtered vertically into one float row, then horizontally; the result is
   // the same as two whole passes, but the intermediate stays one source row long.

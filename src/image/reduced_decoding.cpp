@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "src/image/svg_checks.h"
+
 namespace linewright::engine {
 
 namespace {
@@ -38,6 +40,7 @@ Result<Raster> decodeImageReduced(const std::uint8_t* data, std::size_t size, st
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
   reader.setDevice(&buffer);
+  if (Status svg = checkSvgPicture(reader, data, size); !svg.ok()) return fail(svg.error());
 
   if (reader.format() == "jpeg") {
     const QSize full = reader.size();

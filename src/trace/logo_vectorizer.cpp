@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 
+#include "src/image/svg_checks.h"
 #include "src/trace/color_tracer.h"
 
 namespace linewright::engine {
@@ -37,6 +38,7 @@ Result<DecodedLogo> decodeLogo(const std::uint8_t* data, std::size_t size) {
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
+  if (Status svg = checkSvgPicture(reader, data, size); !svg.ok()) return fail(svg.error());
   QImage image;
   if (!reader.read(&image) || image.isNull()) {
     std::string why = reader.errorString().toStdString();

@@ -25,7 +25,8 @@ inline constexpr std::uint64_t MAX_TRACE_PIXELS = 2048ull * 2048ull;
 QSize traceSize(QSize logo);
 
 // Decodes the bytes (format told from the content) and traces them in memory; no file is written.
-// Failure: "Failed to load logo image: {decoder's message}" or "Failed to vectorize logo: {reason}".
+// Failure: "Failed to load logo image: {decoder's message or checkSvgPicture's refusal}" or
+// "Failed to vectorize logo: {reason}".
 Result<std::string> vectorizeLogoBytes(const std::uint8_t* data, std::size_t size);
 
 }  // namespace linewright::engine

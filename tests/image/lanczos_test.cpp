@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -116,6 +120,44 @@ TEST(LanczosResize, RingingIsBoundedToByteRange) {
   EXPECT_EQ(out.pixels.front(), 0);
   EXPECT_EQ(out.pixels.back(), 255);
   for (std::uint32_t x = 0; x < 20; ++x) EXPECT_LE(out.pixels[x], 40) << x;  // no wrap-around to bright values
+}
+
+// Found by fuzzing: a BMP of 290 bytes announced 3 080 204 x 10 pixels, and shrinking such a
+// picture needed weights for six source pixels per pixel of its length, gigabytes at the
+// decoder's limit. Sides beyond MAX_FILTERED_SIDE are averaged in blocks first.
+TEST(LanczosResize, AVeryLongPictureIsAveragedInBlocksFirstWithTheSameResult) {
+  const std::uint32_t width = 3 * MAX_FILTERED_SIDE + 6;
+  Raster src = makeRaster(width, 2, 1);
+  for (std::uint32_t y = 0; y < 2; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) src.row(y)[x] = static_cast<std::uint8_t>(std::uint64_t(x) * 256 / width);
+  const Raster out = resizeLanczos3(src, 5, 1);
+  ASSERT_EQ(out.width, 5u);
+  const auto expected = referenceResize(src, 5, 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(double(out.pixels[i]), expected[i], 1.0) << i;
+}
+
+TEST(LanczosResize, AVeryLongPictureShrinksWithinAQuarterGibibyte) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory alone exceeds the bound";
+#else
+  // 40 million pixels in one row: 40 MB of picture, and a gibibyte of weights without the blocks.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{256ul << 20, 256ul << 20};
+    setrlimit(RLIMIT_DATA, &limit);
+    try {
+      const Raster out = resizeLanczos3(makeRaster(40'000'000, 1, 1, 77), 18, 1);
+      _exit(out.pixels == std::vector<std::uint8_t>(18, 77) ? 0 : 2);
+    } catch (const std::bad_alloc&) {
+      _exit(1);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: out of memory, 2: wrong pixels";
+#endif
 }
 
 TEST(LanczosResize, ZeroTargetOrEmptySourceGivesBlankRaster) {

@@ -190,6 +190,41 @@ TEST(ImageElements, ErrorsAndEdgeSizes) {
   }
 }
 
+// Pictures and raster logos saved as SVG are drawn by Qt. This program has no graphical application,
+// like the command-line tool: drawing text would abort it, and a file the drawing names would be
+// read into the page.
+TEST(ImageElements, SvgPicturesWithTextOrOutsideFilesAreRefused) {
+  const std::string outside = writeTempFile("beside-the-template.png", encodeQImage(twoColourPicture(8, 8), "PNG"));
+  const std::string head = R"x(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)x";
+  const std::string withText = head + R"x(<text y="15" font-size="12">Ada</text></svg>)x";
+  const struct {
+    std::string svg;
+    std::string error;
+  } refused[] = {
+      {withText, "Failed to decode image: SVG picture refused: text elements cannot be drawn without the graphical "
+                 "application's fonts"},
+      {head + R"x(<image width="40" height="20" href=")x" + outside + R"x("/></svg>)x",
+       "Failed to decode image: SVG picture refused: reference to \"" + outside +
+           "\" outside the document is not allowed"},
+  };
+  for (const auto& c : refused) {
+    engine::TemplateData page = emptyPage();
+    page.image_elements.push_back(imageElement({c.svg.begin(), c.svg.end()}, 10, 10, 20.0));
+    EXPECT_EQ(buildError(page), c.error);
+  }
+
+  // A self-contained drawing is placed; a raster logo that cannot be drawn is left off the code.
+  engine::TemplateData page = emptyPage();
+  const std::string square = SQUARE_SVG;
+  page.image_elements.push_back(imageElement({square.begin(), square.end()}, 10, 10, 20.0));
+  auto options = qrOptions("https://example.com", 100, "H");
+  options.logo_data = engine::makeBytes({withText.begin(), withText.end()});
+  page.qr_codes.push_back(qrElement(options, 80, 80));
+  const Placed placed = placedPictures(page);
+  EXPECT_EQ(std::count_if(placed.rows.begin(), placed.rows.end(), [](const ImageRow& r) { return r.type == "image"; }),
+            2);
+}
+
 TEST(QrPlacement, CodeIsPlacedAtItsSizeAndPosition) {
   engine::TemplateData page = emptyPage();
   page.qr_codes.push_back(qrElement(qrOptions("https://example.com/letter", 190, "M"), 12, 34));

@@ -280,6 +280,30 @@ TEST_F(WorkingDirFonts, UnreadableFontBytesEndTheBuild) {
   EXPECT_EQ(error, "Failed to add custom font 'Broken Test': not a readable font file");
 }
 
+// Found by fuzzing: HarfBuzz reads a font whose naming table has an unknown format, but cannot
+// subset it. The build named the damage only when saving ("Failed to save PDF: Font: ...").
+TEST_F(WorkingDirFonts, FontThatCannotBeSubsetIsNamedByItsFamily) {
+  REQUIRE_FONT("Inter");
+  std::vector<std::uint8_t> bytes = readFile(FONT_DIR + "Inter-400-normal.ttf");
+  const auto be16 = [&](std::size_t at) { return std::size_t(bytes[at]) << 8 | bytes[at + 1]; };
+  const auto be32 = [&](std::size_t at) { return be16(at) << 16 | be16(at + 2); };
+  bool damaged = false;
+  for (std::size_t i = 0; i < be16(4); ++i) {
+    const std::size_t entry = 12 + 16 * i;
+    if (std::string(bytes.begin() + std::ptrdiff_t(entry), bytes.begin() + std::ptrdiff_t(entry + 4)) != "name") continue;
+    const std::size_t table = be32(entry + 8);
+    bytes[table] = 0x00;
+    bytes[table + 1] = 0x02;  // formats 0 and 1 exist
+    damaged = true;
+  }
+  ASSERT_TRUE(damaged);
+  put("Damaged-Name-400-normal.ttf", bytes);
+  std::string error;
+  const auto pdf = buildTextPage({textElement("Dear Ada", "Damaged Name", 0, 100)}, &error);
+  EXPECT_TRUE(pdf.empty());
+  EXPECT_EQ(error, "Failed to add custom font 'Damaged Name': the font could not be subset");
+}
+
 TEST(FontSearch, CandidatesInOrder) {
   engine::pdf::FontSearchRoots roots{"/w", "/x/bin", "/r"};
   const auto c = engine::pdf::fontFileCandidates("F.ttf", roots);

@@ -127,6 +127,31 @@ TEST(VectorizeLogo, BytesThatAreNotAnImageFailAndWriteNoFile) {
   EXPECT_TRUE(temp.entries().isEmpty()) << temp.entries().join(", ").toStdString();
 }
 
+// A logo saved as SVG is drawn by Qt before it is traced: text would abort this process (it has no
+// graphical application, like the command-line tool) and a named file would be read in.
+TEST(VectorizeLogo, SvgLogosWithTextOrOutsideFilesAreRefused) {
+  const std::string head = R"x(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)x";
+  const struct {
+    std::string svg;
+    std::string error;
+  } cases[] = {
+      {head + R"x(<text y="15">Ada</text></svg>)x",
+       "Failed to load logo image: SVG picture refused: text elements cannot be drawn without the graphical "
+       "application's fonts"},
+      {head + R"x(<image width="9" height="9" href="/usr/share/pixmaps/debian-logo.png"/></svg>)x",
+       "Failed to load logo image: SVG picture refused: reference to \"/usr/share/pixmaps/debian-logo.png\" outside "
+       "the document is not allowed"},
+  };
+  for (const auto& c : cases) {
+    const auto result = vectorize(std::vector<std::uint8_t>(c.svg.begin(), c.svg.end()));
+    ASSERT_FALSE(result.ok()) << c.svg;
+    EXPECT_EQ(result.error(), c.error);
+  }
+  const std::string drawing = head + R"x(<rect width="20" height="20" fill="#FF0000"/></svg>)x";
+  const auto traced = vectorize(std::vector<std::uint8_t>(drawing.begin(), drawing.end()));
+  ASSERT_TRUE(traced.ok()) << traced.error();
+}
+
 TEST(VectorizeLogo, ArgumentErrorsNameTheKeyAndCommand) {
   for (const json& args : {json::object(), json{{"logoData", "not bytes"}}, json{{"logoData", json::array({1, 300})}}}) {
     const auto result = engineRouter().invokeAndWait("vectorize_logo", args);

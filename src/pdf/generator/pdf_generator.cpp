@@ -9,6 +9,7 @@
 
 #include "src/pdf/generator/element_steps.h"
 #include "src/pdf/generator/page_geometry.h"
+#include "src/pdf/text/pdf_fonts.h"
 #include "src/pdf/writer/pdf_document.h"
 
 namespace linewright::engine::pdf {
@@ -140,6 +141,9 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
     cp.report(elementProgress(i + 1, nt, 15, 45, 0, 100));
   }
   if (nt == 0) cp.report(60);
+  // Custom fonts are cut down to the glyphs shown now, so that a damaged file is reported by its
+  // family name rather than as a failure to save.
+  if (Status st = PdfFonts::of(doc).subsetPrograms(); !st) return fail(st.error());
 
   const std::size_t ni = data.image_elements.size();
   const float contentWidth = PAGE_WIDTH_MM - left - right;

@@ -1,48 +1,20 @@
 #include "src/pdf/generator/svg_document.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
-#include <QXmlStreamReader>
 #include <climits>
 #include <cstring>
 #include <optional>
+
+#include "src/image/svg_checks.h"
 
 namespace linewright::engine::pdf {
 namespace {
 
 Result<SvgSize> parseFailure(const QString& reason) { return fail("Failed to parse SVG: " + reason.toStdString()); }
-
-QStringView localName(QStringView qualified) {
-  const qsizetype colon = qualified.lastIndexOf(u':');
-  return colon < 0 ? qualified : qualified.mid(colon + 1);
-}
-
-bool startsWithFragment(QStringView value) { return value.trimmed().startsWith(u'#'); }
-bool startsWithData(QStringView value) { return value.trimmed().startsWith(u"data:", Qt::CaseInsensitive); }
-
-// The first url(...) target in `text` that is not a "#..." fragment, if any.
-std::optional<QString> outsideUrl(const QString& text) {
-  static const QRegularExpression url(QStringLiteral("url\\s*\\(\\s*['\"]?\\s*([^'\")]*)"),
-                                      QRegularExpression::CaseInsensitiveOption);
-  auto it = url.globalMatch(text);
-  while (it.hasNext()) {
-    const QString target = it.next().captured(1).trimmed();
-    if (!target.startsWith(u'#')) return target;
-  }
-  return std::nullopt;
-}
-
-// The reason a piece of style text reaches outside the document, or nothing.
-std::optional<QString> styleProblem(const QString& text) {
-  if (text.contains(QStringLiteral("@import"), Qt::CaseInsensitive)) return QStringLiteral("@import is not allowed");
-  if (auto target = outsideUrl(text)) return "reference to \"" + *target + "\" outside the document is not allowed";
-  return std::nullopt;
-}
 
 // A length in CSS pixels; `reference` resolves percentages. Nothing when the text is no length.
 std::optional<float> cssPixels(QStringView text, float reference) {
@@ -96,72 +68,10 @@ Result<SvgSize> rootSize(const RootSize& root) {
 }  // namespace
 
 Result<SvgSize> inspectSvg(std::string_view svg) {
-  if (svg.size() > std::size_t(INT_MAX)) return parseFailure(QStringLiteral("document too large"));
-  QXmlStreamReader xml(QByteArray::fromRawData(svg.data(), static_cast<qsizetype>(svg.size())));
-  // The SVG renderer reads without namespace processing, so an undeclared xlink prefix is
-  // accepted there; the check must see the document the same way.
-  xml.setNamespaceProcessing(false);
-  RootSize root;
-  bool sawRoot = false;
-  int styleDepth = 0;
-  while (!xml.atEnd()) {
-    switch (xml.readNext()) {
-      case QXmlStreamReader::DTD:
-        for (const auto& entity : xml.entityDeclarations()) {
-          if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
-            return parseFailure("external entity \"" + entity.name().toString() + "\" is not allowed");
-        }
-        break;
-      case QXmlStreamReader::ProcessingInstruction:
-        if (xml.processingInstructionTarget().compare(u"xml-stylesheet", Qt::CaseInsensitive) == 0)
-          return parseFailure(QStringLiteral("xml-stylesheet is not allowed"));
-        break;
-      case QXmlStreamReader::StartElement: {
-        const QStringView element = localName(xml.qualifiedName());
-        if (!sawRoot) {
-          if (element != u"svg") return parseFailure("root element is <" + xml.qualifiedName().toString() + ">, not <svg>");
-          sawRoot = true;
-          root.width = xml.attributes().value(QStringLiteral("width")).toString();
-          root.height = xml.attributes().value(QStringLiteral("height")).toString();
-          root.viewBox = xml.attributes().value(QStringLiteral("viewBox")).toString();
-        }
-        if (element == u"style") ++styleDepth;
-        // Qt draws SVG text through the font database, which aborts the process when no
-        // graphical application exists (the command-line tool, worker-only hosts).
-        if ((element == u"text" || element == u"textArea") &&
-            !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-          return parseFailure(QStringLiteral("text elements cannot be drawn without the graphical application's fonts"));
-        for (const QXmlStreamAttribute& attribute : xml.attributes()) {
-          const QStringView name = localName(attribute.qualifiedName());
-          const QStringView value = attribute.value();
-          if (name == u"href") {
-            const bool allowed = startsWithFragment(value) || (element == u"image" && startsWithData(value));
-            if (!allowed)
-              return parseFailure("reference to \"" + value.toString() + "\" outside the document is not allowed");
-          } else if (auto problem = styleProblem(value.toString())) {
-            return parseFailure(*problem);
-          }
-        }
-        break;
-      }
-      case QXmlStreamReader::EndElement:
-        if (localName(xml.qualifiedName()) == u"style" && styleDepth > 0) --styleDepth;
-        break;
-      case QXmlStreamReader::Characters:
-        if (styleDepth > 0) {
-          if (auto problem = styleProblem(xml.text().toString())) return parseFailure(*problem);
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  if (xml.hasError()) {
-    return parseFailure(xml.errorString() + " (line " + QString::number(xml.lineNumber()) + ", column " +
-                        QString::number(xml.columnNumber()) + ")");
-  }
-  if (!sawRoot) return parseFailure(QStringLiteral("no <svg> element"));
-  return rootSize(root);
+  const auto checked = checkSvgDocument(svg);
+  if (!checked.ok()) return fail("Failed to parse SVG: " + checked.error());
+  return rootSize(RootSize{QString::fromStdString(checked->width), QString::fromStdString(checked->height),
+                           QString::fromStdString(checked->viewBox)});
 }
 
 Result<Raster> rasterizeSvg(std::string_view svg, std::uint32_t width, std::uint32_t height) {

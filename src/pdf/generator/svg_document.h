@@ -17,7 +17,7 @@ struct SvgSize {
   float height = 0;  // likewise
 };
 
-// The root element's own size. Refused with "Failed to parse SVG: {reason}" when the text is not
+// The root element's own size, after checkSvgDocument. Refused with "Failed to parse SVG: {reason}" when the text is not
 // well-formed XML, the root is not <svg>, a length has a unit other than px, pt, pc, mm, cm, in or
 // %, or the document references anything outside itself: href / xlink:href other than "#..."
 // (and other than "data:" on <image>), url(...) other than "#...", @import, xml-stylesheet,

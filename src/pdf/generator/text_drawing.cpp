@@ -24,7 +24,7 @@ Result<FontRef> resolveFont(PdfFonts& fonts, const std::string& name) {
     return ref;
   }
   if (Bytes bytes = loadCustomFont(name)) {
-    auto ref = fonts.addEmbeddedFont(bytes);
+    auto ref = fonts.addEmbeddedFont(bytes, name);
     if (!ref) return fail("Failed to add custom font '" + name + "': " + ref.error());
     return ref;
   }

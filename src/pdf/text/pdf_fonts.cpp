@@ -12,7 +12,11 @@ namespace linewright::engine::pdf {
 
 struct PdfFonts::Program {
   std::shared_ptr<const TrueTypeFont> font;
+  std::string family;                      // the name failures give the file
   std::map<std::uint16_t, char32_t> used;  // glyph id -> the first character shown with it
+  std::vector<std::uint8_t> subset;        // the font program cut down to `used`...
+  std::size_t subsetCovers = 0;            // ...as it was at this many glyphs (`used` only grows)
+  bool subsetDone = false;
   std::vector<ObjectId> type0;             // one dictionary per registration
   ObjectId cidFont = 0, descriptor = 0, fontFile = 0, toUnicode = 0;
 };
@@ -84,7 +88,7 @@ Result<FontRef> PdfFonts::addStandardFont(const StandardFont& font) {
   return ref;
 }
 
-Result<FontRef> PdfFonts::addEmbeddedFont(const Bytes& fontFile) {
+Result<FontRef> PdfFonts::addEmbeddedFont(const Bytes& fontFile, std::string_view family) {
   if (!fontFile || fontFile->empty()) return fail("the font file is empty");
   int index = -1;
   if (auto it = m_programByData.find(fontFile->data()); it != m_programByData.end()) {
@@ -101,6 +105,7 @@ Result<FontRef> PdfFonts::addEmbeddedFont(const Bytes& fontFile) {
       if (!loaded) return fail(loaded.error());
       auto program = std::make_unique<Program>();
       program->font = std::move(loaded).value();
+      program->family = family.empty() ? program->font->postScriptName() : std::string(family);
       PdfWriter& w = m_doc.writer();
       program->cidFont = w.reserve();
       program->descriptor = w.reserve();
@@ -134,6 +139,29 @@ std::string PdfFonts::textOperand(const FontRef& font, std::u32string_view text)
   return hex + ">";
 }
 
+Status PdfFonts::subsetPrograms() {
+  for (auto& program : m_programs) {
+    if (Status st = subsetProgram(*program); !st) return st;
+  }
+  return {};
+}
+
+Status PdfFonts::subsetProgram(Program& p) {
+  if (p.subsetDone && p.subsetCovers == p.used.size()) return {};
+  std::vector<std::uint16_t> glyphs;
+  std::vector<char32_t> unicodes;
+  for (const auto& [g, ch] : p.used) {
+    glyphs.push_back(g);
+    unicodes.push_back(ch);
+  }
+  auto subset = subsetTrueType(p.font->face(), glyphs, unicodes);
+  if (!subset) return fail("Failed to add custom font '" + p.family + "': " + subset.error());
+  p.subset = std::move(subset).value();
+  p.subsetCovers = p.used.size();
+  p.subsetDone = true;
+  return {};
+}
+
 Status PdfFonts::finish(PdfWriter& writer) {
   if (m_programs.empty()) return {};
   StreamDeflater deflater(FONT_STREAM_LEVEL);
@@ -144,24 +172,22 @@ Status PdfFonts::finish(PdfWriter& writer) {
 }
 
 Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& deflater, Program& p) {
+  if (Status st = subsetProgram(p); !st) return st;
   std::vector<std::uint16_t> glyphs;
-  std::vector<char32_t> unicodes;
   std::map<std::uint16_t, int> widths;
   for (const auto& [g, ch] : p.used) {
     glyphs.push_back(g);
-    unicodes.push_back(ch);
     widths.emplace(g, p.font->advanceThousandths(g));
   }
-  auto subset = subsetTrueType(p.font->face(), glyphs, unicodes);
-  if (!subset) return fail(p.font->postScriptName() + ": " + subset.error());
+  const std::vector<std::uint8_t>& subset = p.subset;
 
   const std::string baseFont = subsetTag(p.font->postScriptName(), glyphs) + "+" + p.font->postScriptName();
   const FontMetrics& m = p.font->metrics();
   const auto ref = [](ObjectId id) { return std::to_string(id) + " 0 R"; };
 
-  auto packed = deflater.compress(*subset);
+  auto packed = deflater.compress(subset);
   if (!packed) return fail(p.font->postScriptName() + ": " + packed.error());
-  writer.setStream(p.fontFile, "/Filter /FlateDecode /Length1 " + std::to_string(subset->size()), *packed,
+  writer.setStream(p.fontFile, "/Filter /FlateDecode /Length1 " + std::to_string(subset.size()), *packed,
                    StreamFilter::None);
   int flags = 4;  // symbolic: the glyphs are reached by id, not through a standard encoding
   if (m.fixedPitch) flags |= 1;

@@ -39,8 +39,9 @@ class PdfFonts final : public PdfDocument::Extension {
   // encoding for Symbol and ZapfDingbats).
   Result<FontRef> addStandardFont(const StandardFont& font);
   // A new Type0 dictionary over the file's embedded program; fails with a one-line reason when
-  // the bytes are not a usable TrueType font.
-  Result<FontRef> addEmbeddedFont(const Bytes& fontFile);
+  // the bytes are not a usable TrueType font. `family` names the file in later failures (the
+  // first registration's name is kept; empty: the font's PostScript name).
+  Result<FontRef> addEmbeddedFont(const Bytes& fontFile, std::string_view family = {});
 
   // The operand of a text-showing operator for `text` in `font`: "(...)" for a standard font,
   // "<gid gid ...>" for an embedded one. Characters without a code or glyph are left out.
@@ -49,11 +50,17 @@ class PdfFonts final : public PdfDocument::Extension {
   // Embedded font programs in this document (distinct files).
   std::size_t embeddedProgramCount() const { return m_programs.size(); }
 
+  // Subsets each embedded program to the glyphs shown so far; finish() reuses what is still
+  // current. Fails with "Failed to add custom font '{family}': {reason}" when a file cannot be
+  // subset, so that a damaged font is named while the page is built, not when it is saved.
+  Status subsetPrograms();
+
   // Writes each embedded program's subset, CIDFont, descriptor, ToUnicode map and Type0 dictionaries.
   Status finish(PdfWriter& writer) override;
 
  private:
   struct Program;
+  static Status subsetProgram(Program& program);
   Status writeProgram(PdfWriter& writer, StreamDeflater& deflater, Program& program);
 
   PdfDocument& m_doc;

@@ -1,0 +1,37 @@
+#pragma once
+// Reading SVG text before Qt draws it. Drawings come from template files (vector logos, pictures
+// and logos saved as SVG), so they must not reach outside themselves: Qt's SVG renderer would
+// otherwise read the files a drawing names and draw them into the page. Without a graphical
+// application a drawing must not hold text either, as Qt's font database would abort the process.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "src/core/result.h"
+
+class QImageReader;
+
+namespace linewright::engine {
+
+// The root <svg> element's size attributes as written; empty when absent.
+struct SvgRootAttributes {
+  std::string width;
+  std::string height;
+  std::string viewBox;
+};
+
+// Reads the whole document and returns its root's size attributes. Fails with the reason alone
+// when the text is not well-formed XML ("{parser's message} (line L, column C)"), the root is not
+// <svg>, or the document references anything outside itself: href / xlink:href other than "#..."
+// (and other than "data:" on <image>), url(...) other than "#...", @import, xml-stylesheet,
+// external entities; also on <text> / <textArea> when the process has no QGuiApplication.
+Result<SvgRootAttributes> checkSvgDocument(std::string_view svg);
+
+// For an image reader set up to tell the format from content, over `size` bytes at `data`:
+// when Qt would draw the bytes as SVG, they must pass checkSvgDocument. Compressed SVG is refused,
+// as its text cannot be checked. Failure: "SVG picture refused: {reason}".
+Status checkSvgPicture(QImageReader& reader, const std::uint8_t* data, std::size_t size);
+
+}  // namespace linewright::engine
