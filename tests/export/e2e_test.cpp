@@ -11,27 +11,19 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-
-#include "ui/startup/language_selection_dialog.h"
-#include "ui/startup/start_screen.h"
-#include "ui/startup/startup_flow.h"
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/application.h"
+#include "support/app/program_driver.h"
 #include "support/outside_tools.h"
 #include "ui/canvas/canvas_geometry.h"
 #include "ui/export/autosave.h"
@@ -43,84 +35,26 @@
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/sidebars/widgets/sidebars.h"
+#include "ui/startup/start_screen.h"
 
 using namespace linewright;
 using namespace linewright::ui;
+using linewright::testing::answerNextFileDialog;
+using linewright::testing::byObjectName;
+using linewright::testing::passStartUp;
+using linewright::testing::useHome;
+using linewright::testing::waitFor;
 
 namespace {
 
 // Every run gets its own home for settings, data and cache, so nothing of the user's is touched.
 QString g_home;
 
-void useHome(const QString& home) {
-  for (const char* sub : {"config", "data", "cache"}) QDir().mkpath(home + "/" + sub);
-  qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
-  qputenv("XDG_DATA_HOME", (home + "/data").toUtf8());
-  qputenv("XDG_CACHE_HOME", (home + "/cache").toUtf8());
-}
-
 QString autosavePath(const QString& home) {
   return home + "/data/Linewright/Linewright/" + QString::fromLatin1(AUTOSAVE_FILE_NAME);
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
-
-// Answers the next file dialog the program opens with `path`, typed into its file name box as a
-// person would. Qt's dialog loads its folder in the background, so the answer is repeated until
-// that dialog has closed; a message box it raises meanwhile is reported and dismissed.
-void answerNextFileDialog(const QString& path) {
-  auto* poll = new QTimer(qApp);
-  auto answered = std::make_shared<QPointer<QFileDialog>>();
-  auto started = std::make_shared<bool>(false);
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, path, answered, started, clock] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      std::fprintf(stderr, "file dialog raised a message: %s\n", qPrintable(box->text()));
-      box->reject();
-      return;
-    }
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    // Done once the answered dialog is gone (a later dialog belongs to the next answer).
-    if ((*started && (!*answered || dialog != *answered)) || (!dialog && clock->elapsed() > 30000)) {
-      poll->stop();
-      poll->deleteLater();
-      return;
-    }
-    if (!dialog) return;
-    *started = true;
-    *answered = dialog;
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (name) name->setText(path);
-    else dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  poll->start(50);
-}
-
 MainView* viewOf(app::Application& application) { return application.window().mainView(); }
-
-// The launch sequence as a person goes through it: the splash and the video play, English is
-// chosen in the language dialog, then the start screen's `choose` button ends start-up.
-void passStartUp(app::Application& application, QPushButton* (StartScreen::*choose)() const = &StartScreen::newButton) {
-  StartupFlow* flow = application.startup();
-  ASSERT_NE(flow, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return flow->languageDialog(); }, 60000)) << "the splash and the video end";
-  QTest::qWait(50);
-  QPushButton* english = flow->languageDialogWidget()->findChild<QPushButton*>(QStringLiteral("languageButton"));
-  ASSERT_NE(english, nullptr);
-  QTest::mouseClick(english, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return flow->startScreen() && flow->startScreenWidget(); }, 5000));
-  QTest::qWait(50);
-  QTest::mouseClick((flow->startScreenWidget()->*choose)(), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return application.window().mainView() != nullptr; }, 5000));
-}
-
-template <class T>
-T* find(QWidget* root, const char* name) {
-  return root->findChild<T*>(QString::fromLatin1(name));
-}
 
 std::vector<std::uint8_t> readBytes(const QString& path) {
   QFile f(path);
@@ -155,7 +89,7 @@ TEST(EndToEnd, PresetExportSaveAndOpenThroughTheHeader) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&application.window()));
 
   // The "spacious" preset through the header's selector list.
-  auto* presets = find<QComboBox>(view, "presetSelectorBox");
+  auto* presets = byObjectName<QComboBox>(view, "presetSelectorBox");
   ASSERT_NE(presets, nullptr);
   presets->showPopup();
   QAbstractItemView* list = presets->view();
@@ -170,7 +104,7 @@ TEST(EndToEnd, PresetExportSaveAndOpenThroughTheHeader) {
   EXPECT_EQ(presets->currentIndex(), 0);
 
   // Export PDF to a chosen path.
-  auto* controls = find<DocumentControls>(view, "documentControls");
+  auto* controls = byObjectName<DocumentControls>(view, "documentControls");
   ASSERT_NE(controls, nullptr);
   const QString pdf = out.filePath("letter.pdf");
   answerNextFileDialog(pdf);
@@ -245,7 +179,7 @@ TEST(EndToEnd, AKilledProgramOffersItsEditBack) {
     application.start(QString());
     passStartUp(application, &StartScreen::closeButton);
     MainView* view = viewOf(application);
-    auto* question = find<ChoiceDialog>(view, "choiceDialog");
+    auto* question = byObjectName<ChoiceDialog>(view, "choiceDialog");
     ASSERT_NE(question, nullptr);
     ASSERT_TRUE(waitFor([&] { return question->isVisible(); }, 5000));
     EXPECT_EQ(question->titleLabel()->text(), "Restore unsaved work?");
@@ -279,17 +213,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Linewright"));
   QApplication qtApp(argc, argv);
   if (child) return editAndWait();
-  // A flow stuck in a nested dialog would otherwise hold the run until ctest's limit.
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [] {
-    QWidget* modal = QApplication::activeModalWidget();
-    std::fprintf(stderr, "end-to-end run stuck; modal window: %s\n",
-                 modal ? qPrintable(modal->metaObject()->className() + QStringLiteral(" ") + modal->windowTitle())
-                       : "none");
-    std::_Exit(1);
-  });
-  watchdog.start(240000);
+  linewright::testing::startWatchdog(240000);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -54,21 +54,6 @@ QImage cutOut(const QImage& page, const engine::QRCodeElement& e) {
   return page.copy(int(left * DOTS_PER_MM), int(top * DOTS_PER_MM), side, side);
 }
 
-// zxing-cpp on the cut-out at 300 dpi and, like a camera further away, smoothly reduced to 1/2,
-// 1/3 and 1/4 of that: thin ruled lines and small module shapes blur away at lower resolutions.
-// The first reading wins; a wrong reading fails the comparison.
-std::optional<std::string> decodeLikeAScanner(const QImage& cut) {
-  for (int reduction = 1; reduction <= 4; ++reduction) {
-    const QImage view = cut.scaled(cut.width() / reduction, cut.height() / reduction, Qt::IgnoreAspectRatio,
-                                   Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_RGBA8888);
-    engine::Raster r = engine::makeRaster(std::uint32_t(view.width()), std::uint32_t(view.height()), 4);
-    for (int y = 0; y < view.height(); ++y) std::memcpy(r.row(std::uint32_t(y)), view.constScanLine(y), r.rowBytes());
-    if (auto text = zxingDecode(r)) return text;
-  }
-  return std::nullopt;
-}
-
 // The darkest grey level within 4 pixels above and below the ruled line at `lineMm` from the
 // page's bottom edge, at `xMm` from its left edge.
 int darkestNearLine(const QImage& page, double xMm, double lineMm) {
@@ -135,7 +120,7 @@ TEST(QrPageScan, EveryCodeOnTheRenderedPageDecodesToItsData) {
   EXPECT_EQ(problems, "");
   ASSERT_FALSE(rendered.isNull());
   for (const Code& c : codes) {
-    EXPECT_EQ(decodeLikeAScanner(cutOut(rendered, c.element)), c.element.options.data) << c.what;
+    EXPECT_EQ(zxingDecodeLikeAScanner(cutOut(rendered, c.element)), c.element.options.data) << c.what;
   }
 
   // Quiet zones: 2 mm in from each code's left edge. The opaque code at content y 190 hides the

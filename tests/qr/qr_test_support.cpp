@@ -50,6 +50,19 @@ std::optional<std::string> zxingDecode(const engine::Raster& rgba) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::optional<std::string> zxingDecodeLikeAScanner(const QImage& picture) {
+  for (int reduction = 1; reduction <= 4; ++reduction) {
+    const QImage view = picture
+                            .scaled(picture.width() / reduction, picture.height() / reduction, Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGBA8888);
+    engine::Raster r = engine::makeRaster(std::uint32_t(view.width()), std::uint32_t(view.height()), 4);
+    for (int y = 0; y < view.height(); ++y) std::memcpy(r.row(std::uint32_t(y)), view.constScanLine(y), r.rowBytes());
+    if (auto text = zxingDecode(r)) return text;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> zxingDecodePng(const std::vector<std::uint8_t>& png) { return zxingDecode(pngPixels(png)); }
 
 bool zbarAvailable() {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "src/image/raster.h"
+
+class QImage;
 #include "src/payload/template_data.h"
 
 namespace linewright::testing {
@@ -30,6 +32,11 @@ int pngColourType(const std::vector<std::uint8_t>& png);
 std::optional<std::string> zxingDecode(const engine::Raster& rgba);
 // Same, from PNG bytes.
 std::optional<std::string> zxingDecodePng(const std::vector<std::uint8_t>& png);
+
+// zxing-cpp on a picture of a printed code (a page cut-out) at its own resolution and, like a
+// camera further away, smoothly reduced to 1/2, 1/3 and 1/4 of it: thin ruled lines and small
+// module shapes blur away at lower resolutions. The first reading wins; none when all fail.
+std::optional<std::string> zxingDecodeLikeAScanner(const QImage& picture);
 
 // Whether zbarimg (zbar-tools, the second decoder) can be run.
 bool zbarAvailable();

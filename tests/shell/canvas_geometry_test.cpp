@@ -104,6 +104,35 @@ TEST(CanvasGeometry, ResizeResults) {
   EXPECT_DOUBLE_EQ(*unset.aspectRatio, 1);
 }
 
+TEST(CanvasGeometry, PrintedImageSizeFollowsThePicturesProportions) {
+  const SizeMm photo{320 / doc::PIXELS_TO_MM, 240 / doc::PIXELS_TO_MM};  // 84.67 x 63.5 mm
+  struct Case {
+    std::optional<double> width, height;
+    std::optional<SizeMm> natural;
+    std::optional<SizeMm> printed;
+    const char* what;
+  };
+  const Case cases[] = {
+      {40.0, 20.0, photo, SizeMm{40, 20}, "both set: as set, even against the picture"},
+      {40.0, 20.0, std::nullopt, SizeMm{40, 20}, "both set: no picture needed"},
+      {60.0, std::nullopt, photo, SizeMm{60, 45}, "width set: height from the proportions"},
+      {std::nullopt, 30.0, photo, SizeMm{40, 30}, "height set: width from the proportions"},
+      {std::nullopt, std::nullopt, photo, SizeMm{50 * 320.0 / 240, 50}, "neither: at most 50 mm high"},
+      {std::nullopt, std::nullopt, SizeMm{10, 5}, SizeMm{10, 5}, "neither: never enlarged"},
+      {std::nullopt, std::nullopt, SizeMm{400, 40}, SizeMm{170, 17}, "neither: at most the content width"},
+      {60.0, std::nullopt, std::nullopt, std::nullopt, "picture not known yet"},
+      {60.0, std::nullopt, SizeMm{0, 0}, std::nullopt, "empty picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto got = printedImageSize(c.width, c.height, c.natural, 170);
+    ASSERT_EQ(got.has_value(), c.printed.has_value());
+    if (!got) continue;
+    EXPECT_NEAR(got->width, c.printed->width, 1e-9);
+    EXPECT_NEAR(got->height, c.printed->height, 1e-9);
+  }
+}
+
 TEST(CanvasGeometry, RuledLines) {
   const auto ten = ruledLineOffsets(100, 10, 0, 0);
   ASSERT_EQ(ten.size(), 10u);

@@ -88,6 +88,18 @@ EffectiveDelta getEffectiveDelta(double dx, double dy, AxisLock lock) {
   return {ax > ay ? dx : dy, AxisLock::None};
 }
 
+std::optional<SizeMm> printedImageSize(std::optional<double> widthMm, std::optional<double> heightMm,
+                                       std::optional<SizeMm> natural, double contentWidthMm) {
+  if (widthMm && heightMm) return SizeMm{*widthMm, *heightMm};
+  if (!natural || !(natural->width > 0) || !(natural->height > 0)) return std::nullopt;
+  const double aspect = natural->width / natural->height;
+  if (widthMm) return SizeMm{*widthMm, *widthMm / aspect};
+  if (heightMm) return SizeMm{*heightMm * aspect, *heightMm};
+  double scale = std::min(DEFAULT_IMAGE_PREVIEW_MM / natural->height, 1.0);
+  if (contentWidthMm > 0) scale = std::min(scale, contentWidthMm / natural->width);
+  return SizeMm{natural->width * scale, natural->height * scale};
+}
+
 ResizeStart imageResizeStart(std::optional<double> widthMm, std::optional<double> heightMm, double zoom,
                              bool ratioLocked) {
   ResizeStart s;

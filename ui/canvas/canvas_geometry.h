@@ -68,6 +68,14 @@ struct ResizeStart {
   std::optional<double> aspectRatio;  // image width / height; none when the height is 0
   bool ratioLocked = true;            // image: false when Shift was held at the press
 };
+struct SizeMm {
+  double width = 0, height = 0;  // mm
+};
+// The size an image element is printed at: both dimensions as set; one set, the other from the
+// picture's proportions; neither, the picture's natural size (`natural`, at 96 per inch) reduced to
+// fit `contentWidthMm` and 50 mm of height, never enlarged. None when `natural` is unknown or empty.
+std::optional<SizeMm> printedImageSize(std::optional<double> widthMm, std::optional<double> heightMm,
+                                       std::optional<SizeMm> natural, double contentWidthMm);
 // Captures the start of a resize of an image whose size is width x height mm (unset = 50 mm).
 ResizeStart imageResizeStart(std::optional<double> widthMm, std::optional<double> heightMm, double zoom,
                              bool ratioLocked);

@@ -17,12 +17,13 @@ namespace {
 
 struct Decoded {
   QImage picture;
+  QSize natural;  // before the reduction to MAX_DECODED_SIDE
   QString error;
 };
 
 Decoded decodePicture(document::Bytes bytes) {
   const std::string mime = detectImageMimeType(std::span<const std::uint8_t>(*bytes));
-  if (mime.empty()) return {{}, QStringLiteral("unknown image type")};
+  if (mime.empty()) return {{}, {}, QStringLiteral("unknown image type")};
   const QByteArray format = QByteArray::fromStdString(mime.substr(6));  // after "image/"
   QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
   QBuffer buffer(&raw);
@@ -35,8 +36,11 @@ Decoded decodePicture(document::Bytes bytes) {
                                      Qt::KeepAspectRatio));
   }
   QImage picture = reader.read();
-  if (picture.isNull()) return {{}, reader.errorString()};
-  return {picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), {}};
+  if (picture.isNull()) return {{}, {}, reader.errorString()};
+  // The reduction keeps the proportions; an orientation turn swaps the sides.
+  QSize natural = size.isValid() ? size : picture.size();
+  if ((natural.width() > natural.height()) != (picture.width() > picture.height())) natural.transpose();
+  return {picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), natural, {}};
 }
 
 }  // namespace
@@ -50,7 +54,7 @@ ImagePreviews::State ImagePreviews::request(const document::ImageElement& image)
   const std::string fingerprint = computeImageFingerprint(image.image_data);
   Entry& entry = m_entries[image.id];
   if (entry.fingerprint == fingerprint && entry.state != State::None) return entry.state;
-  entry = Entry{fingerprint, State::Decoding, {}, {}, {}, ++m_generation};
+  entry = Entry{fingerprint, State::Decoding, {}, {}, {}, {}, ++m_generation};
   const quint64 generation = entry.generation;
   const std::string id = image.id;
   ++m_running;
@@ -68,6 +72,7 @@ ImagePreviews::State ImagePreviews::request(const document::ImageElement& image)
         } else {
           it->second.state = State::Ready;
           it->second.picture = decoded.picture;
+          it->second.natural = decoded.natural;
         }
         emit self->pictureReady();
       });
@@ -86,6 +91,12 @@ QPixmap ImagePreviews::scaledFor(const document::ImageElement& image, QSize size
     e.scaledSize = fitted;
   }
   return e.scaled;
+}
+
+std::optional<SizeMm> ImagePreviews::naturalSizeMm(const document::ImageElement& image) const {
+  auto it = m_entries.find(image.id);
+  if (it == m_entries.end() || it->second.state != State::Ready || it->second.natural.isEmpty()) return std::nullopt;
+  return SizeMm{it->second.natural.width() / document::PIXELS_TO_MM, it->second.natural.height() / document::PIXELS_TO_MM};
 }
 
 void ImagePreviews::retain(const std::vector<document::ImageElement>& images) {

@@ -10,7 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <optional>
+
 #include "document/template_document.h"
+#include "ui/canvas/canvas_geometry.h"
 
 namespace linewright::ui {
 
@@ -25,6 +28,8 @@ class ImagePreviews : public QObject {
   State request(const document::ImageElement& image);
   // The picture scaled to `size` px (kept proportions, fits inside), cached per element; null unless Ready.
   QPixmap scaledFor(const document::ImageElement& image, QSize size, qreal devicePixelRatio);
+  // The picture's natural size at 96 per inch, as the page prints it (mm); none unless Ready.
+  std::optional<SizeMm> naturalSizeMm(const document::ImageElement& image) const;
   // Drops entries of ids that are no longer in `images`.
   void retain(const std::vector<document::ImageElement>& images);
   // Waits until no decode runs (tests and benchmarks).
@@ -41,6 +46,7 @@ class ImagePreviews : public QObject {
     std::string fingerprint;
     State state = State::None;
     QImage picture;
+    QSize natural;  // the picture's own pixel size, before any reduction
     QPixmap scaled;
     QSize scaledSize;
     quint64 generation = 0;

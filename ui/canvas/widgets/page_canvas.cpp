@@ -36,17 +36,17 @@ QString displayText(const std::string& text) {
 
 PageCanvas::PageCanvas(Shell& shell, QWidget* parent)
     : QWidget(parent), m_shell(shell), m_qrPreviews(new QrPreviewCache(this)), m_images(new ImagePreviews(this)) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(canvasAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(accessible);
   setObjectName(QStringLiteral("pageCanvas"));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_AcceptTouchEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Template canvas - Use arrow keys to move selected elements"));
-  static const bool accessible = [] {
-    QAccessible::installFactory(canvasAccessibleFactory);
-    return true;
-  }();
-  Q_UNUSED(accessible);
   m_elapsed.start();
 
   m_frameTimer.setTimerType(Qt::PreciseTimer);
@@ -244,7 +244,12 @@ void PageCanvas::beginResize(QPointF pointer, bool touch, bool shift) {
     r.begin.initialGlyphHeightPx = doc.textElements[std::size_t(s.index)].font_size / document::POINTS_PER_MM * z;
   } else if (s.kind == ElementKind::Image) {
     const auto& e = doc.imageElements[std::size_t(s.index)];
-    r.begin = imageResizeStart(e.width, e.height, z, touch || !shift);
+    // The ratio a locked resize keeps is the one the page prints: a picture with an unset side is
+    // printed in its own proportions, not in those of the 50 mm stand-in box.
+    const double contentWidth = document::A4_WIDTH_MM - doc.settings.margins.left - doc.settings.margins.right;
+    const auto printed = printedImageSize(e.width, e.height, m_images->naturalSizeMm(e), contentWidth);
+    r.begin = printed ? imageResizeStart(printed->width, printed->height, z, touch || !shift)
+                      : imageResizeStart(e.width, e.height, z, touch || !shift);
   } else {
     return;
   }

@@ -178,6 +178,9 @@ void ElementList::rebuild() {
     line->addWidget(row.entry, 1);
     line->addWidget(row.remove, 0, Qt::AlignVCenter);
     m_layout->insertWidget(m_layout->count() - 1, row.box);
+    // Shown now, not when the event loop next runs: a row still waiting to be shown counts for
+    // nothing in the height set below, and a list rebuilt on screen would shrink to nothing.
+    row.box->show();
     const ElementKind kind = row.kind;
     const int index = row.index;
     connect(row.entry, &QPushButton::clicked, this, [this, kind, index] {
