@@ -92,4 +92,10 @@ void PositionInput::commit(bool isX, const QString& text) {
   emit positionChanged(next, clamped);
 }
 
+// Closing the editor takes the focus from a field, which reports that it was left; by then this
+// object is half destroyed, so its fields stop talking to it first.
+PositionInput::~PositionInput() {
+  for (NumberField* field : {m_x, m_y}) field->disconnect(this);
+}
+
 }  // namespace linewright::ui

@@ -17,6 +17,7 @@ class PositionInput : public QWidget {
   Q_OBJECT
  public:
   explicit PositionInput(QWidget* parent = nullptr);
+  ~PositionInput() override;
 
   void setLabel(const QString& label);
   // Bounds in mm (default 0..210 and 0..297).

@@ -298,4 +298,7 @@ void TextEditor::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+// The size field stops reporting to an editor that is being destroyed (closing takes its focus).
+TextEditor::~TextEditor() { m_size->disconnect(this); }
+
 }  // namespace linewright::ui

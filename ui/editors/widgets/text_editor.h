@@ -26,6 +26,7 @@ class TextEditor : public QWidget {
   Q_OBJECT
  public:
   TextEditor(Shell& shell, I18n& i18n, QWidget* parent = nullptr);
+  ~TextEditor() override;
 
   QComboBox* selector() const { return m_selector; }
   QPlainTextEdit* textField() const { return m_text; }

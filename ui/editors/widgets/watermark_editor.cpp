@@ -201,4 +201,9 @@ void WatermarkEditor::pastedNumber(bool isSize, const QString& text) {
   typedNumber(isSize, text);
 }
 
+// The fields stop reporting to an editor that is being destroyed (closing takes their focus).
+WatermarkEditor::~WatermarkEditor() {
+  for (NumberField* field : {m_size, m_opacity}) field->disconnect(this);
+}
+
 }  // namespace linewright::ui

@@ -25,6 +25,7 @@ class WatermarkEditor : public QWidget {
   Q_OBJECT
  public:
   WatermarkEditor(Shell& shell, I18n& i18n, QWidget* parent = nullptr);
+  ~WatermarkEditor() override;
 
   QCheckBox* enableBox() const { return m_enable; }
   QLineEdit* textField() const { return m_text; }

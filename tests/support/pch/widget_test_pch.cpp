@@ -1,0 +1,1 @@
+// Carries the precompiled header that the widget tests and tools reuse; nothing else.
