@@ -45,6 +45,11 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 lib
   [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "Depends lacks $lib: $depends"
 done
 [[ "$depends" == *"("*">="* ]] || fail "Depends carries no versions, so it was not made by dpkg-shlibdeps: $depends"
+# What Qt loads at run time without a library naming it: GStreamer's base elements (Qt's media
+# player crashes while it is made without them) and the image format plug-ins (WebP pictures).
+for pkg in gstreamer1.0-plugins-base qt6-image-formats-plugins; do
+  [[ ", $depends," == *", $pkg,"* ]] || fail "Depends lacks $pkg: $depends"
+done
 
 step "unpack"
 root="$scratch/root"
