@@ -46,6 +46,14 @@ QSize gifScreenSize(const std::uint8_t* data, std::size_t size, QSize announced)
   return QSize(width != 0 ? width : announced.width(), height != 0 ? height : announced.height());
 }
 
+// The formats whose header announces the size that decoding gives (GIF once its screen is read).
+// Other readers Qt may have (icons, TIFF, TGA, ...) can announce one entry's size and decode
+// another's, so their size comes from decoding.
+bool headerGivesDecodedSize(const QByteArray& format) {
+  return format == "png" || format == "jpeg" || format == "gif" || format == "bmp" || format == "webp" ||
+         format == "svg";
+}
+
 }  // namespace
 
 Result<ImageSize> readImageSize(const std::uint8_t* data, std::size_t size) {
@@ -56,6 +64,11 @@ Result<ImageSize> readImageSize(const std::uint8_t* data, std::size_t size) {
   QSize s = r.reader.size();
   if (!s.isValid()) return fail("Image size unknown");
   if (r.reader.format() == "gif") s = gifScreenSize(data, size, s);
+  if (!headerGivesDecodedSize(r.reader.format())) {
+    QImage image;
+    if (!r.reader.read(&image) || image.isNull()) return fail(readerError(r.reader));
+    s = image.size();
+  }
   return ImageSize{static_cast<std::uint32_t>(s.width()), static_cast<std::uint32_t>(s.height())};
 }
 

@@ -130,5 +130,29 @@ TEST(GifPicture, HeaderSizeIsTheSizeDecodingGives) {
   }
 }
 
+// An icon whose directory entry says 256 x 16 while the bitmap inside is 16 x 16 (found by the
+// image fuzzer): the size read before decoding is the size decoding gives, so the picture is
+// placed at the proportions it prints with.
+TEST(IconPicture, SizeIsTheDecodedBitmapsNotTheDirectoryEntrys) {
+  std::vector<std::uint8_t> ico = {0, 0, 1, 0, 1, 0,                  // icon file, one entry
+                                   0, 16, 0, 0, 1, 0, 32, 0,          // 256 x 16, 32 bits
+                                   0, 0, 0, 0, 22, 0, 0, 0};          // bitmap size, offset 22
+  const std::size_t bitmapStart = ico.size();
+  const std::uint8_t info[40] = {40, 0, 0, 0, 16, 0, 0, 0, 32, 0, 0, 0,  // 16 x (2 x 16): colour + mask
+                                 1, 0, 32, 0};
+  ico.insert(ico.end(), info, info + 40);
+  for (int i = 0; i < 16 * 16; ++i) ico.insert(ico.end(), {0x20, 0x40, 0xC0, 0xFF});  // BGRA
+  ico.insert(ico.end(), 16 * 4, 0);                                                     // AND mask
+  const std::uint32_t bitmapBytes = std::uint32_t(ico.size() - bitmapStart);
+  for (int i = 0; i < 4; ++i) ico[14 + i] = std::uint8_t(bitmapBytes >> (8 * i));
+
+  const auto decoded = decodeImage(ico.data(), ico.size(), 4);
+  if (!decoded.ok()) GTEST_SKIP() << "no icon reader in this Qt: " << decoded.error();
+  const auto size = readImageSize(ico.data(), ico.size());
+  ASSERT_TRUE(size.ok()) << size.error();
+  EXPECT_EQ(size->width, decoded->width);
+  EXPECT_EQ(size->height, decoded->height);
+}
+
 }  // namespace
 }  // namespace linewright::engine
