@@ -35,6 +35,7 @@ struct GradientOptions {
   Color start_color{0, 0, 0};
   Color end_color{0, 0, 0};
   std::string direction = "horizontal";  // "horizontal", "vertical" or "diagonal"
+  friend bool operator==(const GradientOptions&, const GradientOptions&) = default;
 };
 
 // Content and styling of one QR code, in the document's own form.
@@ -52,6 +53,8 @@ struct QRCodeOptions {
   std::optional<std::string> logo_vector_data;  // SVG text
   std::optional<double> transparency;           // percent 0..100
   std::optional<std::string> corner_style;
+  // Equal values; image and logo buffers compare by identity (a new file is a new buffer).
+  friend bool operator==(const QRCodeOptions&, const QRCodeOptions&) = default;
 };
 
 struct QRCodeElement {
@@ -59,6 +62,7 @@ struct QRCodeElement {
   std::string type = "qr";
   QRCodeOptions options;
   Position position;  // mm, lower-left corner
+  friend bool operator==(const QRCodeElement&, const QRCodeElement&) = default;
 };
 
 struct TextElement {
@@ -69,6 +73,7 @@ struct TextElement {
   double font_size = 24;  // pt, above 0
   Color color{0, 0, 0};
   Position position{10, 10};  // mm, left end of the text line
+  friend bool operator==(const TextElement&, const TextElement&) = default;
 };
 
 struct ImageElement {
@@ -80,6 +85,8 @@ struct ImageElement {
   Position position{10, 10};     // mm, lower-left corner
 
   bool hasImage() const { return image_data && !image_data->empty(); }
+  // Equal values; image and logo buffers compare by identity (a new file is a new buffer).
+  friend bool operator==(const ImageElement&, const ImageElement&) = default;
 };
 
 struct Watermark {
@@ -88,6 +95,7 @@ struct Watermark {
   Color color{128, 128, 128};
   double opacity = 0.3;  // 0..1
   double angle = 45;     // degrees
+  friend bool operator==(const Watermark&, const Watermark&) = default;
 };
 
 struct TemplateSettings {
@@ -95,6 +103,7 @@ struct TemplateSettings {
   Margins margins = DEFAULT_MARGINS;          // mm
   std::optional<double> lineStartOffset;      // mm, none counts as 0
   std::optional<double> lineEndOffset;        // mm, none counts as 0
+  friend bool operator==(const TemplateSettings&, const TemplateSettings&) = default;
 };
 
 // The whole document. `settings` is the template's page and line settings.

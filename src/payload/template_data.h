@@ -23,10 +23,12 @@ struct Rgb {
 
 struct Margins {
   double top = 0, bottom = 0, left = 0, right = 0;
+  friend bool operator==(const Margins&, const Margins&) = default;
 };
 
 struct Position {
   double x = 0, y = 0;
+  friend bool operator==(const Position&, const Position&) = default;
 };
 
 struct TextElement {

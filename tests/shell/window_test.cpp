@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "ui/canvas/image_previews.h"
@@ -463,6 +465,64 @@ TEST_F(WindowTest, CanvasPixelsAtZoomTwo) {
   EXPECT_EQ(dark.pixelColor(int(page.left() + 5 * z), int(page.top() + 5 * z)), QColor(Qt::white));
   EXPECT_EQ(dark.pixelColor(contentLeft + 100, contentTop + 5), QColor(0xf8, 0xf9, 0xfa));
   applyTheme(app(), ResolvedTheme::Light);
+}
+
+// A change repaints the old and new places of what changed; the page's own settings, the
+// watermark and adding or removing elements repaint the whole canvas.
+TEST_F(WindowTest, ACanvasChangeRepaintsOnlyWhatItTouches) {
+  canvas->resize(canvas->sizeHint());
+  doc::TemplateDocument base = shell->document();
+  doc::QRCodeElement qr;
+  qr.id = "qr-1";
+  qr.position = {10, 10};
+  base.qrCodeElements.push_back(qr);
+  doc::TextElement text;
+  text.id = "text-1";
+  text.text = "Dear friend";
+  text.position = {120, 200};
+  base.textElements.push_back(text);
+  doc::ImageElement picture;
+  picture.id = "image-1";
+  picture.position = {120, 60};
+  base.imageElements.push_back(picture);
+
+  const QRect whole = canvas->rect();
+  auto centre = [&](const doc::TemplateDocument& doc, ElementKind kind) {
+    return canvas->elementRectIn(doc, kind, 0).center().toPoint();
+  };
+  struct Case {
+    const char* name;
+    std::function<void(doc::TemplateDocument&)> change;
+    bool everything;
+    std::vector<ElementKind> touched;  // elements whose old and new places are repainted
+  } cases[] = {
+      {"nothing", [](auto&) {}, false, {}},
+      {"QR code moved", [](auto& d) { d.qrCodeElements[0].position = {60, 120}; }, false, {ElementKind::Qr}},
+      {"QR colour", [](auto& d) { d.qrCodeElements[0].options.foreground_color = {200, 0, 0}; }, false, {ElementKind::Qr}},
+      {"text typed", [](auto& d) { d.textElements[0].text += ", hello"; }, false, {ElementKind::Text}},
+      {"picture resized", [](auto& d) { d.imageElements[0].width = 90.0; }, false, {ElementKind::Image}},
+      {"line spacing", [](auto& d) { d.settings.lineSpacing = 12; }, true, {}},
+      {"watermark", [](auto& d) { d.watermark = doc::Watermark{"DRAFT"}; }, true, {}},
+      {"text added", [](auto& d) { d.textElements.push_back(d.textElements[0]); }, true, {}},
+  };
+  for (const Case& c : cases) {
+    doc::TemplateDocument after = base;
+    c.change(after);
+    const QRegion region = canvas->changedRegion(base, after);
+    if (c.everything) {
+      EXPECT_TRUE(region.contains(whole)) << c.name;
+      continue;
+    }
+    EXPECT_EQ(region.isEmpty(), c.touched.empty()) << c.name;
+    for (ElementKind kind : {ElementKind::Qr, ElementKind::Text, ElementKind::Image}) {
+      const bool touched = std::find(c.touched.begin(), c.touched.end(), kind) != c.touched.end();
+      EXPECT_EQ(region.contains(centre(base, kind)), touched) << c.name << ": old place of kind " << int(kind);
+      if (touched) {
+        EXPECT_TRUE(region.contains(canvas->elementRectIn(after, kind, 0).toAlignedRect())) << c.name;
+        EXPECT_TRUE(region.contains(canvas->elementRectIn(base, kind, 0).toAlignedRect())) << c.name;
+      }
+    }
+  }
 }
 
 TEST_F(WindowTest, StatusLineFollowsTheSelection) {

@@ -22,6 +22,9 @@ namespace linewright::ui {
 
 namespace {
 constexpr double PAGE_PADDING = 16;
+// What is painted around an element beyond its rectangle: the selection and hover outlines and
+// the resize handle centred on its corner.
+constexpr int ELEMENT_PAINT_MARGIN = int(RESIZE_HANDLE_PX / 2) + 4;
 
 QString displayText(const std::string& text) {
   QString s = QString::fromStdString(text);
@@ -61,9 +64,17 @@ PageCanvas::PageCanvas(Shell& shell, QWidget* parent)
     update();
   });
   connect(&m_shell, &Shell::uiStateChanged, this, &PageCanvas::onZoomChanged);
-  connect(m_qrPreviews, &QrPreviewCache::previewsChanged, this, qOverload<>(&QWidget::update));
+  // A new preview repaints the QR codes only, not the whole page.
+  connect(m_qrPreviews, &QrPreviewCache::previewsChanged, this, [this] {
+    QRegion codes;
+    for (int i = 0; i < int(m_shell.document().qrCodeElements.size()); ++i)
+      codes += elementRect(ElementKind::Qr, i).toAlignedRect().adjusted(
+          -ELEMENT_PAINT_MARGIN, -ELEMENT_PAINT_MARGIN, ELEMENT_PAINT_MARGIN, ELEMENT_PAINT_MARGIN);
+    update(codes);
+  });
   connect(m_images, &ImagePreviews::pictureReady, this, qOverload<>(&QWidget::update));
   m_qrPreviews->update(m_shell.document().qrCodeElements);
+  m_shown = m_shell.document();
   updateGeometryForZoom();
 }
 
@@ -110,7 +121,35 @@ void PageCanvas::onDocumentChanged() {
     });
   }
   updateStatusText();
-  update();
+  const QRegion changed = changedRegion(m_shown, doc);
+  m_shown = doc;
+  if (!changed.isEmpty()) update(changed);
+}
+
+QRegion PageCanvas::changedRegion(const document::TemplateDocument& before,
+                                  const document::TemplateDocument& after) const {
+  if (!(before.settings == after.settings) || before.watermark != after.watermark ||
+      before.qrCodeElements.size() != after.qrCodeElements.size() ||
+      before.textElements.size() != after.textElements.size() ||
+      before.imageElements.size() != after.imageElements.size()) {
+    return QRegion(rect());
+  }
+  QRegion region;
+  auto add = [&](ElementKind kind, int index) {
+    for (const auto* doc : {&before, &after}) {
+      const QRectF r = elementRectIn(*doc, kind, index);
+      if (!r.isNull())
+        region += r.toAlignedRect().adjusted(-ELEMENT_PAINT_MARGIN, -ELEMENT_PAINT_MARGIN, ELEMENT_PAINT_MARGIN,
+                                             ELEMENT_PAINT_MARGIN);
+    }
+  };
+  for (std::size_t i = 0; i < after.qrCodeElements.size(); ++i)
+    if (!(before.qrCodeElements[i] == after.qrCodeElements[i])) add(ElementKind::Qr, int(i));
+  for (std::size_t i = 0; i < after.textElements.size(); ++i)
+    if (!(before.textElements[i] == after.textElements[i])) add(ElementKind::Text, int(i));
+  for (std::size_t i = 0; i < after.imageElements.size(); ++i)
+    if (!(before.imageElements[i] == after.imageElements[i])) add(ElementKind::Image, int(i));
+  return region;
 }
 
 QRectF PageCanvas::pageRect() const {
@@ -131,7 +170,10 @@ QRectF PageCanvas::contentRect() const {
 }
 
 QRectF PageCanvas::elementRect(ElementKind kind, int index) const {
-  const auto& doc = m_shell.document();
+  return elementRectIn(m_shell.document(), kind, index);
+}
+
+QRectF PageCanvas::elementRectIn(const document::TemplateDocument& doc, ElementKind kind, int index) const {
   const double z = zoom();
   const QRectF area = contentRect();
   auto at = [&](const document::Position& p, double w, double h) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "document/template_document.h"
 #include "ui/canvas/canvas_geometry.h"
 
 class QTouchEvent;
@@ -35,6 +36,12 @@ class PageCanvas : public QWidget {
   QRectF pageRect() const;
   QRectF contentRect() const;
   QRectF elementRect(ElementKind kind, int index) const;
+  // Where element `index` of `kind` in `doc` lies on the canvas (widget px); null when absent.
+  QRectF elementRectIn(const document::TemplateDocument& doc, ElementKind kind, int index) const;
+  // The part of the canvas that changes from `before` to `after`: each changed element's old and
+  // new places, or the whole canvas when the page settings, the watermark or an element count
+  // changes.
+  QRegion changedRegion(const document::TemplateDocument& before, const document::TemplateDocument& after) const;
   // The grab square of the selected element's handle; empty when nothing is selected.
   QRectF handleRect() const;
 
@@ -135,6 +142,7 @@ class PageCanvas : public QWidget {
     QPixmap pixmap;
   };
   std::unordered_map<std::string, ScaledPreview> m_scaledQr;  // by element id
+  document::TemplateDocument m_shown;  // the document as last asked to be painted
   mutable QPixmap m_watermark;
   mutable QPointF m_watermarkOffset;
   mutable QString m_watermarkKey;

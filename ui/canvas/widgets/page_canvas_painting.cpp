@@ -67,12 +67,20 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
   auto raised = [&](ElementKind k, int i) {
     return (s.kind == k && s.index == i) || (m_drag && m_drag->kind == k && m_drag->index == i);
   };
+  // Elements outside the repainted part are skipped (a moved or edited element repaints only
+  // its old and new places).
+  const QRegion& dirty = event->region();
+  auto wanted = [&](ElementKind k, int i) {
+    if (raised(k, i)) return false;
+    const QRect r = elementRect(k, i).toAlignedRect().adjusted(-2, -2, 2, 2);
+    return dirty.intersects(r);
+  };
   for (int i = 0; i < int(doc.qrCodeElements.size()); ++i)
-    if (!raised(ElementKind::Qr, i)) paintElement(p, ElementKind::Qr, i);
+    if (wanted(ElementKind::Qr, i)) paintElement(p, ElementKind::Qr, i);
   for (int i = 0; i < int(doc.textElements.size()); ++i)
-    if (!raised(ElementKind::Text, i)) paintElement(p, ElementKind::Text, i);
+    if (wanted(ElementKind::Text, i)) paintElement(p, ElementKind::Text, i);
   for (int i = 0; i < int(doc.imageElements.size()); ++i)
-    if (!raised(ElementKind::Image, i)) paintElement(p, ElementKind::Image, i);
+    if (wanted(ElementKind::Image, i)) paintElement(p, ElementKind::Image, i);
   const bool selectedIsDragged = m_drag && m_drag->kind == s.kind && m_drag->index == s.index;
   if (s.kind != ElementKind::None && !selectedIsDragged) paintElement(p, s.kind, s.index);
   if (m_drag) {
