@@ -243,7 +243,9 @@ void PageCanvas::paintQr(QPainter& p, int index) {
       cached.pixmap.setDevicePixelRatio(dpr);
     }
     const QSizeF shown = cached.pixmap.deviceIndependentSize();
-    p.drawPixmap(QPointF(r.center().x() - shown.width() / 2, r.center().y() - shown.height() / 2), cached.pixmap);
+    // On whole pixels: a pixmap placed between pixels is resampled on every paint instead of copied.
+    p.drawPixmap(QPointF(std::round(r.center().x() - shown.width() / 2), std::round(r.center().y() - shown.height() / 2)),
+                 cached.pixmap);
     return;
   }
   QLinearGradient g(r.topLeft(), r.bottomRight());
