@@ -135,9 +135,7 @@ ImageEditor::ImageEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pa
     document::ImageElement next = m_working;
     next.position = p;
     if (clamped) {
-      m_positionMessage->showMessage(m_i18n.t(QStringLiteral("validation.positionClamped"),
-                                              positionClampValues(m_shell.positionBounds())),
-                                     FIELD_MESSAGE_MS);
+      m_positionMessage->showMessage(positionClampedMessage(m_i18n, m_shell.positionBounds()), FIELD_MESSAGE_MS);
     }
     commit(next);
   });

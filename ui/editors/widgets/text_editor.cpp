@@ -31,12 +31,12 @@ QString messageText(I18n& i18n, const document::CatalogueMessage& m) {
 }
 }  // namespace
 
-QHash<QString, QString> positionClampValues(const document::PositionBounds& b) {
+QString positionClampedMessage(I18n& i18n, const document::PositionBounds& b) {
   auto one = [](double v) { return QString::number(v, 'f', 1); };
-  return {{QStringLiteral("minX"), one(b.minX)},
-          {QStringLiteral("maxX"), one(b.maxX)},
-          {QStringLiteral("minY"), one(b.minY)},
-          {QStringLiteral("maxY"), one(b.maxY)}};
+  return i18n.t(QStringLiteral("validation.positionClamped"), {{QStringLiteral("minX"), one(b.minX)},
+                                                               {QStringLiteral("maxX"), one(b.maxX)},
+                                                               {QStringLiteral("minY"), one(b.minY)},
+                                                               {QStringLiteral("maxY"), one(b.maxY)}});
 }
 
 TextEditor::TextEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(parent), m_shell(shell), m_i18n(i18n) {
@@ -126,9 +126,7 @@ TextEditor::TextEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pare
     document::TextElement next = m_working;
     next.position = p;
     if (clamped) {
-      m_positionMessage->showMessage(m_i18n.t(QStringLiteral("validation.positionClamped"),
-                                              positionClampValues(m_shell.positionBounds())),
-                                     TEXT_MESSAGE_MS);
+      m_positionMessage->showMessage(positionClampedMessage(m_i18n, m_shell.positionBounds()), TEXT_MESSAGE_MS);
     }
     commit(next);
   });

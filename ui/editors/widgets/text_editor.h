@@ -73,7 +73,8 @@ class TextEditor : public QWidget {
   EditorMessage* m_positionMessage = nullptr;
 };
 
-// The clamped-position message's four bounds, each to one decimal.
-QHash<QString, QString> positionClampValues(const document::PositionBounds& bounds);
+// "Position clamped to valid range (...)" with the four bounds, each to one decimal; the text and
+// image editors show it when an entered position was clamped.
+QString positionClampedMessage(I18n& i18n, const document::PositionBounds& bounds);
 
 }  // namespace linewright::ui
