@@ -458,12 +458,20 @@ TEST_F(WindowTest, CanvasPixelsAtZoomTwo) {
   EXPECT_EQ(image.pixelColor(int(qrLeft + 3), int(qrBottom - 3)), QColor(0, 0, 255));
   EXPECT_NE(image.pixelColor(int(qrLeft - 3), int(qrBottom + 3)), QColor(0, 0, 255));
   EXPECT_NE(image.pixelColor(int(qrLeft + side + 3), int(qrBottom - side - 3)), QColor(0, 0, 255));
-  // The paper stays white in the dark theme too.
+  // The page under the elements is kept as one picture; it must follow the page's settings.
+  shell->setLineSpacing(12);
+  settle();
+  const QImage respaced = canvas->grab().toImage();
+  EXPECT_NE(respaced.pixelColor(contentLeft + 200, int(contentTop + 10 * z)), QColor(0x4a, 0x55, 0x68));
+  EXPECT_EQ(respaced.pixelColor(contentLeft + 200, int(contentTop + 12 * z)), QColor(0x4a, 0x55, 0x68));
+  // The paper stays white in the dark theme too; only the surround follows the theme.
   applyTheme(app(), ResolvedTheme::Dark);
   settle();
   const QImage dark = canvas->grab().toImage();
   EXPECT_EQ(dark.pixelColor(int(page.left() + 5 * z), int(page.top() + 5 * z)), QColor(Qt::white));
   EXPECT_EQ(dark.pixelColor(contentLeft + 100, contentTop + 5), QColor(0xf8, 0xf9, 0xfa));
+  EXPECT_EQ(dark.pixelColor(2, 2), QColor(0x1a, 0x1a, 0x2e));
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
   applyTheme(app(), ResolvedTheme::Light);
 }
 

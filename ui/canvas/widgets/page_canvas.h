@@ -113,7 +113,8 @@ class PageCanvas : public QWidget {
   QString tooltipAt(QPointF point) const;
   qint64 now() const;
 
-  void paintPaper(class QPainter& p) const;
+  void paintBackdrop(class QPainter& p, const QRect& rect);
+  void paintPaper(QPainter& p) const;
   void paintLines(QPainter& p) const;
   void paintWatermark(QPainter& p) const;
   void paintElement(QPainter& p, ElementKind kind, int index);
@@ -148,6 +149,19 @@ class PageCanvas : public QWidget {
   mutable QString m_watermarkKey;
   mutable QPixmap m_shadow;
   mutable QSize m_shadowFor;
+  // Everything under the elements (surround, paper, content area, lines, watermark) as one
+  // opaque picture, so a repaint copies it instead of filling and blending the page again.
+  struct BackdropKey {
+    QSize size;
+    qreal dpr = 0;
+    bool dark = false;
+    double zoom = 0;
+    document::TemplateSettings settings;
+    std::optional<document::Watermark> watermark;
+    bool operator==(const BackdropKey&) const = default;
+  };
+  std::optional<BackdropKey> m_backdropKey;
+  QPixmap m_backdrop;
 };
 
 }  // namespace linewright::ui

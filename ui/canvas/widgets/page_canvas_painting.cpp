@@ -56,11 +56,8 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   // The page reads left to right in every interface language, like the printed page.
   p.setLayoutDirection(Qt::LeftToRight);
-  p.fillRect(event->rect(), darkTheme() ? QColor(0x1a, 0x1a, 0x2e) : QColor(0xff, 0xff, 0xff));
+  paintBackdrop(p, event->rect());
   p.setRenderHint(QPainter::Antialiasing);
-  paintPaper(p);
-  paintLines(p);
-  paintWatermark(p);
 
   const auto& doc = m_shell.document();
   const Selection s = m_shell.selection();
@@ -89,6 +86,25 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     p.setOpacity(1.0);
   }
   paintHandle(p);
+}
+
+void PageCanvas::paintBackdrop(QPainter& p, const QRect& rect) {
+  const qreal dpr = devicePixelRatioF();
+  BackdropKey key{size(), dpr, darkTheme(), zoom(), m_shell.document().settings, m_shell.document().watermark};
+  if (m_backdropKey != key) {
+    QImage image((QSizeF(size()) * dpr).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    image.fill(key.dark ? QColor(0x1a, 0x1a, 0x2e) : QColor(0xff, 0xff, 0xff));
+    QPainter bp(&image);
+    bp.setRenderHint(QPainter::Antialiasing);
+    paintPaper(bp);
+    paintLines(bp);
+    paintWatermark(bp);
+    bp.end();
+    m_backdrop = QPixmap::fromImage(std::move(image));
+    m_backdropKey = std::move(key);
+  }
+  p.drawPixmap(QRectF(rect), m_backdrop, QRectF(QPointF(rect.topLeft()) * dpr, QSizeF(rect.size()) * dpr));
 }
 
 void PageCanvas::paintPaper(QPainter& p) const {
@@ -274,7 +290,8 @@ void PageCanvas::paintImage(QPainter& p, int index) {
     const QPixmap pixmap = m_images->scaledFor(e, r.size().toSize(), devicePixelRatioF());
     if (!pixmap.isNull()) {
       const QSizeF shown = pixmap.deviceIndependentSize();
-      p.drawPixmap(QPointF(r.center().x() - shown.width() / 2, r.center().y() - shown.height() / 2), pixmap);
+      p.drawPixmap(QPointF(std::round(r.center().x() - shown.width() / 2), std::round(r.center().y() - shown.height() / 2)),
+                   pixmap);
       return;
     }
   }
