@@ -1,6 +1,7 @@
 #include "ui/preferences/widgets/interface_preferences.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "ui/preferences/performance_setting.h"
 #include "ui/preferences/preference_store.h"
@@ -32,7 +33,8 @@ InterfacePreferences::InterfacePreferences(QApplication& app, PreferenceStore& s
   connect(m_system, &SystemAppearance::reducedMotionChanged, m_performance, &PerformanceSetting::setSystemReducedMotion);
   connect(m_theme, &ThemeSetting::resolvedThemeChanged, this, [&app](ResolvedTheme theme) { applyTheme(app, theme); });
   connect(&app, &QCoreApplication::aboutToQuit, m_performance, &PerformanceSetting::setClosing);
-  applyTheme(app, m_theme->resolvedTheme());
+  applyThemeColours(app, m_theme->resolvedTheme());
+  QTimer::singleShot(0, this, [&app] { applyInterfaceFont(app); });
   startLowEndArmProbe(*m_performance);
   if (!instanceSlot()) instanceSlot() = this;
 }

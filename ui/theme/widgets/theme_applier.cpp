@@ -42,16 +42,24 @@ QPalette qtPaletteFor(const Palette& p) {
   return q;
 }
 
-void applyTheme(QApplication& app, ResolvedTheme theme) {
+void applyThemeColours(QApplication& app, ResolvedTheme theme) {
   const Palette& palette = paletteFor(theme);
   app.setPalette(qtPaletteFor(palette));
-  // Inter when it is installed or shipped; otherwise the system's interface font stays.
+  app.setStyleSheet(buildStyleSheet(palette));
+}
+
+void applyInterfaceFont(QApplication& app) {
+  if (app.font().family() == QLatin1String(measures::INTERFACE_FONT_FAMILY)) return;
   if (QFontDatabase::families().contains(QLatin1String(measures::INTERFACE_FONT_FAMILY))) {
     QFont font = app.font();
     font.setFamily(QLatin1String(measures::INTERFACE_FONT_FAMILY));
     app.setFont(font);
   }
-  app.setStyleSheet(buildStyleSheet(palette));
+}
+
+void applyTheme(QApplication& app, ResolvedTheme theme) {
+  applyInterfaceFont(app);
+  applyThemeColours(app, theme);
 }
 
 }  // namespace linewright::ui

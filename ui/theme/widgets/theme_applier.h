@@ -13,7 +13,12 @@ class Palette;
 
 // The Qt palette that matches the roles (window, base, text, highlight, ...).
 QPalette qtPaletteFor(const Palette& palette);
-// Applies the palette and the style sheet of `theme` to the application.
+// Applies the palette, the interface font and the style sheet of `theme` to the application.
 void applyTheme(QApplication& app, ResolvedTheme theme);
+// The same without the interface font. Choosing the font reads the whole font database, which
+// the start-up splash has a worker read ahead; at start-up the font follows a moment later.
+void applyThemeColours(QApplication& app, ResolvedTheme theme);
+// Inter for the interface when it is installed; otherwise the system's interface font stays.
+void applyInterfaceFont(QApplication& app);
 
 }  // namespace linewright::ui
