@@ -1,7 +1,8 @@
 // The editors under load, in the real main view:
 //  - a keystroke in the QR data field to the new preview shown, for a 500-pixel code with a logo
 //    and a gradient: the time from the end of the 300 ms debounce to the preview on screen, and
-//    the longest stall of the interface thread from the keystroke until then (a 1 ms heartbeat);
+//    the longest stall of the interface thread from the keystroke until then (a 1 ms heartbeat),
+//    beside the longest stall of the same heartbeat with nothing to do over the same span;
 //  - opening the font list with all 57 entries drawn, each in its own face.
 // Both report the median of their repetitions.
 
@@ -203,6 +204,15 @@ void BM_QrKeystrokeToPreview(benchmark::State& state) {
   std::vector<double> keystrokes;
   Heartbeat heartbeat;
   double longestStall = 0;
+  // The floor: the same heartbeat over the same span with nothing to do. On a virtual machine
+  // the idle event loop alone misses its timer by several ms now and then.
+  {
+    QElapsedTimer idle;
+    idle.start();
+    heartbeat.start();
+    while (idle.elapsed() < 340) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    state.counters["idle_stall_ms"] = heartbeat.stopMs();
+  }
   char next = 'a';
   for (auto _ : state) {
     done = false;

@@ -131,6 +131,8 @@ void WatermarkEditor::retranslate() {
 
 void WatermarkEditor::takeOver() {
   const auto& current = m_shell.document().watermark;
+  if (m_takenOver == current) return;
+  m_takenOver = current;
   m_updating = true;
   if (current) m_values = *current;
   m_enable->setChecked(current.has_value());

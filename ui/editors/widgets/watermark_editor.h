@@ -50,6 +50,9 @@ class WatermarkEditor : public QWidget {
   I18n& m_i18n;
   document::Watermark m_values;
   bool m_updating = false;
+  // The document's watermark as last taken over: other edits (a keystroke in a code's data)
+  // leave the watermark's fields alone.
+  std::optional<std::optional<document::Watermark>> m_takenOver;
   QCheckBox* m_enable = nullptr;
   QWidget* m_body = nullptr;
   QLabel* m_textLabel = nullptr;
