@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <limits>
 
 #include "ui/preferences/performance_setting.h"
@@ -101,6 +105,19 @@ TEST(PreferenceStoreTest, OnlyTheFiveKeysAndFailuresAreQuiet) {
   EXPECT_EQ(store->read(THEME_STORAGE_KEY), std::nullopt);
   // A second store on the same file sees the value: it survives a restart.
   EXPECT_EQ(makeSettingsPreferenceStore(dir.filePath("prefs.ini"))->read(LANGUAGE_STORAGE_KEY), QString("de"));
+  // Writing back the stored value leaves the file alone; a new value reaches it.
+  {
+    QFile file(dir.filePath("prefs.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime long_ago = QDateTime::currentDateTimeUtc().addDays(-30);
+    ASSERT_TRUE(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(store->write(LANGUAGE_STORAGE_KEY, "de"));
+    EXPECT_LT(std::abs(QFileInfo(dir.filePath("prefs.ini")).lastModified().msecsTo(long_ago)), 1000);
+    EXPECT_TRUE(store->write(LANGUAGE_STORAGE_KEY, "fr"));
+    EXPECT_GT(QFileInfo(dir.filePath("prefs.ini")).lastModified().toUTC(), long_ago.addDays(1));
+    EXPECT_EQ(makeSettingsPreferenceStore(dir.filePath("prefs.ini"))->read(LANGUAGE_STORAGE_KEY), QString("fr"));
+  }
 
   MemoryPreferenceStore broken;
   broken.setFailing(true);

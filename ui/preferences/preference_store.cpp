@@ -22,6 +22,8 @@ class SettingsPreferenceStore final : public PreferenceStore {
 
   bool write(const QString& key, const QString& value) override {
     if (!isPreferenceKey(key)) return false;
+    // Settings often write back what they read; an unchanged value needs no trip to the disk.
+    if (m_settings->status() == QSettings::NoError && m_settings->value(sectionKey(key)) == QVariant(value)) return true;
     m_settings->setValue(sectionKey(key), value);
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
