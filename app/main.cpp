@@ -7,6 +7,7 @@
 #include <ctime>
 #include <QImageReader>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -103,9 +104,11 @@ int main(int argc, char** argv) {
   g_starting = false;
   // The splash's still pictures are drawn on a worker while the rest of the program starts.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Kept between runs in the user's cache folder: from the second start on they are read back.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     linewright::ui::SplashScreen::prepareFirstFrame(
         QSize(linewright::ui::MainWindow::START_WIDTH, linewright::ui::MainWindow::START_HEIGHT),
-        screen->devicePixelRatio());
+        screen->devicePixelRatio(), cache.isEmpty() ? QString() : cache + QStringLiteral("/splash-pictures"));
   }
 
   // Only a template file is read from the command line (as a file manager passes it).

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -170,6 +173,42 @@ TEST_F(StartupMedia, SplashDrawsTheMovingOrbAndParticles) {
   }
   // Beside the card the orb's ring and the particles move.
   EXPECT_NE(a.copy(0, 0, 200, 800), b.copy(0, 0, 200, 800));
+}
+
+// The first frame from pictures kept between runs is the frame drawn without them, and the orb
+// goes on moving after it.
+TEST_F(StartupMedia, SplashFirstFrameFromKeptPicturesIsTheDrawnOne) {
+  ManualStartupClock clock;
+  QTemporaryDir dir;
+  const QString kept = dir.filePath("splash-pictures");
+  auto frames = [&](bool prepare) {
+    if (prepare) SplashScreen::prepareFirstFrame({1200, 800}, 1.0, kept);
+    SplashScreen splash(clock);
+    splash.resize(1200, 800);
+    std::vector<QImage> shown;
+    for (qint64 ms : {0, 1000}) {
+      QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&image);
+      splash.paintAt(painter, ms);
+      shown.push_back(image);
+    }
+    return shown;
+  };
+  const auto drawnHere = frames(false);
+  const auto drawnAhead = frames(true);  // drawn on a worker, then saved
+  QElapsedTimer wait;
+  wait.start();
+  while (!QFile::exists(kept) && wait.elapsed() < 10000) QThread::msleep(10);
+  ASSERT_TRUE(QFile::exists(kept));
+  QThread::msleep(20);  // the save has finished: a redrawn set would be saved anew, later than this
+  const QDateTime saved = QFileInfo(kept).lastModified();
+  const auto readBack = frames(true);
+  QThread::msleep(300);
+  EXPECT_EQ(QFileInfo(kept).lastModified(), saved) << "the kept pictures were drawn again instead of read";
+  EXPECT_EQ(drawnAhead[0], drawnHere[0]);
+  EXPECT_EQ(readBack[0], drawnHere[0]);
+  EXPECT_EQ(readBack[1], drawnHere[1]);
+  EXPECT_NE(readBack[1], readBack[0]);
 }
 
 // Waits until `done` holds or `ms` passes, running the event loop.

@@ -17,6 +17,8 @@ QString orbPath(const QString& orbFile) {
 }
 }  // namespace
 
+QString AnimatedBackdrop::orbFilePath(const QString& orbFile) { return orbPath(orbFile); }
+
 AnimatedBackdrop::AnimatedBackdrop(const QString& orbFile) {
   const QString path = orbPath(orbFile);
   if (!path.isEmpty()) m_orb = rlottie::Animation::loadFromFile(path.toStdString());
@@ -38,16 +40,16 @@ AnimatedBackdrop::FirstOrbFrame AnimatedBackdrop::drawFirstOrbFrame(const QStrin
   const QRect target = orbRect(area);
   first.region = target.intersected(area).translated(-target.topLeft());
   if (!orb || first.region.isEmpty()) return first;
-  first.image = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
-  renderOrbFrame(*orb, first.image, first.region, 0);
+  QImage whole(target.size(), QImage::Format_ARGB32_Premultiplied);
+  renderOrbFrame(*orb, whole, first.region, 0);
+  first.image = whole.copy(first.region);
   return first;
 }
 
 void AnimatedBackdrop::adoptFirstOrbFrame(FirstOrbFrame frame) {
-  if (frame.image.isNull() || m_orbFrame >= 0) return;
-  m_orbImage = std::move(frame.image);
-  m_orbRegion = frame.region;
-  m_orbFrame = 0;
+  if (frame.image.isNull() || frame.image.size() != frame.region.size() || m_orbFrame >= 0) return;
+  m_firstFrame = std::move(frame.image);
+  m_firstRegion = frame.region;
 }
 
 AnimatedBackdrop::~AnimatedBackdrop() = default;
@@ -104,14 +106,24 @@ void AnimatedBackdrop::paintOrb(QPainter& painter, const QRect& area, qint64 ms)
   const QRect target = orbRect(area);
   const QRect visible = target.intersected(area).translated(-target.topLeft());
   if (visible.isEmpty()) return;
+  const int frames = std::max<int>(1, int(m_orb->totalFrame()));
+  const int frame = int((ms * int(m_orb->frameRate())) / 1000 % frames);
+  if (!m_firstFrame.isNull()) {
+    if (frame == 0 && m_orbFrame < 0 && m_firstRegion == visible) {
+      painter.save();
+      painter.setOpacity(ORB_OPACITY);
+      painter.drawImage(visible.translated(target.topLeft()), m_firstFrame);
+      painter.restore();
+      return;
+    }
+    m_firstFrame = QImage();
+  }
   if (m_orbImage.size() != target.size() || m_orbRegion != visible) {
     // The orb is soft: one logical pixel per image pixel is sharp enough on any screen.
     m_orbImage = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
     m_orbRegion = visible;
     m_orbFrame = -1;
   }
-  const int frames = std::max<int>(1, int(m_orb->totalFrame()));
-  const int frame = int((ms * int(m_orb->frameRate())) / 1000 % frames);
   if (frame != m_orbFrame) {
     renderOrbFrame(*m_orb, m_orbImage, visible, frame);
     m_orbFrame = frame;

@@ -43,10 +43,12 @@ class AnimatedBackdrop {
   // The orb's first frame for `area`, drawn from `orbFile` (empty: the shipped one) with an
   // animation of its own, so a worker thread can draw it while the window is being made.
   struct FirstOrbFrame {
-    QImage image;
-    QRect region;
+    QImage image;  // the part inside the area only
+    QRect region;  // where that part lies in the orb's box
   };
   static FirstOrbFrame drawFirstOrbFrame(const QString& orbFile, const QRect& area);
+  // The orb file played for `orbFile` (empty: the shipped one, or empty when it is missing).
+  static QString orbFilePath(const QString& orbFile);
   // Uses a first frame drawn elsewhere when it fits the area the orb is drawn in.
   void adoptFirstOrbFrame(FirstOrbFrame frame);
 
@@ -57,6 +59,8 @@ class AnimatedBackdrop {
 
   std::unique_ptr<rlottie::Animation> m_orb;
   QImage m_orbImage;  // one frame at the orb's drawn size (logical pixels)
+  QImage m_firstFrame;  // frame 0 drawn elsewhere (the visible part), until frame 1 is due
+  QRect m_firstRegion;
   QRect m_orbRegion;  // the part of m_orbImage that was rendered (visible in the area)
   int m_orbFrame = -1;
   bool m_reducedMotion = false;

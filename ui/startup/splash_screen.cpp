@@ -2,6 +2,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <QDir>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,6 +13,7 @@
 
 #include "ui/diagnostics/diagnostic_logger.h"
 #include "ui/theme/widgets/logo.h"
+#include "ui/startup/picture_cache.h"
 #include "ui/startup/startup_clock.h"
 #include "ui/startup/startup_timing.h"
 
@@ -21,6 +24,7 @@ constexpr int CARD_PADDING = 40;
 constexpr int LOGO_AREA_W = 220, LOGO_AREA_H = 160;
 constexpr int LOGO_SIZE = 136;
 constexpr int PANEL_HEIGHT = 96;
+constexpr int HALO_SIDE = int(LOGO_AREA_W * 1.15);
 constexpr int FRAME_INTERVAL_MS = 16;
 constexpr double PI = 3.14159265358979323846;
 
@@ -151,7 +155,8 @@ void SplashScreen::resizeEvent(QResizeEvent* event) {
 struct SplashScreen::StillPictures {
   QSize size;
   qreal dpr = 0;
-  QImage background, card, halo;
+  QImage background, card, halo, logo;
+  QImage panelAtStart;  // the loading panel at 0 %, its texts included
   AnimatedBackdrop::FirstOrbFrame orb;  // drawn only when prepared ahead
 };
 
@@ -170,7 +175,8 @@ SplashScreen::StillPictures SplashScreen::drawStillPictures(QSize size, qreal dp
   {
     constexpr int REDUCTION = 4;
     const QSize small = (QSizeF(l.area.size()) / REDUCTION).toSize().expandedTo(QSize(1, 1));
-    QImage sketch(small, QImage::Format_ARGB32_Premultiplied);
+    // Opaque: copied to the screen without blending.
+    QImage sketch(small, QImage::Format_RGB32);
     QPainter p(&sketch);
     p.scale(double(small.width()) / l.area.width(), double(small.height()) / l.area.height());
     const QPointF centre(l.area.width() * 0.3, l.area.height() * 0.2);
@@ -182,7 +188,8 @@ SplashScreen::StillPictures SplashScreen::drawStillPictures(QSize size, qreal dp
     p.fillRect(l.area, sky);
     AnimatedBackdrop::paintStill(p, l.area);
     p.end();
-    background = sketch.scaled((QSizeF(l.area.size()) * dpr).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    background = sketch.scaled((QSizeF(l.area.size()) * dpr).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_RGB32);
     background.setDevicePixelRatio(dpr);
   }
 
@@ -228,7 +235,7 @@ SplashScreen::StillPictures SplashScreen::drawStillPictures(QSize size, qreal dp
   }
 
   // The halo behind the logo: a purple glow whose opacity pulses.
-  const int haloSide = int(LOGO_AREA_W * 1.15);
+  const int haloSide = HALO_SIDE;
   halo = QImage((QSizeF(haloSide, haloSide) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
   halo.setDevicePixelRatio(dpr);
   halo.fill(Qt::transparent);
@@ -240,6 +247,17 @@ SplashScreen::StillPictures SplashScreen::drawStillPictures(QSize size, qreal dp
     halo.setColorAt(1, QColor(139, 92, 246, 0));
     p.fillRect(QRectF(0, 0, haloSide, haloSide), halo);
   }
+
+  pictures.logo = logoImage(LOGO_SIZE, dpr);
+  QImage& panel = pictures.panelAtStart;
+  panel = QImage((QSizeF(l.panel.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  panel.setDevicePixelRatio(dpr);
+  panel.fill(Qt::transparent);
+  {
+    QPainter p(&panel);
+    p.translate(-l.panel.topLeft());
+    paintPanel(p, l, 0, 0);
+  }
   return pictures;
 }
 
@@ -248,10 +266,55 @@ QFuture<SplashScreen::StillPictures>& SplashScreen::preparedPictures() {
   return future;
 }
 
-void SplashScreen::prepareFirstFrame(QSize size, qreal devicePixelRatio) {
-  preparedPictures() = QtConcurrent::run([size, devicePixelRatio] {
+// The still pictures and the orb's first frame as kept between runs, in the order they are saved.
+std::vector<QSize> SplashScreen::cachedSizes(QSize size, qreal dpr) {
+  const Layout l = layoutFor(size);
+  const QRect orbTarget = AnimatedBackdrop::orbRect(l.area);
+  const int logo = int(std::ceil(LOGO_SIZE * dpr));
+  return {(QSizeF(l.area.size()) * dpr).toSize(), (QSizeF(l.card.size()) * dpr).toSize(),
+          (QSizeF(HALO_SIDE, HALO_SIDE) * dpr).toSize(), QSize(logo, logo),
+          (QSizeF(l.panel.size()) * dpr).toSize(), orbTarget.intersected(l.area).size()};
+}
+
+void SplashScreen::prepareFirstFrame(QSize size, qreal devicePixelRatio, const QString& cacheFile) {
+  QByteArray stamp;
+  if (!cacheFile.isEmpty()) {
+    // Redrawn after a new build, another orb file or fonts installed or removed (the card's texts).
+    stamp = pictureStamp({AnimatedBackdrop::orbFilePath(QString()), QStringLiteral("/var/cache/fontconfig"),
+                          QDir::homePath() + QStringLiteral("/.cache/fontconfig")},
+                         QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()) + '@' +
+                             QByteArray::number(devicePixelRatio));
+  }
+  preparedPictures() = QtConcurrent::run([size, devicePixelRatio, cacheFile, stamp] {
+    if (!cacheFile.isEmpty()) {
+      if (auto kept = loadPictures(cacheFile, stamp, cachedSizes(size, devicePixelRatio))) {
+        StillPictures pictures;
+        pictures.size = size;
+        pictures.dpr = devicePixelRatio;
+        pictures.background = std::move((*kept)[0]);
+        pictures.card = std::move((*kept)[1]);
+        pictures.halo = std::move((*kept)[2]);
+        pictures.logo = std::move((*kept)[3]);
+        pictures.panelAtStart = std::move((*kept)[4]);
+        const QRect orbTarget = AnimatedBackdrop::orbRect(QRect(QPoint(0, 0), size));
+        pictures.orb = {std::move((*kept)[5]),
+                        orbTarget.intersected(QRect(QPoint(0, 0), size)).translated(-orbTarget.topLeft())};
+        // From the second frame on the loading panel's texts are drawn live: the font database is
+        // read here, not on the interface thread (drawing the card would have read it).
+        QFontDatabase::families();
+        return pictures;
+      }
+    }
     StillPictures pictures = drawStillPictures(size, devicePixelRatio);
     pictures.orb = AnimatedBackdrop::drawFirstOrbFrame(QString(), QRect(QPoint(0, 0), size));
+    if (!cacheFile.isEmpty() && !pictures.orb.image.isNull() && !pictures.logo.isNull()) {
+      // Saved once the first frame has what it needs (the pictures are shared, not copied).
+      QtConcurrent::run([cacheFile, stamp, pictures] {
+        savePictures(cacheFile, stamp,
+                     {pictures.background, pictures.card, pictures.halo, pictures.logo, pictures.panelAtStart,
+                      pictures.orb.image});
+      });
+    }
     return pictures;
   });
 }
@@ -268,8 +331,9 @@ void SplashScreen::buildCaches(const Layout& l, qreal dpr) {
   m_background = std::move(pictures.background);
   m_card = std::move(pictures.card);
   m_halo = std::move(pictures.halo);
+  m_logo = std::move(pictures.logo);
+  m_panelAtStart = std::move(pictures.panelAtStart);
   if (m_orbFile.isEmpty()) m_backdrop.adoptFirstOrbFrame(std::move(pictures.orb));
-  m_logo = logoPixmap(LOGO_SIZE, dpr);
 }
 
 void SplashScreen::paintLogo(QPainter& painter, const Layout& l, qint64 ms) const {
@@ -285,11 +349,21 @@ void SplashScreen::paintLogo(QPainter& painter, const Layout& l, qint64 ms) cons
   painter.translate(centre + QPointF(0, -8 * lift));
   const double scale = 1 + 0.02 * lift;
   painter.scale(scale, scale);
-  painter.drawPixmap(QPointF(-LOGO_SIZE / 2.0, -LOGO_SIZE / 2.0), m_logo);
+  painter.drawImage(QPointF(-LOGO_SIZE / 2.0, -LOGO_SIZE / 2.0), m_logo);
   painter.restore();
 }
 
 void SplashScreen::paintLoadingPanel(QPainter& painter, const Layout& l, qint64 ms) const {
+  const double shown = std::clamp(shownProgress(m_openedAt + ms) / 100.0, 0.0, 1.0);
+  if (m_progress == 0 && shown == 0 && !m_panelAtStart.isNull()) {
+    // The panel as it opens, drawn ahead: the very first frame needs no font of its own.
+    painter.drawImage(QPointF(l.panel.topLeft()), m_panelAtStart);
+    return;
+  }
+  paintPanel(painter, l, m_progress, shown);
+}
+
+void SplashScreen::paintPanel(QPainter& painter, const Layout& l, int progress, double shown) {
   const QRect inner = l.panel.adjusted(20, 18, -20, -18);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -297,16 +371,15 @@ void SplashScreen::paintLoadingPanel(QPainter& painter, const Layout& l, qint64 
   const QRectF row(inner.left(), inner.top(), inner.width(), 32);
   painter.setFont(interFont(15, QFont::Medium));
   painter.setPen(QColor(255, 255, 255, int(255 * 0.86)));
-  painter.drawText(row.adjusted(0, 0, -80, 0), Qt::AlignLeft | Qt::AlignVCenter, getStatusText(m_progress));
+  painter.drawText(row.adjusted(0, 0, -80, 0), Qt::AlignLeft | Qt::AlignVCenter, getStatusText(progress));
   painter.setFont(interFont(24, QFont::Bold));
   painter.setPen(QColor("#b88aff"));
-  painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1%").arg(m_progress));
+  painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1%").arg(progress));
 
   const QRectF track(inner.left(), inner.bottom() - 11, inner.width(), 12);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(255, 255, 255, 26));
   painter.drawRoundedRect(track, 6, 6);
-  const double shown = std::clamp(shownProgress(m_openedAt + ms) / 100.0, 0.0, 1.0);
   if (shown > 0) {
     QRectF fill = track;
     fill.setWidth(std::max(12.0, track.width() * shown));

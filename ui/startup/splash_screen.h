@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "ui/startup/animated_backdrop.h"
 
@@ -45,7 +46,9 @@ class SplashScreen : public QWidget {
   // Starts drawing the splash's still pictures (sky, card and texts, halo) for a screen of
   // `size` logical px at `devicePixelRatio` on a worker thread, so the first frame finds them
   // ready; call it as early as the program can. A splash of another size draws its own.
-  static void prepareFirstFrame(QSize size, qreal devicePixelRatio);
+  // With `cacheFile`, the pictures are read from it when it holds them for this program, size and
+  // orb, and saved to it after being drawn otherwise.
+  static void prepareFirstFrame(QSize size, qreal devicePixelRatio, const QString& cacheFile = QString());
 
  signals:
   // At most once per showing.
@@ -63,11 +66,13 @@ class SplashScreen : public QWidget {
   Layout layout() const;
   static Layout layoutFor(QSize size);
   static StillPictures drawStillPictures(QSize size, qreal dpr);
+  static std::vector<QSize> cachedSizes(QSize size, qreal dpr);
   static QFuture<StillPictures>& preparedPictures();
   void tick(int number);
   void complete(bool safeguard);
   void buildCaches(const Layout& l, qreal dpr);
   void paintLoadingPanel(QPainter& painter, const Layout& l, qint64 ms) const;
+  static void paintPanel(QPainter& painter, const Layout& l, int progress, double shown);
   void paintLogo(QPainter& painter, const Layout& l, qint64 ms) const;
   double shownProgress(qint64 nowMs) const;
 
@@ -84,7 +89,8 @@ class SplashScreen : public QWidget {
   qint64 m_progressChangedAt = 0;
   QImage m_background;  // gradient and glows
   QImage m_card;        // card, texts and the loading panel's frame
-  QPixmap m_logo;
+  QImage m_logo;
+  QImage m_panelAtStart;  // the loading panel at 0 %, drawn ahead
   QImage m_halo;
   qreal m_cacheDpr = 0;
 };

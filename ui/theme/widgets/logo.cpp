@@ -9,6 +9,21 @@
 
 namespace linewright::ui {
 
+QImage logoImage(int logicalSize, qreal devicePixelRatio) {
+  if (logicalSize <= 0) return QImage();
+  const int pixels = int(std::ceil(logicalSize * devicePixelRatio));
+  QSvgRenderer svg(QStringLiteral(":/linewright/linewright-mark.svg"));
+  if (!svg.isValid()) return QImage();
+  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  svg.render(&painter, QRectF(0, 0, pixels, pixels));
+  painter.end();
+  image.setDevicePixelRatio(devicePixelRatio);
+  return image;
+}
+
 QPixmap logoPixmap(int logicalSize, qreal devicePixelRatio) {
   if (logicalSize <= 0) return QPixmap();
   const int pixels = int(std::ceil(logicalSize * devicePixelRatio));
@@ -18,14 +33,8 @@ QPixmap logoPixmap(int logicalSize, qreal devicePixelRatio) {
   if (found != cache.constEnd()) {
     pixmap = *found;
   } else {
-    QSvgRenderer svg(QStringLiteral(":/linewright/linewright-mark.svg"));
-    if (!svg.isValid()) return QPixmap();
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    svg.render(&painter, QRectF(0, 0, pixels, pixels));
-    painter.end();
+    QImage image = logoImage(logicalSize, devicePixelRatio);
+    if (image.isNull()) return QPixmap();
     pixmap = QPixmap::fromImage(std::move(image));
     cache.insert(pixels, pixmap);
   }
