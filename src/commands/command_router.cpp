@@ -87,14 +87,19 @@ void lowerThreadPriority() {
   if (lowered) return;
   lowered = true;
 #if defined(__linux__)
-  // Linux keeps a nice value per thread. Ten steps lower weighs about a tenth of a normal thread:
-  // the interface thread wins a shared core, the work still runs when the machine is busy
-  // (unlike SCHED_IDLE, which would starve it). Raising it back would need privileges, which is
-  // why only threads that serve background work alone are lowered.
-  const pid_t thread = pid_t(::syscall(SYS_gettid));
+  // Linux keeps a nice value per thread. Ten steps below the main thread weighs about a tenth of
+  // a normal thread: the interface thread wins a shared core, the work still runs when the
+  // machine is busy (unlike SCHED_IDLE, which would starve it). Raising it back would need
+  // privileges, which is why only threads that serve background work alone are lowered. A thread
+  // started by a lowered one inherits its value, so the step is counted from the main thread's
+  // (the process id names it), never from the thread's own.
   errno = 0;
+  const int base = ::getpriority(PRIO_PROCESS, id_t(::getpid()));
+  if (errno != 0) return;
+  const pid_t thread = pid_t(::syscall(SYS_gettid));
+  const int wanted = std::min(19, base + 10);
   const int nice = ::getpriority(PRIO_PROCESS, id_t(thread));
-  if (errno == 0) ::setpriority(PRIO_PROCESS, id_t(thread), std::min(19, nice + 10));
+  if (errno == 0 && nice < wanted) ::setpriority(PRIO_PROCESS, id_t(thread), wanted);
 #else
   QThread::currentThread()->setPriority(QThread::LowPriority);
 #endif

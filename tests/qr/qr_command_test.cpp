@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <QImage>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "qr/qr_test_support.h"
 #include "src/commands/command_router.h"
@@ -184,6 +185,19 @@ TEST(GenerateQrCode, BackgroundCommandsRunOnLoweredThreads) {
   // The scope ends with its block, and the calling thread keeps its own priority.
   EXPECT_EQ(niceOfWorker(false), own);
   EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid))), own);
+  // A thread started by a lowered one starts lowered; lowering it again keeps it ten steps below
+  // the main thread, not twenty.
+  int first = 1000, second = 1000;
+  std::thread([&] {
+    lowerThreadPriority();
+    first = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+    std::thread([&] {
+      lowerThreadPriority();
+      second = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+    }).join();
+  }).join();
+  EXPECT_EQ(first, std::min(19, own + 10));
+  EXPECT_EQ(second, std::min(19, own + 10));
   // A whole QR render inside the scope answers as usual.
   CommandRouter router;
   registerQrCommand(router);
