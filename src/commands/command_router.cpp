@@ -4,16 +4,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-#include <algorithm>
 #include <exception>
-
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 
 namespace linewright::engine {
 
@@ -68,54 +59,8 @@ QFuture<CommandResult> readyResult(CommandResult result) {
   return promise.future();
 }
 
-namespace {
-thread_local bool t_backgroundCommands = false;
-}  // namespace
-
-QThreadPool& backgroundPool() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;  // lives until the process ends, like the blocking pool
-    p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-    p->setExpiryTimeout(30000);
-    return p;
-  }();
-  return *pool;
-}
-
-void lowerThreadPriority() {
-  thread_local bool lowered = false;
-  if (lowered) return;
-  lowered = true;
-#if defined(__linux__)
-  // Linux keeps a nice value per thread. Ten steps below the main thread weighs about a tenth of
-  // a normal thread: the interface thread wins a shared core, the work still runs when the
-  // machine is busy (unlike SCHED_IDLE, which would starve it). Raising it back would need
-  // privileges, which is why only threads that serve background work alone are lowered. A thread
-  // started by a lowered one inherits its value, so the step is counted from the main thread's
-  // (the process id names it), never from the thread's own.
-  errno = 0;
-  const int base = ::getpriority(PRIO_PROCESS, id_t(::getpid()));
-  if (errno != 0) return;
-  const pid_t thread = pid_t(::syscall(SYS_gettid));
-  const int wanted = std::min(19, base + 10);
-  const int nice = ::getpriority(PRIO_PROCESS, id_t(thread));
-  if (errno == 0 && nice < wanted) ::setpriority(PRIO_PROCESS, id_t(thread), wanted);
-#else
-  QThread::currentThread()->setPriority(QThread::LowPriority);
-#endif
-}
-
-BackgroundCommands::BackgroundCommands() : m_outer(!t_backgroundCommands) { t_backgroundCommands = true; }
-
-BackgroundCommands::~BackgroundCommands() {
-  if (m_outer) t_backgroundCommands = false;
-}
-
 QFuture<CommandResult> runBlocking(std::function<CommandResult()> work, std::string failurePrefix) {
-  const bool background = t_backgroundCommands;
-  return QtConcurrent::run(background ? &backgroundPool() : &blockingPool(),
-                           [work = std::move(work), prefix = std::move(failurePrefix), background]() -> CommandResult {
-    if (background) lowerThreadPriority();
+  return QtConcurrent::run(&blockingPool(), [work = std::move(work), prefix = std::move(failurePrefix)]() -> CommandResult {
     try {
       return work();
     } catch (const std::exception& e) {

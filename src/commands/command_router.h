@@ -50,30 +50,10 @@ void registerEngineCommands(CommandRouter& router);
 // The pool of blocking worker threads shared by PDF builds, QR renders and traces.
 QThreadPool& blockingPool();
 
-// Work nobody waits on this instant (previews, scan verdicts) runs on this pool instead. Its
-// threads run at a lowered CPU priority, so on a busy or small machine the interface thread wins
-// a core at once, while the work still gets its share and never starves.
-QThreadPool& backgroundPool();
-// Lowers the calling thread's CPU priority (once per thread). Every task on backgroundPool()
-// calls it first; other pools whose tasks only serve background work may call it too.
-void lowerThreadPriority();
-
-// While one lives on a thread, the commands started from that thread run on backgroundPool().
-class BackgroundCommands {
- public:
-  BackgroundCommands();
-  ~BackgroundCommands();
-  BackgroundCommands(const BackgroundCommands&) = delete;
-  BackgroundCommands& operator=(const BackgroundCommands&) = delete;
-
- private:
-  bool m_outer;
-};
-
 // A ready future holding `result`.
 QFuture<CommandResult> readyResult(CommandResult result);
 
-// Runs `work` on the blocking pool (on the background pool inside BackgroundCommands). If it throws, the answer is `failurePrefix` + the failure's description.
+// Runs `work` on the blocking pool. If it throws, the answer is `failurePrefix` + the failure's description.
 QFuture<CommandResult> runBlocking(std::function<CommandResult()> work, std::string failurePrefix);
 
 }  // namespace linewright::engine

@@ -2,17 +2,11 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
-#include <thread>
-
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "qr/qr_test_support.h"
 #include "src/commands/command_router.h"
@@ -163,47 +157,6 @@ TEST(GenerateQrCode, LogsCompletionOnlyWhenTheWorkerRan) {
     EXPECT_GE(std::strtod(r.fields[0].value.c_str(), nullptr), 0.0);
   }
   EXPECT_EQ(completions, 2);
-}
-
-// Previews and verdicts ask for background work: it runs on threads the interface thread always
-// wins a core from, and it never holds the pool that PDF builds use.
-TEST(GenerateQrCode, BackgroundCommandsRunOnLoweredThreads) {
-  auto niceOfWorker = [](bool background) {
-    std::optional<BackgroundCommands> scope;
-    if (background) scope.emplace();
-    return runBlocking([] {
-      errno = 0;
-      const int nice = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
-      return CommandResult(nlohmann::json(errno == 0 ? nice : 1000));
-    }, "").result().value().get<int>();
-  };
-  errno = 0;
-  const int own = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
-  ASSERT_EQ(errno, 0);
-  EXPECT_EQ(niceOfWorker(false), own);
-  EXPECT_EQ(niceOfWorker(true), std::min(19, own + 10));
-  // The scope ends with its block, and the calling thread keeps its own priority.
-  EXPECT_EQ(niceOfWorker(false), own);
-  EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid))), own);
-  // A thread started by a lowered one starts lowered; lowering it again keeps it ten steps below
-  // the main thread, not twenty.
-  int first = 1000, second = 1000;
-  std::thread([&] {
-    lowerThreadPriority();
-    first = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
-    std::thread([&] {
-      lowerThreadPriority();
-      second = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
-    }).join();
-  }).join();
-  EXPECT_EQ(first, std::min(19, own + 10));
-  EXPECT_EQ(second, std::min(19, own + 10));
-  // A whole QR render inside the scope answers as usual.
-  CommandRouter router;
-  registerQrCommand(router);
-  BackgroundCommands scope;
-  const CommandResult r = router.invoke("generate_qr_code", {{"options", toJson(qrOptions("https://example.org/background", 200))}}).result();
-  ASSERT_TRUE(r.ok()) << r.error();
 }
 
 TEST(GenerateQrCode, ArgumentErrorsNameTheKey) {

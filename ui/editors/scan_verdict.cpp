@@ -62,8 +62,7 @@ QFuture<std::optional<ScanVerdictCodes>> computeScanVerdict(const document::QRCo
                          QByteArray::number(qulonglong(options.logo_data ? options.logo_data->size() : 0));
   if (auto it = recent.find(key); it != recent.end()) return *it;
   if (recent.size() >= 64) recent.clear();
-  QFuture<Answer> verdict = QtConcurrent::run(&engine::backgroundPool(), [args = std::move(args)]() -> Answer {
-    engine::lowerThreadPriority();
+  QFuture<Answer> verdict = QtConcurrent::run([args = std::move(args)]() -> Answer {
     auto read = engine::readQROptionsArgument({args}, "options", "generate_qr_code");
     if (!read.ok()) return std::nullopt;
     auto v = engine::qr_scan_verdict(read.value());

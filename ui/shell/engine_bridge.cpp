@@ -148,8 +148,6 @@ QFuture<Result<QrPreviewPicture>> renderQrPreview(const document::QRCodeOptions&
     return QtFuture::makeReadyFuture<Answer>(fail(ok.error()));
   }
   nlohmann::json args{{"options", qrCommandOptions(options, false)}};
-  // A preview is background work: it must not take a core the interface thread needs.
-  engine::BackgroundCommands background;
   return invokeEngine("generate_qr_code", std::move(args)).then([displaySize](const engine::CommandResult& r) -> Answer {
     if (!r.ok()) return fail(r.error());
     const QByteArray png = bytesOf(r);

@@ -179,12 +179,7 @@ void QRCodeEditor::render() {
   const int side = std::min(PREVIEW_SIDE_PX, std::max(120, m_form->width() - 8));
   // Even building the request (the logo copied into it, the options read back) stays off the
   // interface thread: the worker asks the engine and waits for it.
-  QtConcurrent::run(&previewPool(), [options] {
-    // Behind the interface thread: a keystroke or a repaint never waits for a core.
-    engine::lowerThreadPriority();
-    engine::BackgroundCommands background;
-    return generateQRCode(options).result();
-  })
+  QtConcurrent::run(&previewPool(), [options] { return generateQRCode(options).result(); })
       .then([side](const Result<QByteArray>& png) {
         Rendered r;
         if (!png.ok()) {
