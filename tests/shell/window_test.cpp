@@ -153,6 +153,41 @@ TEST_F(WindowTest, AMouseDragIsOneUndoStepAndOneUpdatePerFrame) {
   EXPECT_EQ(engineCallCount("generate_qr_code"), 1);  // moving renders nothing again
 }
 
+// A quick flick (or a busy machine) can let go before the display shows another frame: the code
+// still ends where the button was let go, as one undo step; a plain click moves nothing.
+TEST_F(WindowTest, ADragEndsWhereTheButtonIsLetGo) {
+  doc::QROptions options = doc::initialQROptions();
+  options.data = "flick me";
+  shell->handleQROptionsChange(options);
+  settle();
+  const auto before = shell->document().qrCodeElements[0].position;
+  const std::size_t steps = shell->history().size();
+  const QPoint start = centreOf(ElementKind::Qr, 0);
+  struct Case {
+    const char* name;
+    QPoint lastMove, release;
+  };
+  for (const Case& c : {Case{"released where it last moved", {40, 0}, {40, 0}},
+                        Case{"released further on", {40, 0}, {60, 20}}}) {
+    SCOPED_TRACE(c.name);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + c.lastMove), canvas->mapToGlobal(QPointF(start + c.lastMove)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);  // no frame comes before the release
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, start + c.release);
+    EXPECT_FALSE(shell->gestureRunning());
+    EXPECT_NEAR(shell->document().qrCodeElements[0].position.x, before.x + c.release.x() / 2.0, 1e-9);
+    EXPECT_NEAR(shell->document().qrCodeElements[0].position.y, before.y - c.release.y() / 2.0, 1e-9);
+    EXPECT_EQ(shell->history().size(), steps + 1);
+    shell->undo();
+    EXPECT_EQ(shell->document().qrCodeElements[0].position.x, before.x);
+  }
+  // A plain click records nothing: the undone move is still there to redo.
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, start);
+  EXPECT_EQ(shell->document().qrCodeElements[0].position.x, before.x);
+  EXPECT_TRUE(shell->canRedo());
+}
+
 TEST_F(WindowTest, PressingThePageOutsideElementsKeepsTheSelection) {
   shell->handleAddText();
   QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->contentRect().center().toPoint());

@@ -360,6 +360,7 @@ bool PageCanvas::mouseGuarded() const { return m_touchActive || now() < m_mouseG
 void PageCanvas::mousePressEvent(QMouseEvent* event) {
   if (mouseGuarded() || m_drag || m_resize) return;
   const QPointF pos = event->position();
+  m_lastPointer = pos;
   if (handleRect().contains(pos)) {
     beginResize(pos, false, event->modifiers().testFlag(Qt::ShiftModifier));
     return;
@@ -374,15 +375,21 @@ void PageCanvas::mouseMoveEvent(QMouseEvent* event) {
   if (m_drag || m_resize) {
     if (m_touchActive) return;
     m_pendingPointer = event->position();
+    m_lastPointer = event->position();
     startFrameClock();
     return;
   }
   updateHover(event->position());
 }
 
-void PageCanvas::mouseReleaseEvent(QMouseEvent*) {
+void PageCanvas::mouseReleaseEvent(QMouseEvent* event) {
   if (mouseGuarded()) return;
-  if (m_drag || m_resize) endGesture();
+  if (!m_drag && !m_resize) return;
+  // The element ends where the button was let go, also when no display frame has come since the
+  // last movement (a quick flick, or a busy machine).
+  if (event->position() != m_lastPointer) m_pendingPointer = event->position();
+  if (m_pendingPointer) frameTick();
+  endGesture();
 }
 
 void PageCanvas::leaveEvent(QEvent*) {
@@ -443,6 +450,8 @@ void PageCanvas::handleTouch(QTouchEvent* event) {
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
       m_touchActive = false;
+      // A lifted finger keeps the last movement not yet shown; a cancelled touch does not.
+      if (event->type() == QEvent::TouchEnd && m_pendingPointer) frameTick();
       if (m_drag || m_resize) endGesture();
       m_mouseGuardUntil = now() + TOUCH_MOUSE_GUARD_MS;
       break;

@@ -130,6 +130,7 @@ class PageCanvas : public QWidget {
   std::optional<Drag> m_drag;
   std::optional<Resize> m_resize;
   std::optional<QPointF> m_pendingPointer;
+  QPointF m_lastPointer;  // the mouse position a gesture last heard of
   QTimer m_frameTimer;
   std::pair<ElementKind, int> m_hover{ElementKind::None, -1};
   bool m_touchActive = false;
