@@ -148,8 +148,10 @@ void BM_DragTwoSeconds(benchmark::State& state) {
         nextFrameAtMs = int((frameCount + 1) * 1000.0 / 60.0);
       }
     }
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(start), f.canvas->mapToGlobal(QPointF(start)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    // Let go where the pointer last was (the element ends where the button is released).
+    const QPointF end(start.x() + 2000 * 0.2, start.y() + 2000 * 0.1);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, f.canvas->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(f.canvas.get(), &release);
     QApplication::processEvents();
     worst = std::max(worst, worstFrame);
