@@ -247,6 +247,7 @@ int main(int argc, char** argv) {
   setI18n(&i18n);
   installLanguageLayout(app, i18n);
   InterfacePreferences preferences(app, store);
+  QCoreApplication::processEvents();  // the interface font follows the theme on the first turn of the event loop
 
   struct Variant {
     const char* name;
