@@ -1,4 +1,5 @@
 #include "cli/cli_document.h"
+#include "cli/cli_output.h"
 #include "cli/gui_application.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace {
 constexpr const char* LOG_TARGET = "linewright::cli";
 
 int failWith(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  printError(message);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_output.h"
 #include "cli/gui_application.h"
 #include "document/atomic_file.h"
 #include "src/commands/command_router.h"
@@ -13,7 +14,7 @@ namespace linewright::cli {
 namespace {
 
 int failWith(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  printError(message);
   return 1;
 }
 

@@ -154,7 +154,7 @@ TEST(OpenFlow, DeepNestingAndOversizedFilesGiveMessages) {
                       std::string(100000, '[') + std::string(100000, ']') + "}");
   const auto nested = openTemplateFile(deep);
   ASSERT_FALSE(nested.ok());
-  EXPECT_EQ(nested.error(), "Invalid template preset file format");
+  EXPECT_EQ(nested.error(), "Invalid template preset file format\ntemplate: must be an object, got a list of 1");
 
   const std::string huge = tempFile("huge.json");
   { std::ofstream(huge, std::ios::binary) << "{"; }
