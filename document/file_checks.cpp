@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "document/validation.h"
 
@@ -162,6 +164,16 @@ PathCheck validateFilePath(std::string_view raw) {
 
   if (utf16Length(raw) > MAX_FILE_PATH_LENGTH) return failWith(TOO_LONG);
   return PathCheck{true, {}};
+}
+
+PathCheck validateTypedFilePath(std::string_view typed) {
+  if (typed.empty()) return validateFilePath(typed);
+  // Resolved by name only: the check needs the path a person meant, the system still opens the
+  // typed one (so a link followed by ".." behaves as the shell would have it).
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(std::string(typed)), ec);
+  if (ec) return validateFilePath(typed);
+  return validateFilePath(absolute.lexically_normal().string());
 }
 
 }  // namespace linewright::document
