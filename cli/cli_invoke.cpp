@@ -46,7 +46,8 @@ int runInvoke(const Args& args) {
   // The arguments are read whole before anything is written, but a file redirected as standard
   // input and named as the output would still be lost: refused before any work.
   if (!outPath.empty()) {
-    if (const Status distinct = refuseStandardInputAsOutput(outPath, "--out"); !distinct) return failWith(distinct.error());
+    const Status distinct = refuseStandardInputAsOutput(outPath, "--out");
+    if (!distinct) return failWith(distinct.error());
   }
 
   const auto& router = engine::engineRouter();

@@ -56,7 +56,8 @@ std::string wroteLine(const WrittenOutput& written, std::size_t bytes) {
     case Way::Pipe: return "Wrote " + count + " to " + written.name + " (a pipe)";
     case Way::Device: return "Wrote " + count + " to " + written.name + " (a device)";
     case Way::Descriptor:
-      return "Wrote " + count + " to " + written.name + " (" + document::descriptorDescription(written.target.descriptor) + ")";
+      return "Wrote " + count + " to " + written.name + " (" +
+             document::descriptorDescription(written.target.descriptor) + ")";
     case Way::OpenedFile: return "Wrote " + count + " to " + written.name + " (a file another program holds open)";
   }
   return "Wrote " + count + " to " + written.name;

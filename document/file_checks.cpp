@@ -168,8 +168,8 @@ PathCheck validateFilePath(std::string_view raw) {
 
 PathCheck validateTypedFilePath(std::string_view typed) {
   if (typed.empty()) return validateFilePath(typed);
-  // Resolved by name only: the check needs the path a person meant, the system still opens the
-  // typed one (so a link followed by ".." behaves as the shell would have it).
+  // Resolved by name only, for the check: the file opened is still the typed path, so the system
+  // resolves it exactly as it would for any other program.
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(std::string(typed)), ec);
   if (ec) return validateFilePath(typed);

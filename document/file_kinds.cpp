@@ -74,7 +74,9 @@ Result<OutputTarget> processFileTarget(const std::string& folder, const std::str
     const int fd = std::atoi(name.c_str());
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0) return fail("this path names " + descriptorDescription(fd) + ", which is not open");
-    if ((flags & O_ACCMODE) == O_RDONLY) return fail("this path names " + descriptorDescription(fd) + ", which is open only for reading");
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+      return fail("this path names " + descriptorDescription(fd) + ", which is open only for reading");
+    }
     OutputTarget target;
     target.way = OutputTarget::Way::Descriptor;
     target.path = path;

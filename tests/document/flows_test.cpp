@@ -210,13 +210,16 @@ TEST(OpenFlow, OnlyRegularFilesAreRead) {
 TEST(OpenFlow, TypedRelativePathsMayClimb) {
   const std::string file = tempFile("typed.json");
   writeText(file, templateFileText(serializeTemplate(initialDocument())));
-  const std::string relative = fs::relative(file, fs::current_path()).string();
-  ASSERT_NE(relative.find(".."), std::string::npos) << relative;  // the test folder lies outside the working one
-  EXPECT_TRUE(openTemplateFile(relative, PathSource::Typed).ok()) << openTemplateFile(relative, PathSource::Typed).error();
-  const auto fromDialog = openTemplateFile(relative);
+  const fs::path working = fs::current_path();
+  fs::create_directories(tempFile("climb"));
+  fs::current_path(tempFile("climb"));  // as a person working in a folder beside the file
+  const auto typed = openTemplateFile("../typed.json", PathSource::Typed);
+  const auto fromDialog = openTemplateFile("../typed.json");
+  const auto encoded = openTemplateFile("x/%2e%2e/../typed.json", PathSource::Typed);
+  fs::current_path(working);
+  EXPECT_TRUE(typed.ok()) << typed.error();
   ASSERT_FALSE(fromDialog.ok());
   EXPECT_EQ(fromDialog.error(), "Directory traversal detected. Path contains invalid characters.");
-  const auto encoded = openTemplateFile(fs::path(file).parent_path().string() + "/x/%2e%2e/typed.json", PathSource::Typed);
   ASSERT_FALSE(encoded.ok());
   EXPECT_EQ(encoded.error(), "Directory traversal detected. Path contains invalid characters.");
 }

@@ -45,7 +45,8 @@ FifoReader::FifoReader(const std::string& path, int patienceMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
     char buffer[65536];
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      using std::chrono::milliseconds;
+      const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       // Until a writer has come and gone, the pipe reports neither data nor hang-up, so poll waits.
       pollfd ready{m_fd, POLLIN, 0};
