@@ -306,6 +306,8 @@ TEST(FilePath, TypedPathsResolveDotDotFirst) {
       {"/Users/a/../b.json", ""},
       {"../../../../../../../../etc/passwd.json", ""},  // a person may name any file they can reach anyway
       {"a/%2e%2e/b.json", traversal},
+      {"a/%2e%2e/../b.json", traversal},  // not hidden by the ".." after it
+      {"a/.%2E/../b.json", traversal},
       {"../a%2fb.json", traversal},
       {"../a|b.json", "File path contains illegal characters. This app restricts some characters to keep files "
                       "portable across Windows/macOS/Linux. The following characters are not allowed: < > : \" | ? *"},
