@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/cli_commands.h"
-#include "cli/cli_output.h"
+#include "cli/cli_messages.h"
 #include "src/commands/qr_command.h"
 #include "src/payload/json_text.h"
 #include "src/payload/payload_reader.h"
