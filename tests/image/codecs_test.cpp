@@ -135,7 +135,7 @@ TEST(Decoding, FilesCutShortAreDamaged) {
     EXPECT_EQ(decodeJpeg(j.data(), j.size(), 4, 1, {}).failure, DecodeFailure::Damaged) << fraction;
     EXPECT_EQ(decodeJpeg(g.data(), g.size(), 4, 1, {}).failure, DecodeFailure::Damaged) << "progressive " << fraction;
   }
-  // The last two bytes (the end marker) of an otherwise whole JPEG are not worth refusing it for.
+  // Without its end marker a JPEG cannot be told from one cut short at the end of a scan.
   const std::vector<std::uint8_t> noEnd(jpeg.begin(), jpeg.end() - 2);
   EXPECT_EQ(decodeJpeg(noEnd.data(), noEnd.size(), 4, 1, {}).failure, DecodeFailure::Damaged);
   // A broken checksum in the pixel data.
