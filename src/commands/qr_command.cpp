@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "src/image/image_decoder.h"
 #include "src/log/log.h"
 #include "src/qr/qr_style.h"
 #include "src/qr/styled_qr_renderer.h"
@@ -14,26 +13,11 @@ namespace {
 
 constexpr const char* COMMAND = "generate_qr_code";
 
-std::string decodeFailure(const std::string& detail) {
-  return "Failed to decode logo image data: " + detail +
-         ". Please ensure the image is in a valid format (PNG, JPEG, etc.).";
-}
-
 }  // namespace
 
 Status checkQrLogo(const Bytes& logo) {
   if (!logo || logo->empty()) return {};
-  // The header is read first so that an oversized picture gets the dimension message rather
-  // than the decoder's allocation refusal.
-  if (auto size = readImageSize(logo->data(), logo->size());
-      size.ok() && (size->width > MAX_LOGO_DIMENSION || size->height > MAX_LOGO_DIMENSION)) {
-    return fail(logoDimensionsMessage(size->width, size->height));
-  }
-  auto decoded = decodeImage(logo->data(), logo->size(), 4);
-  if (!decoded.ok()) return fail(decodeFailure(decoded.error()));
-  if (decoded->width > MAX_LOGO_DIMENSION || decoded->height > MAX_LOGO_DIMENSION) {
-    return fail(logoDimensionsMessage(decoded->width, decoded->height));
-  }
+  if (auto decoded = decodeQrLogo(logo); !decoded.ok()) return fail(decoded.error());
   return {};
 }
 
