@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "src/log/log.h"
 #include "src/qr/qr_style.h"
@@ -46,8 +47,14 @@ QFuture<CommandResult> generateQrCode(QRCodeOptions options) {
   return runBlocking(
       [options = std::move(options), started]() -> CommandResult {
         CommandResult result = [&]() -> CommandResult {
-          if (Status logo = checkQrLogo(options.logo_data); !logo.ok()) return fail(logo.error());
-          auto png = render_styled_qr(options);
+          // Decoded once: the check's picture is the one drawn.
+          std::optional<Raster> logo;
+          if (options.logo_data && !options.logo_data->empty()) {
+            auto decoded = decodeQrLogo(options.logo_data);
+            if (!decoded.ok()) return fail(decoded.error());
+            logo = std::move(decoded).value();
+          }
+          auto png = render_styled_qr(options, logo ? &*logo : nullptr);
           if (!png.ok()) return fail(png.error());
           return nlohmann::json::binary(std::move(png).value());
         }();

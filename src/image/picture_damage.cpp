@@ -173,6 +173,14 @@ bool startsWith(const Bytes& b, const char* magic, std::size_t length) {
   return b.has(0, length) && std::memcmp(b.ptr(0), magic, length) == 0;
 }
 
+// "BM" and a header size of one of the bitmap header versions: two letters alone are too common a
+// start of other files.
+bool isBmp(const Bytes& b) {
+  if (!startsWith(b, "BM", 2) || !b.has(14, 4)) return false;
+  const std::uint32_t info = b.le32(14);
+  return info == 12 || info == 40 || info == 52 || info == 56 || info == 64 || info == 108 || info == 124;
+}
+
 }  // namespace
 
 Status checkPictureComplete(const std::uint8_t* data, std::size_t size) {
@@ -180,7 +188,7 @@ Status checkPictureComplete(const std::uint8_t* data, std::size_t size) {
   if (startsWith(b, "\xFF\xD8\xFF", 3)) return jpegComplete(b) ? Status{} : damaged("JPEG");
   if (startsWith(b, "\x89PNG\r\n\x1A\n", 8)) return pngComplete(b) ? Status{} : damaged("PNG");
   if (startsWith(b, "GIF87a", 6) || startsWith(b, "GIF89a", 6)) return gifComplete(b) ? Status{} : damaged("GIF");
-  if (startsWith(b, "BM", 2)) return bmpComplete(b) ? Status{} : damaged("BMP");
+  if (isBmp(b)) return bmpComplete(b) ? Status{} : damaged("BMP");
   if (startsWith(b, "RIFF", 4) && b.has(8, 4) && std::memcmp(b.ptr(8), "WEBP", 4) == 0)
     return webpComplete(b) ? Status{} : damaged("WebP");
   return {};

@@ -323,9 +323,9 @@ Result<Raster> render_styled_qr_raster_with_logo(const QRCodeOptions& options, s
   return renderCode(options, side, logWarnings, &logo);
 }
 
-Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options) {
+Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options, const Raster* decodedLogo) {
   if (options.size == 0) return fail("Failed to encode QR code image: " + qrSizeZeroReason());
-  auto image = render_styled_qr_raster(options, options.size);
+  auto image = renderCode(options, options.size, true, decodedLogo);
   if (!image.ok()) return fail(image.error());
   auto png = encodePng(image.value());
   if (!png.ok()) return fail("Failed to encode QR code image: " + png.error());

@@ -46,7 +46,8 @@ Status composite_qr_logo(Raster& image, const Bytes& logo, float ratio, bool log
 
 // render_styled_qr_raster at `size` encoded as PNG (colour type 2, or 6 with transparency).
 // Failure: the renderer's messages, or "Failed to encode QR code image: {}" (for size 0 with
-// qrSizeZeroReason()).
-Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options);
+// qrSizeZeroReason()). `decodedLogo`, when given, replaces options.logo_data as in
+// render_styled_qr_raster_with_logo.
+Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options, const Raster* decodedLogo = nullptr);
 
 }  // namespace linewright::engine

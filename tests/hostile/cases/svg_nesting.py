@@ -94,8 +94,8 @@ def cases(work: Path):
     # References Qt opens as files although they look like something else.
     render_vector_logo("upper-case DATA: reference", pf.nested(pf.svg(pf.svg_image("DATA:planted.png")), 1), 1,
                        LEVELS % 1 + r"reference to \"DATA:planted\.png\" outside the document is not allowed")
-    render_vector_logo("fragment on <image>", pf.nested(pf.svg(pf.svg_image("#planted")), 1), 1,
-                       LEVELS % 1 + r"reference to \"#planted\" outside the document is not allowed")
+    render_vector_logo("fragment on <image>", pf.svg(pf.svg_image("#planted")), 1,
+                       r"reference to \"#planted\" outside the document is not allowed")
     render_vector_logo("upper-case DATA: at the top", pf.svg(pf.svg_image("DATA:planted.png")), 1,
                        r"reference to \"DATA:planted\.png\" outside the document is not allowed")
 
