@@ -183,6 +183,9 @@ Result<SvgRootAttributes> checkDocument(std::string_view svg, int depth, Walk& w
 }  // namespace
 
 Result<SvgRootAttributes> checkSvgDocument(std::string_view svg) {
+  // Qt decodes the embedded pictures when it draws the document: under the engine's limit, the
+  // one the budget below is counted against.
+  applyDecodingLimit();
   Walk walk;
   return checkDocument(svg, 0, walk);
 }

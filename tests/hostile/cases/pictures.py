@@ -42,8 +42,9 @@ def cases(work: Path):
     # Cut short at several places: image elements (JPEG, PNG, GIF, WebP) name the element, QR logos
     # (BMP too: logos take any format the decoder reads) name the code. A cut that leaves the
     # picture whole (PNG's last checksum, GIF's trailer byte) is no damage: Qt reads those files.
+    # (The GoogleTest table in tests/image cuts every format at many more places.)
     def cuts(data):
-        return sorted({len(data) // 3, len(data) * 2 // 3, len(data) - 40})
+        return sorted({len(data) // 2, len(data) - 40})
 
     for kind, data in (("JPEG", jpeg), ("PNG", png), ("GIF", gif), ("WebP", webp)):
         render("%s image complete" % kind, 0, r"Wrote .*\.pdf", images=[data])
@@ -54,9 +55,9 @@ def cases(work: Path):
     render("GIF image without its trailer byte", 0, r"Wrote .*\.pdf", images=[gif[:-1]])
     for kind, data in (("BMP", bmp), ("JPEG", jpeg), ("GIF", gif)):
         render("%s logo complete" % kind, 0, r"Wrote .*\.pdf", qr_options=pf.with_logo(data))
-        for cut in cuts(data):
-            render("%s logo cut at byte %d of %d" % (kind, cut, len(data)), 1, CODE + LOGO_FAILED + DAMAGED % kind,
-                   qr_options=pf.with_logo(data[:cut]))
+        cut = len(data) * 2 // 3
+        render("%s logo cut at byte %d of %d" % (kind, cut, len(data)), 1, CODE + LOGO_FAILED + DAMAGED % kind,
+               qr_options=pf.with_logo(data[:cut]))
     # The second image is the damaged one: the message names it.
     render("second image damaged", 1, r"Image 2: Failed to decode image: " + DAMAGED % "JPEG",
            images=[png, jpeg[:len(jpeg) // 2]])
@@ -90,8 +91,9 @@ def cases(work: Path):
            qr_options=dict(pf.with_logo(b"garbage"), logo_vectorized=True,
                            logo_vector_data=pf.svg("<rect width='64' height='64' fill='#123456'/>").decode()))
 
-    # The decoding limit: the editor's 8000-pixel logos decode in every host; beyond the limit the
-    # message says so and gives the limit.
+    # The decoding limit: the editor's 8000-pixel logos decode in every host (Qt's own default
+    # stopped the command-line tool at about 5800 pixels); beyond the limit the message says so and
+    # gives the limit. (Image elements of 6000 pixels: tests/image.)
     logo6000 = pf.png(6000, 6000, (20, 20, 160))
     out = work / "logo6000.png"
     rows.append(Case("6000 x 6000 logo: generate_qr_code", ["invoke", "generate_qr_code", "--out", out], 0,
@@ -99,7 +101,6 @@ def cases(work: Path):
     rows.append(Case("8000 x 8000 logo: vectorize_logo", ["invoke", "vectorize_logo"], 0,
                      stdin=json.dumps({"logoData": list(pf.png(8000, 8000, (20, 20, 160)))}).encode(),
                      stdout=r"<svg"))
-    render("6000 x 6000 image", 0, r"Wrote .*\.pdf", images=[pf.png(6000, 6000, (20, 160, 20))])
     too_large = (r"the picture is too large: 12000 x 12000 pixels take 549\.3 MB decoded, above the limit of "
                  r"512 MB \(about 11585 x 11585 pixels\)")
     render("12000 x 12000 image", 1, r"Image 1: Failed to decode image: " + too_large,

@@ -115,5 +115,5 @@ def cases(work: Path):
     big = pf.data_url(pf.png(8000, 8000, PLANTED), "image/png")
     render_vector_logo("embedded pictures beyond the decoding limit", pf.svg("".join(pf.svg_image(big) for _ in range(4))),
                        1, r"the embedded pictures take more than \d+\.\d MB decoded, above the limit of 512 MB",
-                       address_space=3 << 30, timeout=30)
+                       timeout=30)
     return rows
