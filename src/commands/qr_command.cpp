@@ -36,6 +36,8 @@ Status checkQrRequest(QRCodeOptions& options) {
     return fail(logoDataSizeMessage(options.logo_data->size()));
   }
   if (options.size > MAX_QR_SIZE) return fail(qrSizeTooLargeMessage(options.size));
+  // The renderer's own refusal of size 0, before any work, so that check-qr refuses it too.
+  if (options.size == 0) return fail("Failed to encode QR code image: " + qrSizeZeroReason());
   options.logo_size_ratio = ratio;
   return {};
 }

@@ -119,4 +119,6 @@ def cases(work: Path):
                      stdin=pf.qr_arguments(size=0),
                      stderr=r"Failed to encode QR code image: the size is 0 pixels; it must be between 1 and 4096 "
                             r"pixels", check=no_output(out)))
+    rows.append(Case("check-qr of size 0", ["check-qr"], 1, stdin=pf.qr_arguments(size=0),
+                     stderr=r"the size is 0 pixels; it must be between 1 and 4096 pixels"))
     return rows
