@@ -58,6 +58,9 @@ def cases(work: Path):
         cut = len(data) * 2 // 3
         render("%s logo cut at byte %d of %d" % (kind, cut, len(data)), 1, CODE + LOGO_FAILED + DAMAGED % kind,
                qr_options=pf.with_logo(data[:cut]))
+    rows.append(Case("vectorize_logo of a cut JPEG", ["invoke", "vectorize_logo"], 1,
+                     stdin=json.dumps({"logoData": list(jpeg[:len(jpeg) // 2])}).encode(),
+                     stderr=r"Failed to load logo image: " + DAMAGED % "JPEG"))
     # The second image is the damaged one: the message names it.
     render("second image damaged", 1, r"Image 2: Failed to decode image: " + DAMAGED % "JPEG",
            images=[png, jpeg[:len(jpeg) // 2]])

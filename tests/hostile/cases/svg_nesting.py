@@ -110,10 +110,10 @@ def cases(work: Path):
     # Text inside an inner drawing: Qt's font database would abort a process without a window.
     render_vector_logo("text in an inner drawing", pf.nested(pf.svg("<text x='2' y='20'>Ada</text>"), 1), 1,
                        LEVELS % 1 + r"text elements cannot be drawn without the graphical application's fonts")
-    # Qt keeps every embedded picture decoded while it draws: four 8000 x 8000 pictures in a
-    # drawing of 1 MB would hold 1 GB (and take a minute).
-    big = pf.data_url(pf.png(8000, 8000, PLANTED), "image/png")
-    render_vector_logo("embedded pictures beyond the decoding limit", pf.svg("".join(pf.svg_image(big) for _ in range(4))),
+    # Qt keeps every embedded picture decoded while it draws: ten 5000 x 5000 pictures in a drawing
+    # of 1 MB held 1 GB for 5.5 s before.
+    big = pf.data_url(pf.png(5000, 5000, (30, 30, 200)), "image/png")
+    render_vector_logo("embedded pictures beyond the decoding limit", pf.svg("".join(pf.svg_image(big) for _ in range(10))),
                        1, r"the embedded pictures take more than \d+\.\d MB decoded, above the limit of 512 MB",
                        timeout=30)
     return rows
