@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "src/image/svg_checks.h"
+#include "src/image/decode_checks.h"
 
 namespace linewright::engine {
 
@@ -59,12 +59,13 @@ bool headerGivesDecodedSize(const QByteArray& format) {
 Result<ImageSize> readImageSize(const std::uint8_t* data, std::size_t size) {
   if (size > std::size_t(std::numeric_limits<qsizetype>::max())) return fail("Image data too large");
   BorrowedReader r(data, size);
-  if (Status svg = checkSvgPicture(r.reader, data, size); !svg.ok()) return fail(svg.error());
+  if (Status checked = checkBeforeDecoding(r.reader, data, size); !checked.ok()) return fail(checked.error());
   if (!r.reader.canRead()) return fail(readerError(r.reader));
   QSize s = r.reader.size();
   if (!s.isValid()) return fail("Image size unknown");
   if (r.reader.format() == "gif") s = gifScreenSize(data, size, s);
   if (!headerGivesDecodedSize(r.reader.format())) {
+    if (Status fits = checkDecodedSize(r.reader, s); !fits.ok()) return fail(fits.error());
     QImage image;
     if (!r.reader.read(&image) || image.isNull()) return fail(readerError(r.reader));
     s = image.size();
@@ -86,26 +87,23 @@ Raster copyFrom(QImage image, std::uint32_t channels) {
   return out;
 }
 
-bool withinAllocationLimit(const QSize& size) {
-  const int limitMb = QImageReader::allocationLimit();
-  if (limitMb <= 0) return true;
-  return std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4u <= std::uint64_t(limitMb) * 1024u * 1024u;
-}
-
 }  // namespace
 
 Result<Raster> decodeImage(const std::uint8_t* data, std::size_t size, std::uint32_t channels) {
   if (size > std::size_t(std::numeric_limits<qsizetype>::max())) return fail("Image data too large");
   channels = channels == 3 ? 3u : 4u;
   BorrowedReader r(data, size);
-  if (Status svg = checkSvgPicture(r.reader, data, size); !svg.ok()) return fail(svg.error());
+  if (Status checked = checkBeforeDecoding(r.reader, data, size); !checked.ok()) return fail(checked.error());
+  const QSize announced = r.reader.size();
+  const bool gif = r.reader.format() == "gif";
+  if (Status fits = checkDecodedSize(r.reader, gif ? gifScreenSize(data, size, announced) : announced); !fits.ok())
+    return fail(fits.error());
 
   // Fast path for 32-bit decodes (PNG with alpha, JPEG): the decoder writes straight into the
   // raster's memory and the channels are reordered in place, so no second copy of the picture
   // is made. Large fresh buffers are costly to touch, so this matters for every logo.
-  const QSize announced = r.reader.size();
   const QImage::Format native = r.reader.imageFormat();
-  if (channels == 4 && announced.isValid() && !announced.isEmpty() && withinAllocationLimit(announced) &&
+  if (channels == 4 && announced.isValid() && !announced.isEmpty() &&
       (native == QImage::Format_ARGB32 || native == QImage::Format_RGB32)) {
     Raster out = makeRaster(static_cast<std::uint32_t>(announced.width()),
                             static_cast<std::uint32_t>(announced.height()), 4);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "src/image/svg_checks.h"
+#include "src/image/decode_checks.h"
 
 namespace linewright::engine {
 
@@ -40,7 +40,7 @@ Result<Raster> decodeImageReduced(const std::uint8_t* data, std::size_t size, st
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
   reader.setDevice(&buffer);
-  if (Status svg = checkSvgPicture(reader, data, size); !svg.ok()) return fail(svg.error());
+  if (Status checked = checkBeforeDecoding(reader, data, size); !checked.ok()) return fail(checked.error());
 
   if (reader.format() == "jpeg") {
     const QSize full = reader.size();
@@ -54,6 +54,9 @@ Result<Raster> decodeImageReduced(const std::uint8_t* data, std::size_t size, st
                                    int((std::uint32_t(full.height()) + f - 1) / f)));
     }
   }
+  // The size the decoder allocates: the reduced one when the format decodes reduced.
+  const QSize allocated = reader.scaledSize().isValid() ? reader.scaledSize() : reader.size();
+  if (Status fits = checkDecodedSize(reader, allocated); !fits.ok()) return fail(fits.error());
   QImage image;
   if (!reader.read(&image) || image.isNull()) return fail(readerError(reader));
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <new>
 
-#include "src/image/svg_checks.h"
+#include "src/image/decode_checks.h"
 #include "src/trace/color_tracer.h"
 
 namespace linewright::engine {
@@ -38,7 +38,8 @@ Result<DecodedLogo> decodeLogo(const std::uint8_t* data, std::size_t size) {
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
-  if (Status svg = checkSvgPicture(reader, data, size); !svg.ok()) return fail(svg.error());
+  if (Status checked = checkBeforeDecoding(reader, data, size); !checked.ok()) return fail(checked.error());
+  if (Status fits = checkDecodedSize(reader, reader.size()); !fits.ok()) return fail(fits.error());
   QImage image;
   if (!reader.read(&image) || image.isNull()) {
     std::string why = reader.errorString().toStdString();

@@ -312,6 +312,14 @@ TEST(Base64, BothWays) {
       {"TQ=", "incorrect padding"},
       {"TWFu=", "incorrect padding"},
       {"TW-_", "invalid character '-' at position 2"},
+      // A picture copied as a data URL: named as such, with the prefix to remove.
+      {"data:image/png;base64,iVBORw0KGgo=",
+       "the text starts with the data URL prefix \"data:image/png;base64,\"; the field holds only the base64 text "
+       "after the comma, so remove the prefix"},
+      {" \nDATA:image/jpeg;base64,/9j/4AAQ",
+       "the text starts with the data URL prefix \"DATA:image/jpeg;base64,\"; the field holds only the base64 text "
+       "after the comma, so remove the prefix"},
+      {"data:nothing-after", "invalid character ':' at position 4"},  // no comma: not a data URL
   };
   for (const auto& [text, reason] : failures) {
     const auto r = base64ToArray(text);

@@ -6,6 +6,7 @@
 #include "src/pdf/generator/svg_document.h"
 #include "src/pdf/writer/image_xobject.h"
 #include "src/pdf/writer/pdf_document.h"
+#include "src/qr/qr_style.h"
 #include "src/qr/styled_qr_renderer.h"
 
 namespace linewright::engine::pdf {
@@ -36,17 +37,25 @@ Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, floa
                           {at.xMm, at.yMm, at.scale, at.scale, LOGO_DPI});
 }
 
-Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, float originXMm, float originYMm) {
+Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t number, float originXMm,
+                   float originYMm) {
   const QRCodeOptions& options = element.options;
   const bool vectorised = options.logo_vectorized.value_or(false);
   // Printed from a raster of at least 300 pixels per inch at the code's placed size: the same
   // module grid, colours and logo as the preview, in pixels fine enough for a sharp print.
   const std::uint32_t printSide = printRasterSide(options.size);
-  Result<Raster> picture = [&] {
-    if (!vectorised || !options.logo_data) return render_styled_qr_raster(options, printSide);
-    QRCodeOptions request = options;  // the vector logo replaces the raster one
-    request.logo_data = nullptr;
-    return render_styled_qr_raster(request, printSide);
+  Result<Raster> picture = [&]() -> Result<Raster> {
+    if (vectorised && options.logo_data) {
+      QRCodeOptions request = options;  // the vector logo replaces the raster one
+      request.logo_data = nullptr;
+      return render_styled_qr_raster(request, printSide);
+    }
+    if (!options.logo_data || options.logo_data->empty()) return render_styled_qr_raster(options, printSide);
+    // A logo the preview could not draw ends the build, as generate_qr_code refuses it, rather
+    // than printing the code without it.
+    auto logo = decodeQrLogo(options.logo_data);
+    if (!logo) return fail(qrCodeLabel(number, options.data) + ": " + logo.error());
+    return render_styled_qr_raster_with_logo(options, printSide, logo.value());
   }();
   if (!picture) return fail(picture.error());
 
