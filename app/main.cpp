@@ -16,6 +16,7 @@
 #include "ui/shell/widgets/main_window.h"
 #include "ui/startup/splash_screen.h"
 #include "src/image/decoding_limit.h"
+#include "src/gui_imaging/qt_gui_imaging.h"
 #include "src/log/log.h"
 
 namespace {
@@ -94,9 +95,11 @@ void reportFirstFrameForBenchmark(linewright::app::Application& application) {
 int main(int argc, char** argv) {
   linewright::log::initFromEnvironment();
   qInstallMessageHandler(routeQtMessage);
-  // The engine's decoding limit (logos up to 8000 px a side must decode; Qt's default is 128 MB),
-  // in force before the window's own image readers run.
-  linewright::engine::applyDecodingLimit();
+  // The window has Qt Gui anyway: the engine draws SVG and reads other picture formats with the
+  // code linked in, instead of loading it as a module. Registering also hands it the engine's
+  // decoding limit (logos up to 8000 px a side must decode; Qt's default is 128 MB), in force
+  // before the window's own image readers run.
+  linewright::engine::registerGuiImaging(&linewright::engine::qtGuiImaging());
   QApplication::setApplicationName(QStringLiteral("Linewright"));
   QApplication::setOrganizationName(QStringLiteral("Linewright"));
   QApplication::setApplicationVersion(QStringLiteral(LINEWRIGHT_VERSION_TEXT));

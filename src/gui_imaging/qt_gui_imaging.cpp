@@ -70,17 +70,11 @@ class QtGuiImaging final : public GuiImaging {
     return PictureSize{std::uint32_t(s.width()), std::uint32_t(s.height())};
   }
 
-  Result<Raster> decode(const std::uint8_t* data, std::size_t size, std::uint32_t channels,
-                        std::uint64_t maxBytes) override {
+  Result<Raster> decode(const std::uint8_t* data, std::size_t size, std::uint32_t channels) override {
     BorrowedReader r(data, size);
-    const QSize announced = r.reader.size();
-    if (maxBytes && announced.isValid() &&
-        std::uint64_t(announced.width()) * std::uint64_t(announced.height()) * 4u > maxBytes) {
-      return fail("the picture is too large: " + std::to_string(announced.width()) + " x " +
-                  std::to_string(announced.height()) + " pixels");
-    }
     QImage image;
     if (!r.reader.read(&image) || image.isNull()) return fail(readerError(r.reader));
+    if (channels == 0) channels = image.hasAlphaChannel() ? 4u : 3u;
     const QImage::Format format = channels == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888;
     if (image.format() != format) image.convertTo(format);
     if (image.isNull()) return fail("Failed to convert the decoded image");
@@ -88,6 +82,8 @@ class QtGuiImaging final : public GuiImaging {
     for (std::uint32_t y = 0; y < out.height; ++y) std::memcpy(out.row(y), image.constScanLine(int(y)), out.rowBytes());
     return out;
   }
+
+  void setDecodingLimitMb(int megabytes) override { QImageReader::setAllocationLimit(megabytes); }
 
   std::string format(const std::uint8_t* data, std::size_t size) override {
     BorrowedReader r(data, size);

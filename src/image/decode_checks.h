@@ -1,26 +1,21 @@
 #pragma once
-// What every engine decoder checks before Qt reads a picture: the decoding limit is in force, SVG
-// text is self-contained (svg_checks.h), the file is complete (picture_damage.h), and the picture
-// fits the limit once its size is known.
+// What every engine decoder checks before it reads a picture: SVG text is self-contained
+// (svg_checks.h), the file is complete (picture_damage.h), and the picture fits the decoding
+// limit once its size is known (decoding_limit.h).
 
-#include <QSize>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "src/core/result.h"
 
-class QImageReader;
-
 namespace linewright::engine {
 
-// For `reader`, set up to tell the format from content over the `size` bytes at `data`: applies
-// the decoding limit, then checkSvgPicture, then checkPictureComplete. Failure: the first
-// refusal's message.
-Status checkBeforeDecoding(QImageReader& reader, const std::uint8_t* data, std::size_t size);
+// For the `size` bytes at `data`, whose format Qt's readers call `format` ("png", "svg", ...):
+// checkSvgPicture, then checkPictureComplete. Failure: the first refusal's message.
+Status checkBeforeDecoding(std::string_view format, const std::uint8_t* data, std::size_t size);
 
-// The decoding limit's "the picture is too large: ..." when `pixels` (the size the reader will
-// allocate) in the reader's pixel format, at no less than 4 bytes a pixel, exceed it. An invalid
-// size passes (the decoder reports it).
-Status checkDecodedSize(const QImageReader& reader, QSize pixels);
+// The decoding limit's "the picture is too large: ..." when width x height pixels exceed it.
+Status checkDecodedSize(std::uint32_t width, std::uint32_t height);
 
 }  // namespace linewright::engine

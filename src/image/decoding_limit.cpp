@@ -1,17 +1,17 @@
 #include "src/image/decoding_limit.h"
 
-#include <QImageReader>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 
+#include "src/image/gui_imaging.h"
+
 namespace linewright::engine {
 namespace {
 
 std::atomic<int> g_limitMb{DECODING_LIMIT_MB};
-std::once_flag g_applied;
 
 std::string oneDecimal(double value) {
   char text[32];
@@ -22,14 +22,14 @@ std::string oneDecimal(double value) {
 }  // namespace
 
 void applyDecodingLimit() {
-  std::call_once(g_applied, [] { QImageReader::setAllocationLimit(g_limitMb.load()); });
+  // The picture module takes the limit when it is registered or loaded; this is for a host whose
+  // module was in place before a later change of the limit.
+  if (GuiImaging* imaging = loadedGuiImaging()) imaging->setDecodingLimitMb(g_limitMb.load());
 }
 
 void setDecodingLimitMb(int megabytes) {
-  megabytes = std::max(1, megabytes);
-  g_limitMb.store(megabytes);
-  std::call_once(g_applied, [] {});  // the engine's own default must not replace this one later
-  QImageReader::setAllocationLimit(megabytes);
+  g_limitMb.store(std::max(1, megabytes));
+  applyDecodingLimit();
 }
 
 int decodingLimitMb() { return g_limitMb.load(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The one bound on a decoded picture's memory, shared by every host (the window, the command-line
-// tool, tests): Qt's process-wide image allocation limit, set by the engine.
+// tool, tests): the engine's decoders check it before they allocate, and the picture module sets
+// it as Qt's process-wide image allocation limit.
 
 #include <cstdint>
 #include <optional>
@@ -12,9 +13,9 @@ namespace linewright::engine {
 // 8000 x 8000 pixels (244 MB), and for Qt's wider pixel formats of it.
 inline constexpr int DECODING_LIMIT_MB = 512;
 
-// Sets Qt's allocation limit to the engine's limit, once per process; later calls do nothing.
-// The engine's decoders call it before they read; a host calls it at start-up so that its own
-// image readers, which run before any engine command, share the limit.
+// Hands the limit to the picture module when it is in place (registered or loaded; it is also
+// handed over then). A host calls it at start-up, after registering the module, so that its own
+// image readers share the limit.
 void applyDecodingLimit();
 
 // For hosts that must decode less than the engine allows (the fuzzers): the limit in megabytes

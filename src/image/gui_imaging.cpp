@@ -1,5 +1,7 @@
 #include "src/image/gui_imaging.h"
 
+#include "src/image/decoding_limit.h"
+
 #include <QCoreApplication>
 #include <atomic>
 #include <filesystem>
@@ -14,6 +16,7 @@ namespace linewright::engine {
 namespace {
 
 std::atomic<GuiImaging*> g_registered{nullptr};
+std::atomic<GuiImaging*> g_loaded{nullptr};
 
 constexpr const char* MODULE_NAME = "liblinewright_gui_imaging.so";
 constexpr const char* ENTRY_POINT = "linewright_gui_imaging";
@@ -50,13 +53,27 @@ Loaded load() {
 
 }  // namespace
 
-void registerGuiImaging(GuiImaging* imaging) { g_registered.store(imaging); }
+void registerGuiImaging(GuiImaging* imaging) {
+  if (imaging) imaging->setDecodingLimitMb(decodingLimitMb());
+  g_registered.store(imaging);
+}
+
+GuiImaging* loadedGuiImaging() {
+  if (GuiImaging* registered = g_registered.load()) return registered;
+  return g_loaded.load();
+}
 
 Result<GuiImaging*> guiImaging() {
   if (GuiImaging* registered = g_registered.load()) return registered;
   static std::once_flag once;
   static Loaded loaded;
-  std::call_once(once, [] { loaded = load(); });
+  std::call_once(once, [] {
+    loaded = load();
+    if (loaded.imaging) {
+      loaded.imaging->setDecodingLimitMb(decodingLimitMb());
+      g_loaded.store(loaded.imaging);
+    }
+  });
   if (!loaded.imaging) return fail(loaded.error);
   return loaded.imaging;
 }

@@ -27,11 +27,14 @@ class GuiImaging {
   // rasterization" for a canvas that cannot be made; "Failed to parse SVG: {reason}".
   virtual Result<Raster> drawSvg(std::string_view svg, std::uint32_t width, std::uint32_t height) = 0;
   // Qt's reading of an encoded picture (format told from the content): its size, or the whole
-  // picture as 8-bit RGB (3) or straight RGBA (4). Refused beyond `maxBytes` decoded (4 bytes a
-  // pixel) with "the picture is too large". Failure: the reader's message.
+  // picture as 8-bit RGB (3), straight RGBA (4), or 0: RGBA when the picture has an alpha channel,
+  // RGB otherwise. The caller checks the size against the decoding limit first; Qt's allocation
+  // limit (setDecodingLimitMb) stops what announces one size and decodes another.
+  // Failure: the reader's message.
   virtual Result<PictureSize> readSize(const std::uint8_t* data, std::size_t size) = 0;
-  virtual Result<Raster> decode(const std::uint8_t* data, std::size_t size, std::uint32_t channels,
-                                std::uint64_t maxBytes) = 0;
+  virtual Result<Raster> decode(const std::uint8_t* data, std::size_t size, std::uint32_t channels) = 0;
+  // Qt's process-wide image allocation limit, in megabytes.
+  virtual void setDecodingLimitMb(int megabytes) = 0;
   // The name Qt gives the picture's format from its content ("gif", "webp", "svg"), empty when none.
   virtual std::string format(const std::uint8_t* data, std::size_t size) = 0;
   // Makes the graphical application that drawing SVG text needs, once, on the calling (main)
@@ -42,8 +45,12 @@ class GuiImaging {
   virtual void releaseApplication() = 0;
 };
 
-// The window and programs that link the module's code register it; nullptr unregisters.
+// The window and programs that link the module's code register it (the decoding limit is
+// applied to it at once); nullptr unregisters.
 void registerGuiImaging(GuiImaging* imaging);
+
+// The registered or already loaded code; nullptr when neither (nothing is loaded by asking).
+GuiImaging* loadedGuiImaging();
 
 // The registered code, or the module loaded from beside the program
 // (../lib/linewright/liblinewright_gui_imaging.so from the program's folder). Failure: why the

@@ -1,9 +1,10 @@
 #include "src/image/picture_formats.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
-#include <limits>
+#include "src/image/codecs/jpeg_decoding.h"
+#include "src/image/codecs/png_decoding.h"
+#include "src/image/gui_imaging.h"
+
+#include <cctype>
 
 namespace linewright::engine {
 namespace {
@@ -19,37 +20,36 @@ constexpr Name NAMES[] = {
     {"ico", "ICO"},   {"cur", "CUR"},   {"icns", "ICNS"}, {"jp2", "JPEG 2000"},
 };
 
-bool allowedForImageElements(const QByteArray& format) {
+bool allowedForImageElements(const std::string& format) {
   return format == "png" || format == "jpeg" || format == "gif" || format == "webp";
 }
 
-QByteArray readerFormat(const std::uint8_t* data, std::size_t size) {
-  if (size > std::size_t(std::numeric_limits<qsizetype>::max())) return {};
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader;
-  reader.setDecideFormatFromContent(true);
-  reader.setDevice(&buffer);
-  return reader.format();
-}
-
-std::string shownName(const QByteArray& format) {
+std::string shownName(const std::string& format) {
   for (const Name& n : NAMES)
     if (format == n.qt) return n.shown;
-  return format.toUpper().toStdString();
+  std::string upper = format;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
 }
 
 }  // namespace
 
+std::string pictureFormat(const std::uint8_t* data, std::size_t size) {
+  // Qt's PNG and JPEG readers claim these signatures before any other reader is asked.
+  if (codecs::looksLikePng(data, size)) return "png";
+  if (codecs::looksLikeJpeg(data, size)) return "jpeg";
+  auto imaging = guiImaging();
+  return imaging ? (*imaging)->format(data, size) : std::string();
+}
+
 std::string pictureFormatName(const std::uint8_t* data, std::size_t size) {
-  const QByteArray format = readerFormat(data, size);
-  return format.isEmpty() ? std::string() : shownName(format);
+  const std::string format = pictureFormat(data, size);
+  return format.empty() ? std::string() : shownName(format);
 }
 
 Status checkImageElementFormat(const std::uint8_t* data, std::size_t size) {
-  const QByteArray format = readerFormat(data, size);
-  if (format.isEmpty() || allowedForImageElements(format)) return {};
+  const std::string format = pictureFormat(data, size);
+  if (format.empty() || allowedForImageElements(format)) return {};
   return fail("the picture is in " + shownName(format) + " format; images must be PNG, JPEG, GIF or WebP");
 }
 

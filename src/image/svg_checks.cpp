@@ -2,8 +2,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <climits>
@@ -11,6 +9,7 @@
 #include <optional>
 
 #include "src/image/decoding_limit.h"
+#include "src/image/gui_imaging.h"
 #include "src/image/svg_embedded.h"
 
 namespace linewright::engine {
@@ -74,7 +73,9 @@ Result<SvgRootAttributes> checkDocument(std::string_view svg, int depth, Walk& w
 Status checkEmbedded(QStringView reference, int depth, Walk& walk) {
   double largest = 0;
   for (const QByteArray& bytes : embeddedPictureBytes(reference)) {
-    const EmbeddedPicture picture = inspectEmbeddedPicture(bytes);
+    auto inspected = inspectEmbeddedPicture(bytes);
+    if (!inspected) return refusal(depth + 1, QString::fromStdString(inspected.error()));
+    const EmbeddedPicture& picture = *inspected;
     QSize size = picture.size;
     if (picture.format == "svgz") return refusal(depth + 1, QStringLiteral("compressed SVG cannot be checked"));
     if (picture.format == "svg") {
@@ -84,7 +85,9 @@ Status checkEmbedded(QStringView reference, int depth, Walk& walk) {
       }
       auto inner = checkDocument(std::string_view(bytes.constData(), std::size_t(bytes.size())), depth + 1, walk);
       if (!inner.ok()) return fail(inner.error());
-      size = checkedSvgSize(bytes);  // safe to parse now that it is checked
+      auto checkedSize = checkedSvgSize(bytes);  // safe to parse now that it is checked
+      if (!checkedSize) return refusal(depth + 1, QString::fromStdString(checkedSize.error()));
+      size = *checkedSize;
     }
     if (size.isValid()) largest = std::max(largest, double(size.width()) * double(size.height()) * 4.0);
   }
@@ -154,8 +157,7 @@ Result<SvgRootAttributes> checkDocument(std::string_view svg, int depth, Walk& w
         if (element == u"style") ++styleDepth;
         // Qt draws SVG text through the font database, which aborts the process when no
         // graphical application exists (the command-line tool, worker-only hosts).
-        if ((element == u"text" || element == u"textArea") &&
-            !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if ((element == u"text" || element == u"textArea") && !haveGraphicalApplication())
           return refusal(depth, QStringLiteral("text elements cannot be drawn without the graphical application's fonts"));
         if (Status st = checkAttributes(xml, element, depth, walk); !st.ok()) return fail(st.error());
         break;
@@ -183,15 +185,11 @@ Result<SvgRootAttributes> checkDocument(std::string_view svg, int depth, Walk& w
 }  // namespace
 
 Result<SvgRootAttributes> checkSvgDocument(std::string_view svg) {
-  // Qt decodes the embedded pictures when it draws the document: under the engine's limit, the
-  // one the budget below is counted against.
-  applyDecodingLimit();
   Walk walk;
   return checkDocument(svg, 0, walk);
 }
 
-Status checkSvgPicture(QImageReader& reader, const std::uint8_t* data, std::size_t size) {
-  const QByteArray format = reader.format();
+Status checkSvgPicture(std::string_view format, const std::uint8_t* data, std::size_t size) {
   if (format == "svgz") return fail("SVG picture refused: compressed SVG cannot be checked");
   if (format != "svg") return {};
   const auto checked = checkSvgDocument(std::string_view(reinterpret_cast<const char*>(data), size));

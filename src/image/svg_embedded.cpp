@@ -1,25 +1,14 @@
 #include "src/image/svg_embedded.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QString>
 #include <algorithm>
+
+#include "src/image/gui_imaging.h"
 
 namespace linewright::engine {
 namespace {
 
-// A reader over borrowed bytes that tells the format from the content, as QImage::fromData does.
-struct ContentReader {
-  QByteArray bytes;
-  QBuffer buffer;
-  QImageReader reader;
-
-  explicit ContentReader(const QByteArray& data) : bytes(data), buffer(&bytes) {
-    buffer.open(QIODevice::ReadOnly);
-    reader.setDecideFormatFromContent(true);
-    reader.setDevice(&buffer);
-  }
-};
+const std::uint8_t* bytesOf(const QByteArray& data) { return reinterpret_cast<const std::uint8_t*>(data.constData()); }
 
 void addOnce(std::vector<QByteArray>& out, QByteArray bytes) {
   if (bytes.isEmpty()) return;
@@ -46,17 +35,23 @@ std::vector<QByteArray> embeddedPictureBytes(QStringView reference) {
   return out;
 }
 
-EmbeddedPicture inspectEmbeddedPicture(const QByteArray& bytes) {
-  ContentReader r(bytes);
+Result<EmbeddedPicture> inspectEmbeddedPicture(const QByteArray& bytes) {
+  auto imaging = guiImaging();
+  if (!imaging) return fail(imaging.error());
   EmbeddedPicture picture;
-  picture.format = r.reader.format();
-  if (!picture.format.isEmpty() && !picture.format.startsWith("svg")) picture.size = r.reader.size();
+  picture.format = (*imaging)->format(bytesOf(bytes), std::size_t(bytes.size()));
+  if (!picture.format.empty() && picture.format.rfind("svg", 0) != 0) {
+    if (auto size = (*imaging)->readSize(bytesOf(bytes), std::size_t(bytes.size())))
+      picture.size = QSize(int(size->width), int(size->height));
+  }
   return picture;
 }
 
-QSize checkedSvgSize(const QByteArray& bytes) {
-  ContentReader r(bytes);
-  return r.reader.size();
+Result<QSize> checkedSvgSize(const QByteArray& bytes) {
+  auto imaging = guiImaging();
+  if (!imaging) return fail(imaging.error());
+  auto size = (*imaging)->readSize(bytesOf(bytes), std::size_t(bytes.size()));
+  return size ? QSize(int(size->width), int(size->height)) : QSize();
 }
 
 }  // namespace linewright::engine

@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QSize>
 #include <QStringView>
+#include <string>
 #include <vector>
+
+#include "src/core/result.h"
 
 namespace linewright::engine {
 
@@ -17,15 +20,17 @@ namespace linewright::engine {
 std::vector<QByteArray> embeddedPictureBytes(QStringView reference);
 
 struct EmbeddedPicture {
-  QByteArray format;  // Qt's name for the format its readers find in the bytes ("svg", "png"...); empty: none
+  std::string format;  // Qt's name for the format its readers find in the bytes ("svg", "png"...); empty: none
   QSize size;         // the size the header announces; invalid when unknown or not yet safe to ask (SVG)
 };
 
 // The format of `bytes` as QImage::fromData would find it, and for formats other than SVG (whose
-// size Qt learns only by parsing the drawing) the size from the header.
-EmbeddedPicture inspectEmbeddedPicture(const QByteArray& bytes);
+// size Qt learns only by parsing the drawing) the size from the header. Asks the picture module;
+// failure: why it cannot be loaded.
+Result<EmbeddedPicture> inspectEmbeddedPicture(const QByteArray& bytes);
 
-// The default size Qt gives an SVG drawing once it has been checked: parses it with Qt's reader.
-QSize checkedSvgSize(const QByteArray& bytes);
+// The default size Qt gives an SVG drawing once it has been checked: parses it with Qt's reader
+// (in the picture module). Invalid when the reader gives none; failure: the module's.
+Result<QSize> checkedSvgSize(const QByteArray& bytes);
 
 }  // namespace linewright::engine

@@ -51,7 +51,8 @@ void onMessage(j_common_ptr info, int level) {
 }  // namespace
 
 bool looksLikeJpeg(const std::uint8_t* data, std::size_t size) {
-  return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+  // The start-of-image marker alone, as Qt's reader tells a JPEG.
+  return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
 }
 
 namespace {

@@ -10,7 +10,7 @@
 
 namespace linewright::engine::codecs {
 
-// Whether the bytes start with a JPEG start-of-image marker followed by another marker.
+// Whether the bytes start with a JPEG start-of-image marker.
 bool looksLikeJpeg(const std::uint8_t* data, std::size_t size);
 
 // The size announced by the frame header (width and height filled, no pixels).

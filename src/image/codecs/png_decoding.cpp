@@ -20,6 +20,7 @@ struct ReadState {
   std::size_t at = 0;
   bool endOfData = false;
   bool outOfMemory = false;
+  bool pixelsRead = false;  // every row is in: trouble after that (the end chunk) spoils nothing
   std::string message;
   Decoded result;
   std::vector<png_bytep> rows;
@@ -73,6 +74,7 @@ void run(ReadState* state, std::uint32_t channels, const DecodeLimits& limits, b
   png_structp png = reader.png;
   png_infop info = reader.info;
   if (setjmp(png_jmpbuf(png))) {
+    if (state->pixelsRead) return;
     state->result.failure = failureOf(*state);
     state->result.detail = state->message;
     state->result.raster = Raster{};
@@ -119,6 +121,7 @@ void run(ReadState* state, std::uint32_t channels, const DecodeLimits& limits, b
   }
   for (png_uint_32 y = 0; y < height; ++y) state->rows[y] = state->result.raster.row(y);
   png_read_image(png, state->rows.data());
+  state->pixelsRead = true;
   png_read_end(png, nullptr);
 }
 
