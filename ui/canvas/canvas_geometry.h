@@ -26,6 +26,7 @@ inline constexpr double TOUCH_DRAG_THRESHOLD_PX = 10.0;
 inline constexpr int TOUCH_MOUSE_GUARD_MS = 120;
 inline constexpr double RESIZE_HANDLE_PX = 44.0;     // grab square, centred on the bottom-right corner
 inline constexpr double RESIZE_MARK_PX = 8.0;        // legs of the drawn triangle
+inline constexpr double TEXT_BOX_PADDING_PX = 4.0;   // around a text's glyphs: room to grab it
 
 struct Point {
   double x = 0, y = 0;

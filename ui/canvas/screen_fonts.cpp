@@ -90,6 +90,13 @@ QFont screenFont(std::string_view fontName, double pixelSize) {
   return font;
 }
 
+QFont printFont(std::string_view fontName) {
+  QFont font = screenFont(fontName, PRINT_FONT_PX);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);  // the page sets each glyph at its own advance
+  return font;
+}
+
 void loadAllCustomFamilies() {
   for (const auto& entry : engine::CUSTOM_FONTS) loadCustom(entry.value);
 }

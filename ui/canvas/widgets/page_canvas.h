@@ -36,6 +36,11 @@ class PageCanvas : public QWidget {
   QRectF pageRect() const;
   QRectF contentRect() const;
   QRectF elementRect(ElementKind kind, int index) const;
+  // The start of a text element's printed baseline in widget px, for the content area `area`.
+  static QPointF textBaselineAt(const document::TextElement& e, const QRectF& area, double zoom);
+  // The size an image element is shown and printed at, mm (the 50 mm stand-in for an unset side
+  // until its picture is decoded).
+  SizeMm shownImageSize(const document::TemplateDocument& doc, const document::ImageElement& e) const;
   // Where element `index` of `kind` in `doc` lies on the canvas (widget px); null when absent.
   QRectF elementRectIn(const document::TemplateDocument& doc, ElementKind kind, int index) const;
   // The part of the canvas that changes from `before` to `after`: each changed element's old and
@@ -94,7 +99,10 @@ class PageCanvas : public QWidget {
     ResizeStart begin;
     AxisLock lock = AxisLock::None;
     bool touch = false;
+    double top = 0;  // the box's top edge at the start, mm above the content area's bottom edge
   };
+  // After a resize step: moves the element so its box's top-left corner is where it started.
+  void keepTopLeft(const Resize& r);
 
   void onDocumentChanged();
   void onZoomChanged();
