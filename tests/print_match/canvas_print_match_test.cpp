@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <cstdlib>
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <memory>
 
 #include "print_match/page_match.h"
@@ -26,21 +28,6 @@ namespace {
 
 namespace doc = document;
 using ui::ElementKind;
-
-// Edges may differ by this much: a third of a millimetre is below what a pen notices on paper.
-constexpr double BOX_TOLERANCE_MM = 0.3;
-// At 1 pixel per millimetre an edge is known only through its pixel's anti-aliased coverage, and
-// two rasterisers (Qt's and poppler's) shade the same glyph edge up to about a quarter of a pixel
-// apart (hairlines and curved tops of small type), so each of the two measured edges may be a
-// quarter of a pixel off: the tolerance is never taken below half a pixel. From zoom 2 on this is
-// within BOX_TOLERANCE_MM; only zoom 1 (a millimetre a pixel) gets 0.5 mm.
-constexpr double BOX_TOLERANCE_PX = 0.5;
-// Of the pixels inked in either picture, the share whose grey levels differ by more than a
-// quarter of the range. Anti-aliased edges of the same shape drawn by two rasterisers differ
-// there by up to half a pixel of coverage, which is what a correctly placed page shows (about
-// 0.1 to 0.2 of the ink at zoom 1, where most inked pixels are edge pixels, less at larger
-// zooms); a misplaced, resized or turned element differs in most of its ink (0.5 and more).
-constexpr double PAGE_DIFFERENCE_LIMIT = 0.3;
 
 QApplication& app() {
   static int argc = 1;
@@ -207,7 +194,7 @@ struct Fixture {
   ~Fixture() { ui::setI18n(nullptr); }
 
   // The canvas showing `page` at `zoom` with every preview in place, nothing selected.
-  QImage show(const doc::TemplateDocument& page, double zoom) {
+  void show(const doc::TemplateDocument& page, double zoom) {
     shell.replaceDocument(page);
     shell.clearSelection();
     shell.dispatch(ui::UiAction::setCanvasZoom(zoom));
@@ -221,62 +208,40 @@ struct Fixture {
       canvas->imagePreviews().waitForDecodes();
     } while ((canvas->qrPreviews().busy() || wait.elapsed() < 100) && wait.elapsed() < 60000);
     canvas->resize(canvas->sizeHint());
-    return canvasPage(*canvas);
   }
 
-  // Element boxes on the canvas in page mm (top-left origin), widened by `margin` mm.
-  std::vector<std::pair<std::string, MmBox>> regions(const doc::TemplateDocument& page, double margin) const {
-    const QRectF paper = canvas->pageRect();
-    const double z = canvas->zoom();
-    std::vector<std::pair<std::string, MmBox>> out;
-    auto add = [&](ElementKind kind, int i, const std::string& id) {
-      const QRectF r = canvas->elementRect(kind, i);
-      out.push_back({id, MmBox{(r.left() - paper.left()) / z - margin, (r.top() - paper.top()) / z - margin,
-                               (r.right() - paper.left()) / z + margin, (r.bottom() - paper.top()) / z + margin, false}});
-    };
-    for (int i = 0; i < int(page.qrCodeElements.size()); ++i) add(ElementKind::Qr, i, page.qrCodeElements[i].id);
-    for (int i = 0; i < int(page.textElements.size()); ++i) add(ElementKind::Text, i, page.textElements[i].id);
-    for (int i = 0; i < int(page.imageElements.size()); ++i) add(ElementKind::Image, i, page.imageElements[i].id);
-    if (page.watermark) out.push_back({"watermark", MmBox{0, 0, 210, 297, false}});
-    return out;
-  }
 };
 
 TEST(CanvasPrintMatch, EveryElementLiesWhereThePageIsPrinted) {
   Fixture f;
+  const char* dump = std::getenv("LINEWRIGHT_PRINT_MATCH_DUMP");  // a folder, for looking at a failure
+  std::map<int, double> largestShare, largestEdge;  // by zoom: the record behind the limits
   for (const PageCase& c : pages()) {
     std::string error;
     const auto pdf = printedPdf(c.page, &error);
     ASSERT_FALSE(pdf.empty()) << c.what << ": " << error;
     for (const double zoom : {1.0, 2.0, 4.0}) {
       SCOPED_TRACE(c.what + " at zoom " + std::to_string(int(zoom)));
-      const QImage onCanvas = f.show(c.page, zoom);
-      std::string problems;
-      const QImage printed = pdfPage(pdf, zoom, &problems);
-      ASSERT_FALSE(printed.isNull()) << problems;
-      ASSERT_EQ(onCanvas.size(), printed.size());
-      if (const char* dump = std::getenv("LINEWRIGHT_PRINT_MATCH_DUMP")) {  // for looking at a failure
-        const QString stem = QStringLiteral("%1/%2-z%3").arg(dump).arg(QString::fromStdString(c.what).replace(' ', '_')).arg(int(zoom));
-        onCanvas.save(stem + QStringLiteral("-canvas.png"));
-        printed.save(stem + QStringLiteral("-printed.png"));
-      }
-
-      const auto ignored = canvasOnlyMarks(c.page, zoom);
-      const PageDifference d = pageDifference(onCanvas, printed, zoom, ignored);
-      EXPECT_LT(d.share(), PAGE_DIFFERENCE_LIMIT) << d.differing << " of " << d.inkPixels << " inked pixels differ";
-      if (!c.boxes) continue;
-      for (const auto& [id, region] : f.regions(c.page, 6)) {
-        const int ink = std::min(darkestGrey(printed, zoom, region, ignored), darkestGrey(onCanvas, zoom, region, ignored));
-        const MmBox want = inkBox(printed, zoom, region, ignored, ink);
-        const MmBox got = inkBox(onCanvas, zoom, region, ignored, ink);
-        ASSERT_FALSE(want.empty) << id << ": no ink printed in " << describe(region);
-        ASSERT_FALSE(got.empty) << id << ": no ink on the canvas in " << describe(region);
-        const double worst = std::max({std::abs(want.left - got.left), std::abs(want.right - got.right),
-                                       std::abs(want.top - got.top), std::abs(want.bottom - got.bottom)});
-        EXPECT_LE(worst, std::max(BOX_TOLERANCE_MM, BOX_TOLERANCE_PX / zoom)) << id << ": printed " << describe(want) << ", canvas " << describe(got);
+      f.show(c.page, zoom);
+      std::string stem;
+      if (dump) stem = std::string(dump) + "/" + QString::fromStdString(c.what).replace(' ', '_').toStdString() + "-z" +
+                       std::to_string(int(zoom));
+      const PrintComparison m = comparePrint(*f.canvas, c.page, pdf, c.boxes, 6, stem);
+      ASSERT_EQ(m.error, "");
+      largestShare[int(zoom)] = std::max(largestShare[int(zoom)], m.page.share());
+      for (const ElementMatch& e : m.elements) largestEdge[int(zoom)] = std::max(largestEdge[int(zoom)], e.worst);
+      EXPECT_LT(m.page.share(), PAGE_DIFFERENCE_LIMIT) << m.page.differing << " of " << m.page.inkPixels
+                                                       << " inked pixels differ";
+      for (const ElementMatch& e : m.elements) {
+        EXPECT_FALSE(e.printed.empty) << e.id << ": no ink printed";
+        EXPECT_LE(e.worst, boxTolerance(zoom)) << e.id << ": printed " << describe(e.printed) << ", canvas "
+                                               << describe(e.canvas);
       }
     }
   }
+  for (const auto& [zoom, share] : largestShare)
+    std::printf("zoom %d: largest share of differing ink %.3f, largest edge difference %.3f mm\n", zoom, share,
+                largestEdge[zoom]);
 }
 
 }  // namespace

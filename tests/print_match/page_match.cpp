@@ -28,7 +28,7 @@ QImage pdfPage(const std::vector<std::uint8_t>& pdf, double zoom, std::string* p
   // Rendered finer and averaged down: poppler fills every device pixel a picture touches, which at
   // one pixel per millimetre would move its edges by up to a millimetre; averaged over several
   // samples per pixel the edge comes out where it is, as the canvas's own anti-aliasing shows it.
-  const int SAMPLES = zoom < 2 ? 4 : 2;  // at least 4 samples a millimetre, a pixel's bleed 1/8 mm at most
+  constexpr int SAMPLES = 4;
   const int width = int(std::lround(210 * zoom)), height = int(std::lround(297 * zoom));
   const auto r = runPoppler("pdftoppm",
                             {"-scale-to-x", std::to_string(width * SAMPLES), "-scale-to-y",
@@ -195,6 +195,48 @@ std::vector<MmBox> canvasOnlyMarks(const document::TemplateDocument& doc, double
     marks.push_back({m.left - px, y - px, 210 - m.right + px, y + px, false});
   }
   return marks;
+}
+
+PrintComparison comparePrint(ui::PageCanvas& canvas, const document::TemplateDocument& doc,
+                             const std::vector<std::uint8_t>& pdf, bool boxes, double margin,
+                             const std::string& dumpStem) {
+  PrintComparison out;
+  const double zoom = canvas.zoom();
+  const QImage onCanvas = canvasPage(canvas);
+  const QImage printed = pdfPage(pdf, zoom, &out.error);
+  if (printed.isNull() || printed.size() != onCanvas.size()) {
+    out.error += " (no page of the canvas's size rendered)";
+    return out;
+  }
+  if (!dumpStem.empty()) {
+    onCanvas.save(QString::fromStdString(dumpStem + "-canvas.png"));
+    printed.save(QString::fromStdString(dumpStem + "-printed.png"));
+  }
+  const auto ignored = canvasOnlyMarks(doc, zoom);
+  out.page = pageDifference(onCanvas, printed, zoom, ignored);
+  if (!boxes) return out;
+  const QRectF paper = canvas.pageRect();
+  auto measure = [&](const std::string& id, const MmBox& region) {
+    const int ink = std::min(darkestGrey(printed, zoom, region, ignored), darkestGrey(onCanvas, zoom, region, ignored));
+    ElementMatch m{id, inkBox(printed, zoom, region, ignored, ink), inkBox(onCanvas, zoom, region, ignored, ink), 0};
+    m.worst = m.printed.empty != m.canvas.empty ? 1e9
+              : m.printed.empty                 ? 0
+                                                : std::max({std::abs(m.printed.left - m.canvas.left),
+                                                            std::abs(m.printed.right - m.canvas.right),
+                                                            std::abs(m.printed.top - m.canvas.top),
+                                                            std::abs(m.printed.bottom - m.canvas.bottom)});
+    out.elements.push_back(m);
+  };
+  auto element = [&](ui::ElementKind kind, int i, const std::string& id) {
+    const QRectF r = canvas.elementRect(kind, i);
+    measure(id, MmBox{(r.left() - paper.left()) / zoom - margin, (r.top() - paper.top()) / zoom - margin,
+                      (r.right() - paper.left()) / zoom + margin, (r.bottom() - paper.top()) / zoom + margin, false});
+  };
+  for (int i = 0; i < int(doc.qrCodeElements.size()); ++i) element(ui::ElementKind::Qr, i, doc.qrCodeElements[i].id);
+  for (int i = 0; i < int(doc.textElements.size()); ++i) element(ui::ElementKind::Text, i, doc.textElements[i].id);
+  for (int i = 0; i < int(doc.imageElements.size()); ++i) element(ui::ElementKind::Image, i, doc.imageElements[i].id);
+  if (doc.watermark) measure("watermark", MmBox{0, 0, 210, 297, false});
+  return out;
 }
 
 std::string describe(const MmBox& box) {

@@ -54,4 +54,38 @@ std::vector<MmBox> canvasOnlyMarks(const document::TemplateDocument& doc, double
 
 std::string describe(const MmBox& box);
 
+// Edges may differ by this much: a third of a millimetre is below what a pen notices on paper.
+inline constexpr double BOX_TOLERANCE_MM = 0.3;
+// At 1 pixel per millimetre an edge is known only through its pixel's anti-aliased coverage, and
+// two rasterisers (Qt's and poppler's) shade the same glyph edge up to about a quarter of a pixel
+// apart (hairlines and curved tops of small type), so each of the two measured edges may be a
+// quarter of a pixel off: the tolerance is never taken below half a pixel. From zoom 2 on this is
+// within BOX_TOLERANCE_MM; only zoom 1 (a millimetre a pixel) gets 0.5 mm.
+inline constexpr double BOX_TOLERANCE_PX = 0.5;
+inline double boxTolerance(double zoom) { return BOX_TOLERANCE_MM > BOX_TOLERANCE_PX / zoom ? BOX_TOLERANCE_MM : BOX_TOLERANCE_PX / zoom; }
+// Of the pixels inked in either picture, the share whose grey levels differ by more than a
+// quarter of the range. Anti-aliased edges of the same shapes drawn by two rasterisers differ
+// there by up to half a pixel of coverage, which is all a correctly placed page shows: at most
+// 0.21 on the pages of test_canvas_print_match (0.10 at zoom 1, 0.21 at zoom 2, 0.02 at zoom 4).
+// A misplaced, resized or turned element differs in most of its ink: 0.33 to 0.51 on the same
+// pages before the canvas followed the page's rules.
+inline constexpr double PAGE_DIFFERENCE_LIMIT = 0.25;
+
+struct ElementMatch {
+  std::string id;
+  MmBox printed, canvas;
+  double worst = 0;  // the largest edge difference, mm
+};
+struct PrintComparison {
+  PageDifference page;
+  std::vector<ElementMatch> elements;  // every element's (and the watermark's) ink box, when asked for
+  std::string error;                   // rendering the PDF failed
+};
+// The canvas as it is drawn now against `pdf` (the export of `doc`) rendered at the canvas's
+// zoom. With `boxes`, the ink of each element is measured in its canvas box widened by `margin`
+// mm (elements must lie further apart than that). `dumpStem`: also writes both pictures there.
+PrintComparison comparePrint(ui::PageCanvas& canvas, const document::TemplateDocument& doc,
+                             const std::vector<std::uint8_t>& pdf, bool boxes, double margin = 6,
+                             const std::string& dumpStem = {});
+
 }  // namespace linewright::testing

@@ -72,9 +72,10 @@ struct ResizeStart {
 struct SizeMm {
   double width = 0, height = 0;  // mm
 };
-// The size an image element is printed at: both dimensions as set; one set, the other from the
-// picture's proportions; neither, the picture's natural size (`natural`, at 96 per inch) reduced to
-// fit `contentWidthMm` and 50 mm of height, never enlarged. None when `natural` is unknown or empty.
+// The size an image element is printed at, by the page's rule (geometry::imageElementSize): both
+// dimensions as set; one set, the other from the picture's proportions; neither, the picture's
+// natural size (`natural`, at 96 per inch) reduced to fit `contentWidthMm` and 50 mm of height,
+// never enlarged. None when a side is unset and `natural` is unknown or empty.
 std::optional<SizeMm> printedImageSize(std::optional<double> widthMm, std::optional<double> heightMm,
                                        std::optional<SizeMm> natural, double contentWidthMm);
 // Captures the start of a resize of an image whose size is width x height mm (unset = 50 mm).

@@ -29,12 +29,13 @@ std::uint32_t imageTargetPixels(float mm, std::uint32_t decoded) {
 
 std::uint32_t imagePrintPixels(float mm, std::uint32_t source) {
   if (!(mm > 0.0f)) return 0;
+  // A size the page has always refused stays refused, with the same count in its message.
+  const std::uint32_t atNinetySix = imageTargetPixels(mm, source);
+  if (atNinetySix > MAX_BUILT_RASTER_SIDE) return atNinetySix;
   // A hair below the whole count is float noise, not a wish for one more pixel.
   const float wanted = std::ceil(mm / 25.4f * IMAGE_PRINT_PPI - 0.01f);
   const std::uint32_t sharp = std::max(1u, saturatingUnsigned(wanted));
-  std::uint32_t n = std::min(sharp, source);
-  if (n > MAX_BUILT_RASTER_SIDE) n = std::max(MAX_BUILT_RASTER_SIDE, imageTargetPixels(mm, source));
-  return std::max(n, 1u);
+  return std::max(1u, std::min({sharp, source, MAX_BUILT_RASTER_SIDE}));
 }
 
 PixelSize vectorLogoRasterSize(float ratio, float sideMm, float svgWidth, float svgHeight) {

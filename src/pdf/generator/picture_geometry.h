@@ -48,9 +48,9 @@ inline constexpr float IMAGE_PRINT_PPI = 300.0f;
 
 // The pixel count an image element is embedded with along one axis, for `mm` of placed length
 // and `source` pixels of the decoded picture: enough for 300 pixels per inch at the placed size,
-// never more than the source has (a picture is never upsampled), at least 1 for a positive mm.
-// Beyond MAX_BUILT_RASTER_SIDE the count is held there, unless even 96 per inch would exceed it
-// (then the caller refuses the picture as before).
+// never more than the source has (a picture is never upsampled), at least 1 for a positive mm,
+// at most MAX_BUILT_RASTER_SIDE; 0 for a non-positive mm. When even 96 per inch would exceed
+// MAX_BUILT_RASTER_SIDE, that count (imageTargetPixels) is returned and the caller refuses it.
 std::uint32_t imagePrintPixels(float mm, std::uint32_t source);
 
 // The vector logo's raster in pixels: the longer side is ratio * side * 3 * 3.7795277 truncated

@@ -194,10 +194,11 @@ Raster rasterOf(const QImage& image) {
 
 }  // namespace
 
-Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::size_t index) {
+Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::size_t index,
+                                               std::optional<QrScanVerdict> own) {
   if (index >= page.qr_codes.size()) return fail("No QR code at index " + std::to_string(index));
   const QRCodeElement& code = page.qr_codes[index];
-  auto alone = qr_scan_verdict(code.options);
+  Result<QrScanVerdict> alone = own ? Result<QrScanVerdict>(*own) : qr_scan_verdict(code.options);
   if (!alone.ok() || alone->outcome != QrScanOutcome::Scans) return alone;
 
   const PageMm origin = geometry::contentOrigin(page.margins.left, page.margins.bottom);
@@ -230,9 +231,9 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   const std::uint32_t px = std::min(LARGEST_JUDGED_SIDE, std::max<std::uint32_t>(
                                                               1, std::uint32_t(code.options.size) * JUDGED_SCALE));
   v.k = double(px) / double(v.side);
-  auto own = qr_printed_raster(code.options, px);
-  if (!own.ok()) return fail(own.error());
-  QImage picture = QImage(own->pixels.data(), int(px), int(px), int(own->rowBytes()), QImage::Format_RGB888)
+  auto printed = qr_printed_raster(code.options, px);
+  if (!printed.ok()) return fail(printed.error());
+  QImage picture = QImage(printed->pixels.data(), int(px), int(px), int(printed->rowBytes()), QImage::Format_RGB888)
                        .convertToFormat(QImage::Format_RGB32);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);

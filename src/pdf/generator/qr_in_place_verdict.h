@@ -3,6 +3,7 @@
 // page prints over it (later codes, texts, pictures, the watermark) drawn on top, read back.
 
 #include <cstddef>
+#include <optional>
 
 #include "src/core/result.h"
 #include "src/payload/template_data.h"
@@ -17,6 +18,8 @@ namespace linewright::engine {
 // WatermarkOverIt when only the watermark makes it unreadable. Backgrounds print opaque, so the
 // ruled lines under a code never reach its modules. Failure: the renderer's messages, or
 // "No QR code at index {}" for an index past the page's codes.
-Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::size_t index);
+// `own`, when given, is the code's own verdict (qr_scan_verdict of its options), already known.
+Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::size_t index,
+                                               std::optional<QrScanVerdict> own = std::nullopt);
 
 }  // namespace linewright::engine

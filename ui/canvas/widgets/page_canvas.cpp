@@ -187,11 +187,9 @@ SizeMm PageCanvas::shownImageSize(const document::TemplateDocument& doc, const d
   // The printed size: the page's rule, from the picture's own size when a side is unset. Until
   // the picture is decoded an unset side shows as the 50 mm stand-in.
   const double contentWidth = document::A4_WIDTH_MM - doc.settings.margins.left - doc.settings.margins.right;
-  if (const auto natural = m_images->naturalSizeMm(e)) {
-    const geometry::SizeMm s = geometry::imageElementSize(float(natural->width), float(natural->height), e.width,
-                                                          e.height, float(contentWidth));
-    if (std::isfinite(s.width) && std::isfinite(s.height)) return {std::max(0.0f, s.width), std::max(0.0f, s.height)};
-  }
+  if (const auto s = printedImageSize(e.width, e.height, m_images->naturalSizeMm(e), contentWidth);
+      s && std::isfinite(s->width) && std::isfinite(s->height))
+    return {std::max(0.0, s->width), std::max(0.0, s->height)};
   return {e.width && *e.width > 0 ? *e.width : DEFAULT_IMAGE_PREVIEW_MM,
           e.height && *e.height > 0 ? *e.height : DEFAULT_IMAGE_PREVIEW_MM};
 }
