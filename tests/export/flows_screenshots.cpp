@@ -151,12 +151,14 @@ int main(int argc, char** argv) {
     while (clock.elapsed() < 15000 && parts.preview->pdfDocument()->status() != QPdfDocument::Status::Ready) {
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    settle(700);  // past the fade-in
+    settle(3000);  // past the fade-in, and the page drawn by the viewer on a busy machine
     save(window, "print-preview-" + suffix);
     if (v.theme == ThemePreference::Light && QLatin1String(v.language) == QLatin1String("en")) {
       // The same page on the canvas and in the preview (the exported PDF), side by side, each as
       // the window shows it: what the person designs is what prints.
       PageCanvas* canvas = view->canvas();
+      shell.clearSelection();  // no selection frame or handle: only what prints
+      settle(200);
       const QImage onCanvas = canvas->grab(canvas->pageRect().toAlignedRect()).toImage();
       const QImage inPreview = parts.preview->pdfView()->grab().toImage();
       const QImage& previewScaled = inPreview;

@@ -124,6 +124,12 @@ void PageCanvas::onDocumentChanged() {
                           [&](const auto& q) { return q.id == entry.first; });
     });
   }
+  if (m_textPictures.size() > doc.textElements.size()) {
+    std::erase_if(m_textPictures, [&](const auto& entry) {
+      return std::none_of(doc.textElements.begin(), doc.textElements.end(),
+                          [&](const auto& t) { return t.id == entry.first; });
+    });
+  }
   updateStatusText();
   const QRegion changed = changedRegion(m_shown, doc);
   m_shown = doc;

@@ -152,21 +152,27 @@ class PageCanvas : public QWidget {
     QPixmap pixmap;
   };
   std::unordered_map<std::string, ScaledPreview> m_scaledQr;  // by element id
+  // Each text's filled outline, drawn once per look and copied on whole pixels after that.
+  struct TextPicture {
+    QString key;
+    QPixmap pixmap;
+    QPointF offset;  // the picture's corner from the whole-pixel part of the baseline start
+  };
+  mutable std::unordered_map<std::string, TextPicture> m_textPictures;  // by element id
   document::TemplateDocument m_shown;  // the document as last asked to be painted
   mutable QPixmap m_watermark;
   mutable QPointF m_watermarkOffset;
   mutable QString m_watermarkKey;
   mutable QPixmap m_shadow;
   mutable QSize m_shadowFor;
-  // Everything under the elements (surround, paper, content area, lines, watermark) as one
-  // opaque picture, so a repaint copies it instead of filling and blending the page again.
+  // Everything under the elements (surround, paper, content area, lines) as one opaque picture,
+  // so a repaint copies it instead of filling and blending the page again.
   struct BackdropKey {
     QSize size;
     qreal dpr = 0;
     bool dark = false;
     double zoom = 0;
     document::TemplateSettings settings;
-    std::optional<document::Watermark> watermark;
     bool operator==(const BackdropKey&) const = default;
   };
   std::optional<BackdropKey> m_backdropKey;

@@ -1,4 +1,5 @@
-// Drawing the page: paper, content area, ruled lines, watermark, elements and the handle.
+// Drawing the page: paper, content area, ruled lines, elements, the watermark over them (as the page
+// prints it) and the handle.
 // The page keeps its print colours in both themes; only the surround follows the theme.
 
 #include <QLinearGradient>
@@ -86,12 +87,14 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     paintElement(p, m_drag->kind, m_drag->index);
     p.setOpacity(1.0);
   }
+  // Last, as the page prints it: the watermark lies over every element, multiplied.
+  paintWatermark(p);
   paintHandle(p);
 }
 
 void PageCanvas::paintBackdrop(QPainter& p, const QRect& rect) {
   const qreal dpr = devicePixelRatioF();
-  BackdropKey key{size(), dpr, darkTheme(), zoom(), m_shell.document().settings, m_shell.document().watermark};
+  BackdropKey key{size(), dpr, darkTheme(), zoom(), m_shell.document().settings};
   if (m_backdropKey != key) {
     QImage image((QSizeF(size()) * dpr).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(dpr);
@@ -100,7 +103,6 @@ void PageCanvas::paintBackdrop(QPainter& p, const QRect& rect) {
     bp.setRenderHint(QPainter::Antialiasing);
     paintPaper(bp);
     paintLines(bp);
-    paintWatermark(bp);
     bp.end();
     m_backdrop = QPixmap::fromImage(std::move(image));
     m_backdropKey = std::move(key);
@@ -303,16 +305,39 @@ void PageCanvas::paintText(QPainter& p, int index) const {
   const QRectF r = elementRect(ElementKind::Text, index);
   const QFont font = printFont(e.font);
   const double scale = geometry::fontSizeMm(e.font_size) * zoom() / PRINT_FONT_PX;
-  p.save();
-  p.translate(r.left() + TEXT_BOX_PADDING_PX, r.top() + TEXT_BOX_PADDING_PX + QFontMetricsF(font).ascent() * scale);
-  p.scale(scale, scale);
-  // Filled as outlines: the glyphs' edges fall where the page's do, at any zoom and size.
-  QPainterPath outline;
-  outline.addText(QPointF(0, 0), font, oneLine(e.text));
-  p.setPen(Qt::NoPen);
-  p.setBrush(rgb(e.color));
-  p.drawPath(outline);
-  p.restore();
+  const QPointF base(r.left() + TEXT_BOX_PADDING_PX, r.top() + TEXT_BOX_PADDING_PX + QFontMetricsF(font).ascent() * scale);
+  // The picture is copied on whole pixels; the baseline's fraction of a pixel is drawn into it.
+  const QPointF whole(std::floor(base.x()), std::floor(base.y()));
+  const QPointF fraction = base - whole;
+  const QString text = oneLine(e.text);
+  const QColor colour = rgb(e.color);
+  const qreal dpr = devicePixelRatioF();
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                          .arg(text, QString::fromStdString(e.font))
+                          .arg(scale)
+                          .arg(colour.rgb())
+                          .arg(dpr)
+                          .arg(fraction.x())
+                          .arg(fraction.y());
+  TextPicture& cached = m_textPictures[e.id];
+  if (cached.key != key) {
+    // Filled as outlines: the glyphs' edges fall where the page's do, at any zoom and size.
+    QPainterPath outline;
+    outline.addText(QPointF(0, 0), font, text);
+    const QRectF box = QTransform::fromScale(scale, scale).mapRect(outline.boundingRect());
+    const QPointF corner(std::floor(box.left() + fraction.x()) - 2, std::floor(box.top() + fraction.y()) - 2);
+    QImage image((box.size() * dpr).toSize() + QSize(6, 6), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter ip(&image);
+    ip.setRenderHint(QPainter::Antialiasing);
+    ip.translate(fraction - corner);
+    ip.scale(scale, scale);
+    ip.fillPath(outline, colour);
+    ip.end();
+    cached = {key, QPixmap::fromImage(std::move(image)), corner};
+  }
+  p.drawPixmap(whole + cached.offset, cached.pixmap);
 }
 
 void PageCanvas::paintImage(QPainter& p, int index) {
