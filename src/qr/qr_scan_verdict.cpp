@@ -82,10 +82,12 @@ bool zxingReads(const Raster& rgb, const std::string& data) {
                                                    [](std::uint8_t b, char c) { return b == std::uint8_t(c); });
 }
 
-Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look) {
+Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look, Raster* keep = nullptr) {
   auto picture = printedLook(options, side, look);
   if (!picture.ok()) return fail(picture.error());
-  return zxingReads(picture.value(), options.data);
+  const bool reads = zxingReads(picture.value(), options.data);
+  if (keep) *keep = std::move(picture).value();
+  return reads;
 }
 
 std::string_view levelText(QrLevel level) {
@@ -100,12 +102,12 @@ std::string_view levelText(QrLevel level) {
 
 }  // namespace
 
-Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options) {
+Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, Raster* printed) {
   const QrLevel level = selectLevel(options.error_correction).level;
   QrScanVerdict verdict;
   verdict.level = std::string(levelText(level));
 
-  auto asItIs = readsAt(options, options.size, {});
+  auto asItIs = readsAt(options, options.size, {}, printed);
   if (!asItIs.ok()) return fail(asItIs.error());
   if (asItIs.value()) return verdict;
 

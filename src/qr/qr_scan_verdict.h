@@ -40,7 +40,8 @@ struct QrScanVerdict {
 // raster it was traced from at the vector logo's ratio (an opaque box of that ratio when there is
 // no raster). Reads the same options as the renderer. Failure: the renderer's messages (empty
 // data, data too long for the level, size above 4096).
-Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options);
+// `printed`, when given, receives the code as judged at its size (qr_printed_raster's picture).
+Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, Raster* printed = nullptr);
 
 // The code as the page prints it at side x side pixels: RGB, see-through parts in their own colour,
 // the raster logo left out when the logo is vectorised and the vector logo's stand-in drawn instead.

@@ -26,8 +26,11 @@ namespace {
 
 using geometry::PageMm;
 
-constexpr std::uint32_t JUDGED_SCALE = 2;         // pixels of the code's own size, per pixel
-constexpr std::uint32_t LARGEST_JUDGED_SIDE = 1000;
+// The square is judged at twice the code's own pixels (192 per inch), at most 500 pixels a side:
+// small codes, whose modules are few pixels, gain detail; a 500-size code stays at its own
+// pixels, where one reading of the picture costs what its own verdict's does.
+constexpr std::uint32_t JUDGED_SCALE = 2;
+constexpr std::uint32_t LARGEST_JUDGED_SIDE = 500;
 // Generous reach of a text around its baseline, in ems: the tallest accents above, descenders
 // below, and a width no font of the catalogue exceeds per UTF-8 byte.
 // Faces are made at this whole pixel size and the painter scaled to the wanted size.
@@ -198,7 +201,8 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
                                                std::optional<QrScanVerdict> own) {
   if (index >= page.qr_codes.size()) return fail("No QR code at index " + std::to_string(index));
   const QRCodeElement& code = page.qr_codes[index];
-  Result<QrScanVerdict> alone = own ? Result<QrScanVerdict>(*own) : qr_scan_verdict(code.options);
+  Raster ownPicture;  // the code at its own size, as its verdict drew it
+  Result<QrScanVerdict> alone = own ? Result<QrScanVerdict>(*own) : qr_scan_verdict(code.options, &ownPicture);
   if (!alone.ok() || alone->outcome != QrScanOutcome::Scans) return alone;
 
   const PageMm origin = geometry::contentOrigin(page.margins.left, page.margins.bottom);
@@ -231,7 +235,9 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   const std::uint32_t px = std::min(LARGEST_JUDGED_SIDE, std::max<std::uint32_t>(
                                                               1, std::uint32_t(code.options.size) * JUDGED_SCALE));
   v.k = double(px) / double(v.side);
-  auto printed = qr_printed_raster(code.options, px);
+  // The picture the code's own verdict drew is reused when it has the pixels wanted.
+  Result<Raster> printed = ownPicture.width == px && ownPicture.channels == 3 ? Result<Raster>(std::move(ownPicture))
+                                                                           : qr_printed_raster(code.options, px);
   if (!printed.ok()) return fail(printed.error());
   QImage picture = QImage(printed->pixels.data(), int(px), int(px), int(printed->rowBytes()), QImage::Format_RGB888)
                        .convertToFormat(QImage::Format_RGB32);
@@ -245,26 +251,26 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   for (const auto* e : pictures) drawPicture(p, *e, origin, contentWidth, v);
 
   QrScanVerdict verdict = alone.value();
-  if (!codes.empty() || !texts.empty() || !pictures.empty()) {
-    p.end();
-    if (!qr_raster_reads(rasterOf(picture), code.options.data)) {
-      verdict.outcome = QrScanOutcome::DoesNotScan;
-      verdict.reason = QrScanReason::CoveredOnPage;
-      return verdict;
-    }
-    p.begin(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setTransform(v.transform());
-  }
+  const bool covered = !codes.empty() || !texts.empty() || !pictures.empty();
+  // One reading of everything in the common case; a second, without the watermark, only to name
+  // the reason when that one fails.
+  QImage beforeWatermark;
   if (watermark) {
-    drawWatermark(p, *page.watermark, v);
-    p.end();
-    if (!qr_raster_reads(rasterOf(picture), code.options.data)) {
-      verdict.outcome = QrScanOutcome::DoesNotScan;
-      verdict.reason = QrScanReason::WatermarkOverIt;
+    if (covered) {
+      p.end();
+      beforeWatermark = picture.copy();
+      p.begin(&picture);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setRenderHint(QPainter::TextAntialiasing);
+      p.setTransform(v.transform());
     }
+    drawWatermark(p, *page.watermark, v);
   }
+  p.end();
+  if (qr_raster_reads(rasterOf(picture), code.options.data)) return verdict;
+  verdict.outcome = QrScanOutcome::DoesNotScan;
+  const bool watermarkAlone = watermark && (!covered || qr_raster_reads(rasterOf(beforeWatermark), code.options.data));
+  verdict.reason = watermarkAlone ? QrScanReason::WatermarkOverIt : QrScanReason::CoveredOnPage;
   return verdict;
 }
 

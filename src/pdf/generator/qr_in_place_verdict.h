@@ -13,7 +13,7 @@ namespace linewright::engine {
 
 // The verdict for QR code `index` of `page` in place. A code that would not scan on its own gets
 // its own verdict; one that would, and that nothing printed later reaches, scans; otherwise the
-// code's square is drawn at twice its pixel size (192 per inch, at most 1000 pixels a side) with
+// code's square is drawn at twice its pixel size (192 per inch, at most 500 pixels a side) with
 // what lies over it and read with zxing-cpp: unreadable gives DoesNotScan with CoveredOnPage, or
 // WatermarkOverIt when only the watermark makes it unreadable. Backgrounds print opaque, so the
 // ruled lines under a code never reach its modules. Failure: the renderer's messages, or
