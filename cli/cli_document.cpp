@@ -15,6 +15,7 @@
 #include "document/validation.h"
 #include "src/commands/command_router.h"
 #include "src/log/log.h"
+#include "src/pdf/generator/qr_in_place_verdict.h"
 #include "src/qr/qr_scan_verdict.h"
 
 namespace linewright::cli {
@@ -76,11 +77,13 @@ std::string shortData(const std::string& text, std::size_t limit) {
   return out;
 }
 
-// A warning line for every code of the page that will not scan at its size.
+// A warning line for every code of the page that will not scan where it stands.
 void warnAboutUnscannableCodes(const engine::TemplateData& data) {
+  // Text drawn over a code is judged in its real face, which needs the font database.
+  if (!data.qr_codes.empty() && (!data.text_elements.empty() || data.watermark)) ensureGuiApplication();
   for (std::size_t i = 0; i < data.qr_codes.size(); ++i) {
     const auto& options = data.qr_codes[i].options;
-    auto verdict = engine::qr_scan_verdict(options);
+    auto verdict = engine::qr_scan_verdict_in_place(data, i);
     if (!verdict || verdict->outcome == engine::QrScanOutcome::Scans) continue;  // a failure is the build's to report
     std::fprintf(stderr, "Warning: QR code %zu (\"%s\"): %s\n", i + 1, shortData(options.data, 30).c_str(),
                  engine::qrScanVerdictText(verdict.value()).c_str());

@@ -70,7 +70,7 @@ Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm
   // it would not show anyway.
   if (!(size.width > 0.0f) || !(size.height > 0.0f)) return {};
   // The scale below keeps the placed size exact whatever whole pixel counts are chosen.
-  const PixelSize target{imageTargetPixels(size.width, pixels.width), imageTargetPixels(size.height, pixels.height)};
+  const PixelSize target{imagePrintPixels(size.width, pixels.width), imagePrintPixels(size.height, pixels.height)};
   if (target.width > MAX_BUILT_RASTER_SIDE || target.height > MAX_BUILT_RASTER_SIDE)
     return fail(oversizedImageMessage(target));
 

@@ -59,7 +59,8 @@ Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t n
   }();
   if (!picture) return fail(picture.error());
 
-  // Colour goes to the image, alpha (only when some pixel is see-through) to its soft mask.
+  // Only the colour is printed: a see-through background comes out in its own colour, so the
+  // ruled lines never run through the code's modules or quiet zone and the code reads on paper.
   ColourAndAlpha split;
   if (picture->channels == 4) split = splitAlpha(picture.value());
   else split.rgb = std::move(picture).value();
@@ -72,8 +73,7 @@ Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t n
   const float side = static_cast<float>(options.size) / PX_PER_MM;
   const float x = originXMm + static_cast<float>(element.position.x);
   const float y = originYMm + static_cast<float>(element.position.y);
-  if (Status st = placeRasterImage(doc, rgb, split.alpha ? &*split.alpha : nullptr,
-                                   {x, y, side / naturalW, side / naturalH, PICTURE_DPI});
+  if (Status st = placeRasterImage(doc, rgb, nullptr, {x, y, side / naturalW, side / naturalH, PICTURE_DPI});
       !st)
     return fail("Failed to place QR code image: " + st.error());
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "src/geometry/print_geometry.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/element_steps.h"
 #include "src/pdf/text/font_catalogue.h"
@@ -13,9 +14,6 @@
 
 namespace linewright::engine::pdf {
 namespace {
-
-// CJK glyphs sit higher on their baseline than Latin ones; half a millimetre evens the line out.
-constexpr float CJK_BASELINE_OFFSET_MM = -0.5f;
 
 Result<FontRef> resolveFont(PdfFonts& fonts, const std::string& name) {
   if (const auto standard = findStandardFont(name)) {
@@ -44,12 +42,13 @@ Status drawTextElement(PdfDocument& doc, const TextElement& element, float origi
 
   const std::u32string text = decodeUtf8(element.text);
   const bool hasCjk = std::any_of(text.begin(), text.end(), isCjkChar);
-  const float offset = hasCjk ? CJK_BASELINE_OFFSET_MM : 0.0f;
+  const geometry::PageMm start = geometry::textBaselineStart(geometry::contentOrigin(originXMm, originYMm),
+                                                             element.position.x, element.position.y, hasCjk);
 
   ContentStream& c = doc.content();
   c.setFillRgb(element.color.r / 255.0, element.color.g / 255.0, element.color.b / 255.0);
-  const float x = originXMm + static_cast<float>(element.position.x);
-  const float y = originYMm + static_cast<float>(element.position.y) + offset;
+  const float x = start.x;
+  const float y = start.y;
   std::string ops = "BT\n/" + font->resource + ' ' + pdfNumber(element.font_size) + " Tf\n" +
                     pdfNumber(ContentStream::toPoints(x)) + ' ' + pdfNumber(ContentStream::toPoints(y)) + " Td\n" +
                     PdfFonts::of(doc).textOperand(*font, text) + " Tj\nET";

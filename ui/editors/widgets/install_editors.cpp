@@ -47,16 +47,19 @@ void ScanVerdictMarks::recompute() {
   const int generation = ++m_generation;
   m_pending = 0;
   QHash<QByteArray, std::optional<ScanVerdictCodes>> kept;
-  for (const auto& code : m_shell.document().qrCodeElements) {
+  const auto& doc = m_shell.document();
+  for (int index = 0; index < int(doc.qrCodeElements.size()); ++index) {
+    const auto& code = doc.qrCodeElements[std::size_t(index)];
     const QString id = QString::fromStdString(code.id);
-    const QByteArray key = qrOptionsKey(workingQROptions(&code));
+    // Judged where it stands: what the page prints over it is part of the verdict.
+    const QByteArray key = qrOptionsKey(workingQROptions(&code)) + '|' + pageContextKey(doc, index);
     if (auto it = m_cache.find(key); it != m_cache.end()) {
       kept.insert(key, *it);
       apply(id, *it);
       continue;
     }
     ++m_pending;
-    computeScanVerdict(code.options).then(this, [this, generation, id, key](const std::optional<ScanVerdictCodes>& codes) {
+    computeScanVerdictInPlace(doc, index).then(this, [this, generation, id, key](const std::optional<ScanVerdictCodes>& codes) {
       m_cache.insert(key, codes);
       if (generation != m_generation) return;  // the document has moved on
       --m_pending;
