@@ -14,6 +14,7 @@
 #include "document/validation.h"
 #include "src/commands/command_router.h"
 #include "src/log/log.h"
+#include "src/pdf/text/text_layout.h"
 #include "src/qr/qr_scan_verdict.h"
 
 namespace linewright::cli {
@@ -85,6 +86,21 @@ void warnAboutUnscannableCodes(const engine::TemplateData& data) {
   }
 }
 
+// A warning line for every text (and the watermark) with characters no font of its chain can
+// show: they are left out of the page.
+void warnAboutUnprintableText(const engine::TemplateData& data) {
+  const auto report = [](const std::string& what, const std::string& font, const std::string& text) {
+    auto missing = engine::pdf::unprintableCharacters(font, text);
+    if (!missing || missing->empty()) return;  // a failure is the build's to report
+    std::fprintf(stderr, "Warning: %s (\"%s\"): %s\n", what.c_str(), shortData(text, 30).c_str(),
+                 engine::pdf::unprintableWarning(engine::pdf::fontLabelFor(font), *missing).c_str());
+  };
+  for (std::size_t i = 0; i < data.text_elements.size(); ++i) {
+    report("Text element " + std::to_string(i + 1), data.text_elements[i].font, data.text_elements[i].text);
+  }
+  if (data.watermark) report("Watermark", "Helvetica", data.watermark->text);
+}
+
 std::string defaultPdfPath(const std::string& templatePath) {
   const auto slash = templatePath.find_last_of('/');
   const auto dot = templatePath.find_last_of('.');
@@ -118,6 +134,7 @@ int runRender(const std::vector<std::string>& args) {
   auto data = document::convertTemplateToBackend(exportTemplate);
   if (!data) return failWith(document::FlowError::operation("export PDF", data.error()).message);
   warnAboutUnscannableCodes(*data);
+  warnAboutUnprintableText(*data);
 
   nlohmann::json payload = engine::toJson(*data);
   if (templateNeedsFonts(payload)) ensureGuiApplication();

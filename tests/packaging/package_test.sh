@@ -40,7 +40,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends="$(field Depends)"
 # The libraries the programs link, as dpkg-shlibdeps names them on Debian 12.
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6multimedia6 \
-  libqt6pdf6 libqt6printsupport6 libqrencode4 libharfbuzz0b libharfbuzz-subset0 \
+  libqt6pdf6 libqt6printsupport6 libqrencode4 libharfbuzz0b libharfbuzz-subset0 libfribidi0 \
   librlottie0-1 libzxing2 zlib1g; do
   [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "Depends lacks $lib: $depends"
 done
@@ -54,7 +54,7 @@ done
 step "unpack"
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-custom_fonts=$(find "$source_dir/resources/fonts" -maxdepth 1 -name '*-400-normal.ttf' | wc -l)
+custom_fonts=$(find "$source_dir/resources/fonts" -maxdepth 1 -name '*.ttf' | wc -l)
 [ "$custom_fonts" -gt 0 ] || { echo "no fonts in resources/fonts: run scripts/fetch-fonts.sh" >&2; exit 1; }
 for f in usr/bin/linewright usr/bin/linewright-cli \
   usr/share/linewright/media/intro.mp4 usr/share/linewright/media/startup-splash.wav \
@@ -65,7 +65,7 @@ for f in usr/bin/linewright usr/bin/linewright-cli \
   usr/share/man/man1/linewright-cli.1.gz; do
   [ -f "$root/$f" ] || fail "missing $f"
 done
-[ "$(find "$root/usr/share/linewright/fonts" -name '*-400-normal.ttf' | wc -l)" -eq "$custom_fonts" ] ||
+[ "$(find "$root/usr/share/linewright/fonts" -name '*.ttf' | wc -l)" -eq "$custom_fonts" ] ||
   fail "usr/share/linewright/fonts does not hold the $custom_fonts fonts of resources/fonts"
 [ "$(find "$root/usr/share/doc/linewright/fonts" -name '*.txt' | wc -l)" -eq "$custom_fonts" ] ||
   fail "usr/share/doc/linewright/fonts does not hold one licence per font"

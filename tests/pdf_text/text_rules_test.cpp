@@ -136,13 +136,17 @@ TEST(FontObjects, SubsetTagToUnicodeAndWidths) {
   for (char c : tag) EXPECT_TRUE(c >= 'A' && c <= 'Z') << tag;
   EXPECT_NE(tag, subsetTag("OpenSans-Regular", {3, 4, 6}));
 
-  std::map<std::uint16_t, char32_t> map;
-  for (std::uint16_t g = 1; g <= 150; ++g) map[g] = U'A';
-  map[200] = U'😀';
+  std::map<std::uint16_t, std::u32string> map;
+  for (std::uint16_t g = 1; g <= 150; ++g) map[g] = U"A";
+  map[200] = U"😀";
+  map[201] = U"ffi";  // a ligature stands for three characters
+  map[202] = U"";     // shown inside a span that says its text itself: not in the map
   const std::string cmap = toUnicodeCMap(map);
   EXPECT_NE(cmap.find("100 beginbfchar"), std::string::npos);
-  EXPECT_NE(cmap.find("51 beginbfchar"), std::string::npos);
+  EXPECT_NE(cmap.find("52 beginbfchar"), std::string::npos);
   EXPECT_NE(cmap.find("<00C8> <D83DDE00>"), std::string::npos);
+  EXPECT_NE(cmap.find("<00C9> <006600660069>"), std::string::npos);
+  EXPECT_EQ(cmap.find("<00CA>"), std::string::npos);
   EXPECT_NE(cmap.find("<0000> <FFFF>"), std::string::npos);
 
   EXPECT_EQ(widthsArray({{3, 500}, {4, 600}, {9, 250}}), "[3 [500 600] 9 [250]]");

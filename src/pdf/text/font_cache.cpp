@@ -4,6 +4,7 @@
 
 #include "src/log/log.h"
 #include "src/pdf/text/script_detection.h"
+#include "src/pdf/text/true_type_font.h"
 
 namespace linewright::engine::pdf {
 
@@ -52,6 +53,17 @@ void FontCache::store(const std::string& key, Bytes bytes, std::source_location 
 std::size_t FontCache::size(std::source_location where) {
   Guard guard(*this, where);
   return m_files.size();
+}
+
+std::shared_ptr<const TrueTypeFont> FontCache::findFont(const std::string& key, std::source_location where) {
+  Guard guard(*this, where);
+  const auto it = m_fonts.find(key);
+  return it == m_fonts.end() ? nullptr : it->second;
+}
+
+void FontCache::storeFont(const std::string& key, std::shared_ptr<const TrueTypeFont> font, std::source_location where) {
+  Guard guard(*this, where);
+  m_fonts[key] = std::move(font);
 }
 
 void FontCache::holdLockForTesting(const std::function<void()>& fn, std::source_location where) {
