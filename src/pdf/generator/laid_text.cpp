@@ -1,6 +1,9 @@
 #include "src/pdf/generator/laid_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 #include <map>
 
 #include "src/pdf/text/pdf_fonts.h"
@@ -141,10 +144,20 @@ void showLaidText(PdfDocument& doc, const TextLayout& layout, double fontSizePt,
         show.flush();
         ops += "/Span << /ActualText " + utf16TextString(chars) + " >> BDC\n";
       }
+      // Where each glyph of the cluster goes; the widest (its base letter) is drawn first and its
+      // dots and marks after it, so that a reader meets the letter before what sits on it.
+      std::vector<std::pair<std::uint32_t, double>> placed;
+      std::uint32_t carrier = c.glyphBegin;
       for (std::uint32_t k = c.glyphBegin; k < c.glyphEnd; ++k) {
+        placed.emplace_back(k, truePen + run.glyphs[k].xOffset);
+        truePen += run.glyphs[k].advance;
+        if (run.glyphs[k].advance > run.glyphs[carrier].advance) carrier = k;
+      }
+      std::stable_partition(placed.begin(), placed.end(), [&](const auto& p) { return p.first == carrier; });
+      for (const auto& [k, x] : placed) {
         const LaidGlyph& g = run.glyphs[k];
         if (!mapped) fonts.useGlyph(ref, g.glyph);
-        const double gap = truePen + g.xOffset - pdfPen;
+        const double gap = x - pdfPen;
         if (std::abs(gap) >= MAX_PEN_ERROR) {
           const long step = std::lround(gap);
           show.adjust(-step);
@@ -157,7 +170,6 @@ void showLaidText(PdfDocument& doc, const TextLayout& layout, double fontSizePt,
         }
         show.glyph(g.glyph);
         pdfPen += font.advanceThousandths(g.glyph);
-        truePen += g.advance;
       }
       if (!mapped) {
         show.flush();
