@@ -139,6 +139,22 @@ embedded=$(pdffonts fonts.pdf | awk 'NR > 2 && $(NF-4) == "yes"' | wc -l)
 [ "$embedded" -eq "$count" ] || fail "fonts.pdf embeds $embedded fonts, the page uses $count"
 echo "custom fonts: $count found in the package, $embedded embedded"
 
+# Text beyond the standard fonts' encoding falls back through the packaged chain.
+python3 - >scripts.json <<'PY'
+import json
+texts = [{"text": t, "font": "Helvetica", "font_size": 12, "color": [0, 0, 0], "position": {"x": 0, "y": 250 - i * 10}}
+         for i, t in enumerate(["Zażółć gęślą jaźń", "Привет, мир", "こんにちは世界", "Emoji 😀"])]
+print(json.dumps({"version": "1.0", "template": {"lineSpacing": 10,
+    "margins": {"top": 20, "bottom": 20, "left": 20, "right": 20}, "textElements": texts}}, ensure_ascii=False))
+PY
+run "$cli" render scripts.json -o scripts.pdf >scripts.log 2>&1 || fail "render scripts.json: $(cat scripts.log)"
+qpdf --check scripts.pdf >/dev/null || fail "qpdf --check scripts.pdf"
+for want in "Zażółć gęślą jaźń" "Привет, мир" "こんにちは世界" "Emoji 😀"; do
+  grep -qF "$want" <(pdftotext -enc UTF-8 scripts.pdf -) || fail "scripts.pdf lost \"$want\""
+done
+[ "$(pdffonts scripts.pdf | awk 'NR > 2 && $(NF-4) != "yes"' | wc -l)" -eq 0 ] || fail "scripts.pdf has a font not embedded"
+echo "fallback chain: $(pdffonts scripts.pdf | awk 'NR > 2 {print $1}' | sed 's/^[A-Z]*+//' | sort -u | tr '\n' ' ')"
+
 # The window program starts from the package and quits after its first frame.
 if out="$(run timeout 120 env LINEWRIGHT_BENCH_T0=0 "$root/usr/bin/linewright" 2>&1)" &&
    grep -q '^first-frame-ms ' <<<"$out"; then

@@ -14,6 +14,7 @@
 #include "ui/canvas/widgets/canvas_accessibility.h"
 #include <QAccessible>
 #include "ui/canvas/qr_preview_cache.h"
+#include "ui/canvas/page_text.h"
 #include "ui/canvas/screen_fonts.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
@@ -189,7 +190,12 @@ QRectF PageCanvas::elementRectIn(const document::TemplateDocument& doc, ElementK
     case ElementKind::Text: {
       if (index < 0 || std::size_t(index) >= doc.textElements.size()) return {};
       const auto& e = doc.textElements[std::size_t(index)];
-      const QFontMetricsF metrics(screenFont(e.font, e.font_size / document::POINTS_PER_MM * z));
+      const double em = e.font_size / document::POINTS_PER_MM * z;
+      if (const auto layout = pageTextLayout(e.font, e.text.empty() ? std::string("Text") : e.text)) {
+        const PageTextExtent extent = pageTextExtent(*layout, em);
+        return at(e.position, extent.advance + 8, extent.ascent + extent.descent + 8);
+      }
+      const QFontMetricsF metrics(screenFont(e.font, em));
       return at(e.position, metrics.horizontalAdvance(displayText(e.text)) + 8, metrics.height() + 8);
     }
     case ElementKind::Image: {

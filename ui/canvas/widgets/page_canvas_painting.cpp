@@ -7,7 +7,10 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "src/pdf/text/fallback_fonts.h"
+#include "src/pdf/text/text_layout.h"
 #include "ui/canvas/image_previews.h"
+#include "ui/canvas/page_text.h"
 #include "ui/canvas/qr_preview_cache.h"
 #include "ui/canvas/screen_fonts.h"
 #include "ui/canvas/widgets/page_canvas.h"
@@ -171,15 +174,19 @@ void PageCanvas::paintWatermark(QPainter& p) const {
   // The turned text is drawn once into a picture and reused until something about it changes.
   const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(text).arg(pixelSize).arg(angle).arg(colour.rgb()).arg(devicePixelRatioF());
   if (key != m_watermarkKey) {
+    // The printed watermark's glyphs: Helvetica's metric twin and its fallback chain.
+    const auto layout = pageTextLayout(std::string(engine::pdf::WATERMARK_FONT), w->text);
     QFont font(QString::fromLatin1(measures::INTERFACE_FONT_FAMILY));
     font.setWeight(QFont::DemiBold);
     font.setPixelSize(pixelSize);
     const QFontMetricsF metrics(font);
-    const double width = metrics.horizontalAdvance(text);
+    PageTextExtent extent{metrics.horizontalAdvance(text), metrics.ascent(), metrics.descent()};
+    if (layout) extent = pageTextExtent(*layout, pixelSize);
+    const double width = extent.advance;
     QTransform turn;
     turn.rotate(angle);
-    const QRectF box = turn.mapRect(QRectF(-width / 2, -metrics.ascent() / 2 - metrics.descent() / 2, width,
-                                           metrics.height()));
+    const QRectF box = turn.mapRect(QRectF(-width / 2, -extent.ascent / 2 - extent.descent / 2, width,
+                                           extent.ascent + extent.descent));
     const qreal dpr = devicePixelRatioF();
     QImage image((box.size() * dpr).toSize() + QSize(4, 4), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
@@ -189,9 +196,14 @@ void PageCanvas::paintWatermark(QPainter& p) const {
     ip.setRenderHint(QPainter::TextAntialiasing);
     ip.translate(-box.topLeft() + QPointF(2 / dpr, 2 / dpr));
     ip.rotate(angle);
-    ip.setFont(font);
-    ip.setPen(colour);
-    ip.drawText(QPointF(-width / 2, (metrics.ascent() - metrics.descent()) / 2), text);
+    const QPointF start(-width / 2, (extent.ascent - extent.descent) / 2);
+    if (layout) {
+      drawPageText(ip, *layout, start, pixelSize, colour);
+    } else {
+      ip.setFont(font);
+      ip.setPen(colour);
+      ip.drawText(start, text);
+    }
     ip.end();
     m_watermark = QPixmap::fromImage(std::move(image));
     m_watermarkOffset = box.topLeft() - QPointF(2 / dpr, 2 / dpr);
@@ -276,6 +288,13 @@ void PageCanvas::paintQr(QPainter& p, int index) {
 void PageCanvas::paintText(QPainter& p, int index) const {
   const auto& e = m_shell.document().textElements[std::size_t(index)];
   const QRectF r = elementRect(ElementKind::Text, index);
+  const double em = e.font_size / document::POINTS_PER_MM * zoom();
+  if (const auto layout = pageTextLayout(e.font, e.text.empty() ? std::string("Text") : e.text)) {
+    const PageTextExtent extent = pageTextExtent(*layout, em);
+    drawPageText(p, *layout, QPointF(r.left() + 4, r.bottom() - 4 - extent.descent), em, rgb(e.color));
+    return;
+  }
+  // Only when a font file the text needs cannot be read.
   const QFont font = screenFont(e.font, e.font_size / document::POINTS_PER_MM * zoom());
   const QFontMetricsF metrics(font);
   p.setFont(font);
