@@ -58,11 +58,11 @@ def html(font_dir):
     body = []
     for e in elements():
         chain = [e["font"]] + (SERIF_CHAIN if e["font"] in SERIF else SANS_CHAIN)
-        family = ", ".join('"LW %s"' % f for f in chain)
-        # The baseline at y above the content area's bottom: the box's top one ascent above it.
-        top = 297 - 20 - e["position"]["y"]
-        body.append('<div style="left: 20mm; top: calc(%.3fmm - 0.9em); font-family: %s">%s</div>'
-                    % (top, family, e["text"]))
+        family = ", ".join("'LW %s'" % f for f in chain)
+        # The baseline at y above the content area's bottom: the box's top about one ascent
+        # (0.9 em of 11 pt, 3.49 mm) above it.
+        top = 297 - 20 - e["position"]["y"] - 3.49
+        body.append('<div style="left: 20mm; top: %.3fmm; font-family: %s">%s</div>' % (top, family, e["text"]))
     return ("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>" + "\n".join(css) +
             "</style></head><body>" + "\n".join(body) + "</body></html>")
 

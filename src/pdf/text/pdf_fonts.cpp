@@ -26,9 +26,11 @@ struct PdfFonts::Program {
 namespace {
 
 constexpr std::string_view EXTENSION_KEY = "linewright.fonts";
-// The fastest level: font subsets are mostly outlines and zero-filled runs, so higher levels
-// save about two per cent of the file for a tenth more build time.
-constexpr int FONT_STREAM_LEVEL = 1;
+// The fastest levels (1 to 3 share zlib's fast matcher): font subsets are mostly outlines and
+// zero-filled runs. Level 3 keeps a page of mixed scripts about one per cent smaller than level
+// 1 at nearly the same speed; the lazy levels above save another four per cent for several
+// times the build time.
+constexpr int FONT_STREAM_LEVEL = 3;
 
 std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
   for (std::size_t i = 0; i < size; ++i) {
