@@ -121,8 +121,10 @@ TEST_P(PageTextTest, CanvasDrawsTheGlyphsThePdfPrintsWhereItPrintsThem) {
       const double tolerance = 0.3 * PX_PER_MM;
       EXPECT_NEAR(a.left(), b.left(), tolerance) << font << ", " << language;
       EXPECT_NEAR(a.right(), b.right(), tolerance) << font << ", " << language;
-      EXPECT_NEAR(a.top(), b.top(), tolerance) << font << ", " << language;
-      EXPECT_NEAR(a.bottom(), b.bottom(), tolerance) << font << ", " << language;
+      // Accents and rings stand as high as the viewer's stand-in for a standard font draws them.
+      const double vertical = layout->standard ? 1.0 * PX_PER_MM : tolerance;
+      EXPECT_NEAR(a.top(), b.top(), vertical) << font << ", " << language;
+      EXPECT_NEAR(a.bottom(), b.bottom(), vertical) << font << ", " << language;
       // Ink against ink over the union of both boxes, the drawing moved by at most one pixel
       // (an eighth of a millimetre: the two rasterisers place pixel centres differently), so
       // that only anti-aliased edges may differ.
@@ -144,9 +146,12 @@ TEST_P(PageTextTest, CanvasDrawsTheGlyphsThePdfPrintsWhereItPrintsThem) {
           best = std::min(best, double(differing) / std::max(inked, 1));
         }
       }
-      // Measured: 11 to 22 % for every sentence and font here (the two rasterisers' anti-aliasing
-      // differs at the stroke edges); a wrong glyph, font or place differs in far more.
-      EXPECT_LT(best, 0.25) << font << ", " << language << ": " << best * 100 << " % of the inked pixels differ";
+      // Measured: 11 to 22 % for every embedded line here (the two rasterisers' anti-aliasing
+      // differs at the stroke edges); a wrong glyph, font or place differs in far more. A line the
+      // PDF keeps in a standard font is drawn by the viewer's own stand-in (Liberation Sans, or
+      // Nimbus Sans where fonts-urw-base35 is installed, 29 % apart in ink): its metrics are
+      // Helvetica's as the canvas's are, its outlines the viewer's.
+      EXPECT_LT(best, layout->standard ? 0.4 : 0.25) << font << ", " << language << ": " << best * 100 << " % of the inked pixels differ";
       if (HasFailure()) {
         drawn.save(QString::fromStdString(tempPath("page-text-drawn-" + language + ".png")));
         printed.save(QString::fromStdString(tempPath("page-text-printed-" + language + ".png")));
