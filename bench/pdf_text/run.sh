@@ -18,8 +18,8 @@ cli="$bindir/linewright-cli"
 fonts="$root/resources/fonts"
 py=/usr/bin/python3
 [ -x "$py" ] || py=python3
-# The text page's median before shaping, in ms (bench preset, this machine; see the closing note
-# of the shaping change). Override with LINEWRIGHT_TEXT_PAGE_BEFORE_MS when measured elsewhere.
+# The text page's median wall time before shaping came in, in ms, for the 1.1 x goal: measure it
+# with the build before on the same machine and pass it in; without it the goal is not checked.
 before_ms="${LINEWRIGHT_TEXT_PAGE_BEFORE_MS:-0}"
 
 [ -x "$bin" ] || { echo "pdf_text: $bin is not built (cmake --preset bench && cmake --build build-bench)" >&2; exit 1; }

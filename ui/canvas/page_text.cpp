@@ -17,9 +17,6 @@ namespace {
 using engine::pdf::TextLayout;
 using engine::pdf::TrueTypeFont;
 
-// Layouts by font and text. Typing changes one element's text a key at a time, so old entries
-// are dropped wholesale once there are many.
-constexpr int MAX_LAYOUTS = 512;
 constexpr int MAX_RAW_FONTS = 96;
 
 QMutex& cacheMutex() {
@@ -64,19 +61,8 @@ QRawFont rawFont(const TrueTypeFont& font, double pixelSize) {
 }  // namespace
 
 std::shared_ptr<const TextLayout> pageTextLayout(const std::string& font, const std::string& text) {
-  static QHash<QString, std::shared_ptr<const TextLayout>> layouts;
-  const QString key = QString::fromStdString(font) + QChar(0) + QString::fromStdString(text);
-  {
-    QMutexLocker lock(&cacheMutex());
-    if (auto it = layouts.constFind(key); it != layouts.constEnd()) return *it;
-  }
-  auto laid = engine::pdf::layoutText(font, text);
-  if (!laid) return nullptr;
-  auto shared = std::make_shared<const TextLayout>(std::move(laid).value());
-  QMutexLocker lock(&cacheMutex());
-  if (layouts.size() >= MAX_LAYOUTS) layouts.clear();
-  layouts.insert(key, shared);
-  return shared;
+  auto laid = engine::pdf::sharedLayout(font, text);
+  return laid ? laid.value() : nullptr;
 }
 
 PageTextExtent pageTextExtent(const TextLayout& layout, double emPixels) {

@@ -54,17 +54,18 @@ Status drawTextElement(PdfDocument& doc, const TextElement& element, float origi
   }
 
   // Everything else is shaped and drawn from the font files, falling back through the chain.
-  auto layout = layoutText(element.font, element.text);
-  if (!layout) return fail(layout.error());
-  LaidFace empty{layout->primary, nullptr};
-  if (layout->runs.empty()) {
-    auto font = loadFontFace(layout->primary);
-    if (!font) return fail("Failed to add custom font '" + layout->primary.family + "': " + font.error());
+  auto shared = sharedLayout(element.font, element.text);
+  if (!shared) return fail(shared.error());
+  const TextLayout& layout = *shared.value();
+  LaidFace empty{layout.primary, nullptr};
+  if (layout.runs.empty()) {
+    auto font = loadFontFace(layout.primary);
+    if (!font) return fail("Failed to add custom font '" + layout.primary.family + "': " + font.error());
     empty.font = font.value();
   }
   c.setFillRgb(element.color.r / 255.0, element.color.g / 255.0, element.color.b / 255.0);
   std::string ops = "BT\n";
-  showLaidText(doc, *layout, element.font_size, position, empty, ops);
+  showLaidText(doc, layout, element.font_size, position, empty, ops);
   c.raw(ops + "ET");
   return {};
 }

@@ -26,8 +26,10 @@ Status drawWatermark(PdfDocument& doc, const Watermark& watermark) {
     if (!font) return fail("Failed to add watermark font: " + font.error());
     fontOps = font->resource;
   }
-  Result<TextLayout> layout = standard ? Result<TextLayout>(TextLayout{}) : layoutText(WATERMARK_FONT, watermark.text);
-  if (!layout) return fail(layout.error());
+  auto shared = standard ? Result<std::shared_ptr<const TextLayout>>(std::make_shared<const TextLayout>())
+                         : sharedLayout(WATERMARK_FONT, watermark.text);
+  if (!shared) return fail(shared.error());
+  const TextLayout* layout = shared.value().get();
   LaidFace empty{layout->primary, nullptr};
   if (!standard && layout->runs.empty()) {
     auto font = loadFontFace(layout->primary);

@@ -66,6 +66,22 @@ void FontCache::storeFont(const std::string& key, std::shared_ptr<const TrueType
   m_fonts[key] = std::move(font);
 }
 
+std::shared_ptr<const TextLayout> FontCache::findLayout(const std::string& key, std::source_location where) {
+  Guard guard(*this, where);
+  const auto it = m_layouts.find(key);
+  return it == m_layouts.end() ? nullptr : it->second;
+}
+
+void FontCache::storeLayout(const std::string& key, std::shared_ptr<const TextLayout> layout,
+                            std::source_location where) {
+  Guard guard(*this, where);
+  if (m_layoutCharacters + key.size() > MAX_LAYOUT_CHARACTERS) {
+    m_layouts.clear();
+    m_layoutCharacters = 0;
+  }
+  if (m_layouts.insert_or_assign(key, std::move(layout)).second) m_layoutCharacters += key.size();
+}
+
 void FontCache::holdLockForTesting(const std::function<void()>& fn, std::source_location where) {
   Guard guard(*this, where);
   fn();

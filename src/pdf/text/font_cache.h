@@ -17,6 +17,7 @@
 namespace linewright::engine::pdf {
 
 class TrueTypeFont;
+struct TextLayout;
 
 class FontCache {
  public:
@@ -34,6 +35,15 @@ class FontCache {
   void storeFont(const std::string& key, std::shared_ptr<const TrueTypeFont> font,
                  std::source_location where = std::source_location::current());
 
+  // A line laid out before in a font (key: the font value, a NUL, the text), or null. Laid-out
+  // lines depend only on the font files, which never change while the process runs; the store
+  // is emptied whenever it grows past MAX_LAYOUT_CHARACTERS characters.
+  std::shared_ptr<const TextLayout> findLayout(const std::string& key,
+                                               std::source_location where = std::source_location::current());
+  void storeLayout(const std::string& key, std::shared_ptr<const TextLayout> layout,
+                   std::source_location where = std::source_location::current());
+  static constexpr std::size_t MAX_LAYOUT_CHARACTERS = 1 << 20;
+
   // Runs `fn` while holding the lock, as a failing holder would; for tests of the damaged-lock path.
   void holdLockForTesting(const std::function<void()>& fn,
                           std::source_location where = std::source_location::current());
@@ -44,6 +54,8 @@ class FontCache {
   bool m_poisoned = false;  // a holder left by an exception; the map itself is still whole
   std::map<std::string, Bytes> m_files;
   std::map<std::string, std::shared_ptr<const TrueTypeFont>> m_fonts;
+  std::map<std::string, std::shared_ptr<const TextLayout>> m_layouts;
+  std::size_t m_layoutCharacters = 0;
 };
 
 // "Font cache mutex was poisoned at {file}:{line}:{column}, recovering..."

@@ -207,13 +207,15 @@ Status PdfFonts::subsetProgram(Program& p) {
 Status PdfFonts::finish(PdfWriter& writer) {
   if (m_programs.empty()) return {};
   StreamDeflater deflater(FONT_STREAM_LEVEL);
+  // The Unicode maps are small text: the smallest level costs nothing to speak of.
+  StreamDeflater maps(9);
   for (auto& program : m_programs) {
-    if (Status st = writeProgram(writer, deflater, *program); !st) return st;
+    if (Status st = writeProgram(writer, deflater, maps, *program); !st) return st;
   }
   return {};
 }
 
-Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& deflater, Program& p) {
+Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& deflater, StreamDeflater& maps, Program& p) {
   if (Status st = subsetProgram(p); !st) return st;
   std::vector<std::uint16_t> glyphs;
   std::map<std::uint16_t, int> widths;
@@ -245,7 +247,7 @@ Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& deflater, Progr
                             " /FontDescriptor " + ref(p.descriptor) + " /DW 1000 /W " + widthsArray(widths) +
                             " /CIDToGIDMap /Identity >>");
   const std::string cmap = toUnicodeCMap(p.used);
-  auto packedMap = deflater.compress(asBytes(cmap));
+  auto packedMap = maps.compress(asBytes(cmap));
   if (!packedMap) return fail(p.font->postScriptName() + ": " + packedMap.error());
   writer.setStream(p.toUnicode, "/Filter /FlateDecode", *packedMap, StreamFilter::None);
   for (ObjectId id : p.type0) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "src/pdf/text/font_cache.h"
 #include "src/pdf/text/font_catalogue.h"
 #include "src/pdf/text/font_files.h"
 #include "src/pdf/text/text_itemizer.h"
@@ -193,6 +194,20 @@ Result<TextLayout> layoutText(std::string_view fontName, std::string_view utf8) 
     layout.runs.push_back(std::move(run));
   }
   return layout;
+}
+
+Result<std::shared_ptr<const TextLayout>> sharedLayout(std::string_view fontName, std::string_view utf8) {
+  std::string key(fontName);
+  key += '\0';
+  key += utf8;
+  FontCache& cache = FontCache::instance();
+  if (auto found = cache.findLayout(key)) return found;
+  auto laid = layoutText(fontName, utf8);
+  if (!laid) return fail(laid.error());
+  auto shared = std::make_shared<const TextLayout>(std::move(laid).value());
+  // A stand-in for a missing family is not kept: the family's file is looked for again next time.
+  if (!shared->customFontMissing) cache.storeLayout(key, shared);
+  return shared;
 }
 
 Result<std::vector<char32_t>> unprintableCharacters(std::string_view fontName, std::string_view utf8) {

@@ -68,6 +68,10 @@ struct TextLayout {
 // face the text needs cannot be read.
 Result<TextLayout> layoutText(std::string_view fontName, std::string_view utf8);
 
+// layoutText() kept in the font cache: a line laid out once is shared by later builds and the
+// window (the preview rebuilds every unchanged text of the page after each edit).
+Result<std::shared_ptr<const TextLayout>> sharedLayout(std::string_view fontName, std::string_view utf8);
+
 // The characters of `utf8` that cannot be printed in `fontName`, as layoutText() finds them
 // (without shaping: cheap enough for every key press).
 Result<std::vector<char32_t>> unprintableCharacters(std::string_view fontName, std::string_view utf8);
