@@ -36,7 +36,8 @@ package: build
 	@cmake --build build --target package
 	@ls build/linewright_*.deb
 
-bench: setup
+bench:
+	@bash scripts/setup.sh --bench
 	@cmake --preset bench >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	bash bench/run.sh

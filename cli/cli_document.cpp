@@ -16,6 +16,7 @@
 #include "src/commands/command_router.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/qr_in_place_verdict.h"
+#include "src/pdf/text/text_layout.h"
 #include "src/qr/qr_scan_verdict.h"
 
 namespace linewright::cli {
@@ -79,8 +80,6 @@ std::string shortData(const std::string& text, std::size_t limit) {
 
 // A warning line for every code of the page that will not scan where it stands.
 void warnAboutUnscannableCodes(const engine::TemplateData& data) {
-  // Text drawn over a code is judged in its real face, which needs the font database.
-  if (!data.qr_codes.empty() && (!data.text_elements.empty() || data.watermark)) ensureGuiApplication();
   for (std::size_t i = 0; i < data.qr_codes.size(); ++i) {
     const auto& options = data.qr_codes[i].options;
     auto verdict = engine::qr_scan_verdict_in_place(data, i);
@@ -88,6 +87,21 @@ void warnAboutUnscannableCodes(const engine::TemplateData& data) {
     std::fprintf(stderr, "Warning: QR code %zu (\"%s\"): %s\n", i + 1, shortData(options.data, 30).c_str(),
                  engine::qrScanVerdictText(verdict.value()).c_str());
   }
+}
+
+// A warning line for every text (and the watermark) with characters no font of its chain can
+// show: they are left out of the page.
+void warnAboutUnprintableText(const engine::TemplateData& data) {
+  const auto report = [](const std::string& what, const std::string& font, const std::string& text) {
+    auto missing = engine::pdf::unprintableCharacters(font, text);
+    if (!missing || missing->empty()) return;  // a failure is the build's to report
+    std::fprintf(stderr, "Warning: %s (\"%s\"): %s\n", what.c_str(), shortData(text, 30).c_str(),
+                 engine::pdf::unprintableWarning(engine::pdf::fontLabelFor(font), *missing).c_str());
+  };
+  for (std::size_t i = 0; i < data.text_elements.size(); ++i) {
+    report("Text element " + std::to_string(i + 1), data.text_elements[i].font, data.text_elements[i].text);
+  }
+  if (data.watermark) report("Watermark", "Helvetica", data.watermark->text);
 }
 
 std::string defaultPdfPath(const std::string& templatePath) {
@@ -128,6 +142,7 @@ int runRender(const std::vector<std::string>& args) {
   auto data = document::convertTemplateToBackend(exportTemplate);
   if (!data) return failWith(document::FlowError::operation("export PDF", data.error()).message);
   warnAboutUnscannableCodes(*data);
+  warnAboutUnprintableText(*data);
 
   nlohmann::json payload = engine::toJson(*data);
   if (templateNeedsFonts(payload)) ensureGuiApplication();

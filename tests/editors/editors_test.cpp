@@ -77,6 +77,34 @@ class TextEditorTest : public EditorTest {
 
 }  // namespace
 
+// Characters no font of the chain has are named under the text field, and the element list marks
+// the element; both go when the characters do.
+TEST_F(TextEditorTest, CharactersThatCannotPrintAreNamedUnderTheFieldAndInTheList) {
+  QLabel* note = editor->printWarning();
+  EXPECT_TRUE(note->isHidden());
+  editor->textField()->setPlainText(QString::fromUtf8("Hello \uE000 \uE001 \uE000 Привет 日本"));
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_EQ(note->text(), "2 characters cannot be printed in Helvetica: U+E000, U+E001");
+  EXPECT_EQ(note->property("role").toString(), "warningText");
+
+  ElementList list(*shell, *i18n);
+  TextPrintMarks marks(*shell, *i18n, list);
+  marks.recompute();
+  EXPECT_TRUE(list.entry(0)->text().startsWith(QStringLiteral("\u26A0")));
+  EXPECT_EQ(list.entryWarning(0), note->text());
+
+  i18n->changeLanguage(QStringLiteral("de"));
+  EXPECT_EQ(note->text(), "2 Zeichen können in Helvetica nicht gedruckt werden: U+E000, U+E001");
+  i18n->changeLanguage(QStringLiteral("en"));
+
+  // What the fallback chain has is printable: nothing is shown for it.
+  editor->textField()->setPlainText(QString::fromUtf8("Hello Привет 日本 مرحبا 😀"));
+  EXPECT_TRUE(note->isHidden());
+  marks.recompute();
+  EXPECT_EQ(list.entryWarning(0), "");
+  EXPECT_FALSE(list.entry(0)->text().startsWith(QStringLiteral("\u26A0")));
+}
+
 TEST_F(TextEditorTest, FontSizeEntriesAreCheckedWhileTypingAndHeldOnLeaving) {
   QLineEdit* size = editor->fontSizeField();
   size->setFocus();

@@ -297,5 +297,39 @@ TEST(CheckQrCommandLine, RenderWarnsAboutEveryCodeThatWillNotScan) {
   EXPECT_EQ(warnings, expected) << r.err;
 }
 
+// The in-place verdict draws with the picture module, which brings Qt Gui: render loads it only for
+// a page where something is printed over a code, as the dynamic loader's own record shows.
+TEST(CheckQrCommandLine, RenderLoadsThePictureModuleOnlyWhereSomethingIsPrintedOverACode) {
+  if (!std::ifstream(CLI).good()) GTEST_SKIP() << "linewright-cli is not built";
+  const auto page = [](double textY) {
+    nlohmann::json code{{"type", "qr"}, {"id", "qr-1"},
+                        {"options", toJson(testing::qrOptions("https://linewright.example/module", 200, "L"),
+                                           BytesForm::Array)},
+                        {"position", {{"x", 0}, {"y", 100}}}};
+    nlohmann::json text{{"type", "text"}, {"id", "text-1"}, {"text", "WWWWWWWW"}, {"font", "HelveticaBold"},
+                        {"font_size", 96}, {"color", {0, 0, 0}}, {"position", {{"x", 0}, {"y", textY}}}};
+    return nlohmann::json{{"version", "1.0"},
+                          {"template", {{"lineSpacing", 10},
+                                        {"margins", {{"top", 20}, {"bottom", 20}, {"left", 20}, {"right", 20}}},
+                                        {"qrCodeElements", {code}},
+                                        {"textElements", {text}},
+                                        {"watermark", {{"text", "DRAFT"}, {"font_size", 48}, {"color", {200, 200, 200}},
+                                                       {"opacity", 0.3}, {"angle", 0}}}}}};
+  };
+  const struct {
+    const char* what;
+    double textY;
+    bool loads;
+  } cases[] = {{"a text and the watermark beside the code", 220, false}, {"a text across the code", 118, true}};
+  for (const auto& c : cases) {
+    const std::string path = testing::tempPath("module.json");
+    std::ofstream(path) << page(c.textY).dump();
+    const auto r = testing::runProcess("env", {"LD_DEBUG=files", CLI, "render", path, "-o", testing::tempPath("module.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.find("liblinewright_gui_imaging") != std::string::npos, c.loads) << c.what;
+    EXPECT_EQ(r.err.find("libQt6Gui") != std::string::npos, c.loads) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace linewright::engine

@@ -77,7 +77,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                                    "teachings", "magazines", "androidApp", "iosApp"}},
       {"textEditor", {"textContent", "font", "fontSize", "color", "position", "x", "y", "characters",
                       "approachingLimit", "defaultLabel", "selectTextElement", "editing", "placeholder",
-                      "placeholderExample"}},
+                      "placeholderExample", "cannotPrintOne", "cannotPrintMany"}},
       {"imageEditor", {"imageFile", "chooseImage", "chooseImageAria", "width", "height", "auto",
                        "selectImageFile", "fileSizeExceeds", "failedToReadFile", "emptyFile",
                        "failedToReadFileAsDataURL", "fileSignatureValidationFailed", "failedToReadImage",

@@ -1,24 +1,20 @@
 #include "src/pdf/generator/qr_in_place_verdict.h"
 
-#include <QCoreApplication>
-#include <QFont>
-#include <QGuiApplication>
-#include <QFontDatabase>
-#include <QHash>
-#include <QImage>
-#include <QMutex>
-#include <QPainter>
-#include <QPolygonF>
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
+#include <memory>
+#include <numbers>
 
 #include "src/geometry/print_geometry.h"
+#include "src/image/gui_imaging.h"
 #include "src/image/image_decoder.h"
 #include "src/image/reduced_decoding.h"
-#include "src/pdf/text/font_files.h"
+#include "src/pdf/text/fallback_fonts.h"
+#include "src/pdf/text/glyph_outline.h"
 #include "src/pdf/text/script_detection.h"
-#include "src/pdf/text/standard_fonts.h"
+#include "src/pdf/text/text_layout.h"
+#include "src/pdf/text/true_type_font.h"
 #include "src/qr/qr_style.h"
 
 namespace linewright::engine {
@@ -31,40 +27,115 @@ using geometry::PageMm;
 // pixels, where one reading of the picture costs what its own verdict's does.
 constexpr std::uint32_t JUDGED_SCALE = 2;
 constexpr std::uint32_t LARGEST_JUDGED_SIDE = 500;
-// Generous reach of a text around its baseline, in ems: the tallest accents above, descenders
-// below, and a width no font of the catalogue exceeds per UTF-8 byte.
-// Faces are made at this whole pixel size and the painter scaled to the wanted size.
-constexpr double FACE_PX = 256.0;
-constexpr double TEXT_ABOVE_EM = 1.2, TEXT_BELOW_EM = 0.4, TEXT_WIDTH_EM_PER_BYTE = 1.0;
+constexpr double LARGEST_PICTURE_SIDE = 4096;
 
-// The page seen from the code's square: page mm to pixels of the judged picture.
-struct View {
-  PageMm corner;  // the square's lower-left corner, page mm
-  float side = 0;  // mm
-  double k = 1;    // pixels per mm
-  QTransform transform() const { return QTransform(k, 0, 0, -k, -corner.x * k, (corner.y + side) * k); }
-  QRectF square() const { return QRectF(corner.x, corner.y, side, side); }  // y upwards
+// A rectangle on the page, mm, y upwards.
+struct MmRect {
+  double left = 0, bottom = 0, width = 0, height = 0;
+  bool intersects(const MmRect& o) const {
+    return left < o.left + o.width && o.left < left + width && bottom < o.bottom + o.height &&
+           o.bottom < bottom + height;
+  }
 };
 
-bool reaches(const QRectF& rect, const View& v) { return rect.intersects(v.square()); }
+// The page seen from the code's square: page mm to pixels of the judged picture (y downwards).
+struct View {
+  PageMm corner;   // the square's lower-left corner, page mm
+  float side = 0;  // mm
+  double k = 1;    // pixels per mm
+  MmRect square() const { return {corner.x, corner.y, side, side}; }
+  SquarePoint at(double xMm, double yMm) const { return {(xMm - corner.x) * k, (corner.y + side - yMm) * k}; }
+  // A page rectangle as a picture rectangle in the square's pixels.
+  SquarePicture placed(const Raster* raster, const MmRect& r) const {
+    const SquarePoint topLeft = at(r.left, r.bottom + r.height);
+    return {raster, topLeft.x, topLeft.y, r.width * k, r.height * k};
+  }
+};
 
-QRectF textReach(const TextElement& t, PageMm origin) {
-  const PageMm start = geometry::textBaselineStart(origin, t.position.x, t.position.y, true);
-  const double em = geometry::fontSizeMm(t.font_size);
-  return QRectF(start.x, start.y - TEXT_BELOW_EM * em, double(t.text.size()) * em * TEXT_WIDTH_EM_PER_BYTE,
-                (TEXT_ABOVE_EM + TEXT_BELOW_EM) * em + 0.5);
+// A laid-out line placed on the page: its baseline starts at `start` and runs at `angle` degrees
+// counter-clockwise; one em is `emMm`.
+struct PlacedLine {
+  std::shared_ptr<const pdf::TextLayout> layout;
+  PageMm start;
+  double emMm = 0;
+  double angle = 0;
+  // Page mm of a point given in thousandths of an em along and above the baseline.
+  PageMm page(double u, double v) const {
+    const double r = angle * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r);
+    const double x = u * emMm / 1000.0, y = v * emMm / 1000.0;
+    return {float(start.x + c * x - s * y), float(start.y + s * x + c * y)};
+  }
+  // The line's reach in thousandths of an em: its advance, and the bounding boxes of its faces
+  // above and below the baseline, which no glyph of theirs passes.
+  std::array<PageMm, 4> reach() const {
+    double top = 0, bottom = 0;
+    for (const auto& face : layout->faces) {
+      if (!face.font) continue;
+      top = std::max(top, double(face.font->metrics().bboxTop));
+      bottom = std::min(bottom, double(face.font->metrics().bboxBottom));
+    }
+    const double width = std::max(0.0, double(layout->advance));
+    return {page(0, bottom), page(width, bottom), page(width, top), page(0, top)};
+  }
+};
+
+// Whether a convex quadrilateral on the page meets an upright rectangle: no axis of either
+// separates them.
+bool meets(const std::array<PageMm, 4>& quad, const MmRect& r) {
+  const std::array<PageMm, 4> box = {PageMm{float(r.left), float(r.bottom)},
+                                     PageMm{float(r.left + r.width), float(r.bottom)},
+                                     PageMm{float(r.left + r.width), float(r.bottom + r.height)},
+                                     PageMm{float(r.left), float(r.bottom + r.height)}};
+  auto separates = [&](double ax, double ay) {
+    double qa = 1e300, qb = -1e300, ba = 1e300, bb = -1e300;
+    for (const PageMm& p : quad) qa = std::min(qa, ax * p.x + ay * p.y), qb = std::max(qb, ax * p.x + ay * p.y);
+    for (const PageMm& p : box) ba = std::min(ba, ax * p.x + ay * p.y), bb = std::max(bb, ax * p.x + ay * p.y);
+    return qb < ba || bb < qa;
+  };
+  if (separates(1, 0) || separates(0, 1)) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const PageMm& a = quad[i];
+    const PageMm& b = quad[(i + 1) % 4];
+    if (separates(-(b.y - a.y), b.x - a.x)) return false;
+  }
+  return true;
 }
 
-// The watermark's turned box: from its start along the turned baseline, a generous width.
-QPolygonF watermarkReach(const Watermark& w) {
-  const float size = float(w.font_size);
-  const PageMm start = geometry::watermarkStart(w.text.size(), size);
-  const double em = geometry::fontSizeMm(size);
-  QTransform turn;
-  turn.translate(start.x, start.y);
-  turn.rotate(w.angle);  // y upwards: counter-clockwise, as printed
-  return turn.map(QPolygonF(QRectF(0, -TEXT_BELOW_EM * em, double(w.text.size()) * em * TEXT_WIDTH_EM_PER_BYTE,
-                                   (TEXT_ABOVE_EM + TEXT_BELOW_EM) * em)));
+bool meets(const PlacedLine& line, const MmRect& r) {
+  if (!line.layout || !std::isfinite(line.emMm) || !(line.emMm > 0)) return false;
+  const auto quad = line.reach();
+  for (const PageMm& p : quad)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  return meets(quad, r);
+}
+
+// The glyphs of a placed line as one filled outline in the square's pixels.
+SquareShape outlineOf(const PlacedLine& line, const View& v, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                      bool multiply) {
+  SquareShape shape{{}, red, green, blue, multiply};
+  const double r = line.angle * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r);
+  const double unit = line.emMm / 1000.0 * v.k;  // pixels per thousandth of an em
+  const SquarePoint origin = v.at(line.start.x, line.start.y);
+  double pen = 0;
+  for (const auto& run : line.layout->runs) {
+    const auto& font = line.layout->faces[std::size_t(run.face)].font;
+    for (const auto& g : run.glyphs) {
+      if (font) {
+        // Along the turned baseline, then upwards on the page, which is downwards in pixels.
+        const double gx = pen + g.xOffset, gy = g.yOffset;
+        pdf::EmTransform m;
+        m.a = c * unit;
+        m.b = -s * unit;
+        m.c = -s * unit;
+        m.d = -c * unit;
+        m.e = origin.x + (c * gx - s * gy) * unit;
+        m.f = origin.y - (s * gx + c * gy) * unit;
+        pdf::appendGlyphOutline(*font, g.glyph, m, shape.outline);
+      }
+      pen += g.advance;
+    }
+  }
+  return shape;
 }
 
 std::optional<geometry::SizeMm> imageSize(const ImageElement& e, float contentWidth) {
@@ -75,124 +146,25 @@ std::optional<geometry::SizeMm> imageSize(const ImageElement& e, float contentWi
                                     e.height, contentWidth);
 }
 
-// The face that stands for a font value on this machine at FACE_PX without hinting: a custom
-// family from the program's font file (registered once), a standard name by its common family.
-QFont printedFont(const std::string& name) {
-  QFont font;
-  if (const auto standard = pdf::findStandardFont(name)) {
-    const bool times = name.rfind("Times", 0) == 0, courier = name.rfind("Courier", 0) == 0;
-    font = QFont(times ? QStringLiteral("Times") : courier ? QStringLiteral("Courier") : QStringLiteral("Helvetica"));
-    font.setStyleHint(times ? QFont::Serif : courier ? QFont::TypeWriter : QFont::SansSerif);
-    font.setBold(name.find("Bold") != std::string::npos);
-    font.setItalic(name.find("Italic") != std::string::npos || name.find("Oblique") != std::string::npos);
-  } else {
-    static QMutex mutex;
-    static QHash<QString, QString> families;
-    const QString key = QString::fromStdString(name);
-    QMutexLocker lock(&mutex);
-    auto it = families.find(key);
-    if (it == families.end()) {
-      QString family;
-      if (Bytes bytes = pdf::loadCustomFont(name)) {
-        const int id = QFontDatabase::addApplicationFontFromData(
-            QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())));
-        if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
-          family = QFontDatabase::applicationFontFamilies(id).front();
-      }
-      it = families.insert(key, family.isEmpty() ? QStringLiteral("Helvetica") : family);
-    }
-    font = QFont(*it);
-  }
-  font.setPixelSize(int(FACE_PX));
-  font.setHintingPreference(QFont::PreferNoHinting);
-  return font;
-}
-
-QColor colourOf(const Rgb& c) { return QColor(c.r, c.g, c.b); }
-
-void drawCode(QPainter& p, const QRCodeElement& code, PageMm origin, const View& v) {
-  const std::uint32_t px = std::max<std::uint32_t>(1, std::uint32_t(std::lround(geometry::qrSideMm(code.options.size) * v.k)));
-  auto raster = qr_printed_raster(code.options, std::min(px, MAX_QR_SIZE));
-  if (!raster.ok()) return;  // the build reports it
-  const QImage image(raster->pixels.data(), int(raster->width), int(raster->height), int(raster->rowBytes()),
-                     QImage::Format_RGB888);
-  const PageMm at = geometry::pagePoint(origin, code.position.x, code.position.y);
-  const float side = geometry::qrSideMm(code.options.size);
-  p.drawImage(QRectF(at.x, at.y, side, side), image.mirrored(false, true));
-}
-
-// Whether fonts can be drawn: only inside a graphical application.
-bool fontsAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
-
-void drawText(QPainter& p, const TextElement& t, PageMm origin, const View& v) {
-  if (!fontsAvailable()) {
-    // No font database: the text's whole reach counts as ink, which errs towards "will not scan".
-    p.fillRect(textReach(t, origin), colourOf(t.color));
-    return;
-  }
+std::optional<PlacedLine> textLine(const TextElement& t, PageMm origin) {
+  auto layout = pdf::sharedLayout(t.font, t.text);
+  if (!layout.ok()) return std::nullopt;  // the build reports it
   const std::u32string text = pdf::decodeUtf8(t.text);
   const bool cjk = std::any_of(text.begin(), text.end(), pdf::isCjkChar);
-  const PageMm start = geometry::textBaselineStart(origin, t.position.x, t.position.y, cjk);
-  p.save();
-  p.resetTransform();
-  const QPointF at = v.transform().map(QPointF(start.x, start.y));
-  const double scale = geometry::fontSizeMm(t.font_size) * v.k / FACE_PX;
-  p.translate(at);
-  p.scale(scale, scale);
-  p.setFont(printedFont(t.font));
-  p.setPen(colourOf(t.color));
-  p.drawText(QPointF(0, 0), QString::fromStdString(t.text));
-  p.restore();
+  return PlacedLine{layout.value(), geometry::textBaselineStart(origin, t.position.x, t.position.y, cjk),
+                    geometry::fontSizeMm(t.font_size), 0};
 }
 
-void drawPicture(QPainter& p, const ImageElement& e, PageMm origin, float contentWidth, const View& v) {
-  const auto size = imageSize(e, contentWidth);
-  if (!size || !(size->width > 0) || !(size->height > 0)) return;
-  const auto wanted = [&](float mm) { return std::uint32_t(std::clamp(std::ceil(mm * v.k), 1.0, 4096.0)); };
-  auto decoded = decodeImageReduced(e.image_data->data(), e.image_data->size(), wanted(size->width), wanted(size->height));
-  if (!decoded.ok() || decoded->empty()) return;
-  const Raster& r = decoded.value();
-  const QImage::Format format = r.channels == 4 ? QImage::Format_RGBA8888 : r.channels == 3 ? QImage::Format_RGB888
-                                                                                              : QImage::Format_Grayscale8;
-  const QImage image(r.pixels.data(), int(r.width), int(r.height), int(r.rowBytes()), format);
-  const PageMm at = geometry::pagePoint(origin, e.position.x, e.position.y);
-  p.drawImage(QRectF(at.x, at.y, size->width, size->height), image.mirrored(false, true));
-}
-
-void drawWatermark(QPainter& p, const Watermark& w, const View& v) {
-  if (!fontsAvailable()) {
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Multiply);
-    const float o = float(w.opacity);
-    p.setBrush(QColor::fromRgbF(std::clamp(geometry::lightenedChannel(w.color.r, o), 0.0f, 1.0f),
-                                std::clamp(geometry::lightenedChannel(w.color.g, o), 0.0f, 1.0f),
-                                std::clamp(geometry::lightenedChannel(w.color.b, o), 0.0f, 1.0f)));
-    p.setPen(Qt::NoPen);
-    p.drawPolygon(watermarkReach(w));
-    p.restore();
-    return;
-  }
+std::optional<PlacedLine> watermarkLine(const Watermark& w) {
+  if (w.text.empty() || !std::isfinite(w.angle)) return std::nullopt;
+  auto layout = pdf::sharedLayout(pdf::WATERMARK_FONT, w.text);
+  if (!layout.ok()) return std::nullopt;
   const float size = float(w.font_size);
-  const PageMm start = geometry::watermarkStart(w.text.size(), size);
-  const float opacity = float(w.opacity);
-  auto channel = [&](std::uint8_t c) { return std::clamp(geometry::lightenedChannel(c, opacity), 0.0f, 1.0f); };
-  p.save();
-  p.resetTransform();
-  p.translate(v.transform().map(QPointF(start.x, start.y)));
-  p.rotate(-w.angle);  // pixels run downwards: counter-clockwise on the page
-  p.scale(geometry::fontSizeMm(size) * v.k / FACE_PX, geometry::fontSizeMm(size) * v.k / FACE_PX);
-  p.setCompositionMode(QPainter::CompositionMode_Multiply);
-  p.setFont(printedFont("Helvetica"));
-  p.setPen(QColor::fromRgbF(channel(w.color.r), channel(w.color.g), channel(w.color.b)));
-  p.drawText(QPointF(0, 0), QString::fromStdString(w.text));
-  p.restore();
+  return PlacedLine{layout.value(), geometry::watermarkStart(w.text.size(), size), geometry::fontSizeMm(size), w.angle};
 }
 
-Raster rasterOf(const QImage& image) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  Raster r = makeRaster(std::uint32_t(rgb.width()), std::uint32_t(rgb.height()), 3);
-  for (int y = 0; y < rgb.height(); ++y) std::memcpy(r.row(std::uint32_t(y)), rgb.constScanLine(y), r.rowBytes());
-  return r;
+std::uint8_t lightened(std::uint8_t c, float opacity) {
+  return std::uint8_t(std::lround(std::clamp(geometry::lightenedChannel(c, opacity), 0.0f, 1.0f) * 255.0f));
 }
 
 }  // namespace
@@ -209,28 +181,34 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   View v;
   v.corner = geometry::pagePoint(origin, code.position.x, code.position.y);
   v.side = geometry::qrSideMm(code.options.size);
+  const MmRect square = v.square();
   const float contentWidth = geometry::PAGE_WIDTH_MM - float(page.margins.left) - float(page.margins.right);
 
   // What the page prints after this code and over its square, in print order.
-  std::vector<const QRCodeElement*> codes;
+  std::vector<std::pair<const QRCodeElement*, MmRect>> codes;
   for (std::size_t j = index + 1; j < page.qr_codes.size(); ++j) {
     const auto& c = page.qr_codes[j];
     const PageMm at = geometry::pagePoint(origin, c.position.x, c.position.y);
     const float side = geometry::qrSideMm(c.options.size);
-    if (reaches(QRectF(at.x, at.y, side, side), v)) codes.push_back(&c);
+    if (const MmRect r{at.x, at.y, side, side}; r.intersects(square)) codes.emplace_back(&c, r);
   }
-  std::vector<const TextElement*> texts;
+  std::vector<std::pair<const TextElement*, PlacedLine>> texts;
   for (const auto& t : page.text_elements)
-    if (reaches(textReach(t, origin), v)) texts.push_back(&t);
-  std::vector<const ImageElement*> pictures;
+    if (auto line = textLine(t, origin); line && meets(*line, square)) texts.emplace_back(&t, std::move(*line));
+  std::vector<std::pair<const ImageElement*, MmRect>> pictures;
   for (const auto& e : page.image_elements) {
     const auto size = imageSize(e, contentWidth);
     const PageMm at = geometry::pagePoint(origin, e.position.x, e.position.y);
-    if (size && reaches(QRectF(at.x, at.y, size->width, size->height), v)) pictures.push_back(&e);
+    if (const MmRect r{at.x, at.y, size ? size->width : 0, size ? size->height : 0}; size && r.intersects(square))
+      pictures.emplace_back(&e, r);
   }
-  const bool watermark =
-      page.watermark && !page.watermark->text.empty() && watermarkReach(*page.watermark).intersects(QPolygonF(v.square()));
+  std::optional<PlacedLine> watermark = page.watermark ? watermarkLine(*page.watermark) : std::nullopt;
+  if (watermark && !meets(*watermark, square)) watermark.reset();
   if (codes.empty() && texts.empty() && pictures.empty() && !watermark) return alone;
+
+  // Only now is something drawn, so only now is the picture module needed.
+  auto imaging = guiImaging();
+  if (!imaging) return fail(imaging.error());
 
   const std::uint32_t px = std::min(LARGEST_JUDGED_SIDE, std::max<std::uint32_t>(
                                                               1, std::uint32_t(code.options.size) * JUDGED_SCALE));
@@ -239,37 +217,47 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   Result<Raster> printed = ownPicture.width == px && ownPicture.channels == 3 ? Result<Raster>(std::move(ownPicture))
                                                                            : qr_printed_raster(code.options, px);
   if (!printed.ok()) return fail(printed.error());
-  QImage picture = QImage(printed->pixels.data(), int(px), int(px), int(printed->rowBytes()), QImage::Format_RGB888)
-                       .convertToFormat(QImage::Format_RGB32);
-  QPainter p(&picture);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setTransform(v.transform());
-  for (const auto* c : codes) drawCode(p, *c, origin, v);
-  for (const auto* t : texts) drawText(p, *t, origin, v);
-  for (const auto* e : pictures) drawPicture(p, *e, origin, contentWidth, v);
+
+  // The rasters the layers borrow live here until the drawing is done.
+  std::vector<Raster> rasters;
+  rasters.reserve(codes.size() + pictures.size());
+  std::vector<SquareLayer> layers;
+  for (const auto& [c, r] : codes) {
+    const double pixels = std::lround(double(r.width) * v.k);
+    auto raster = qr_printed_raster(c->options, std::uint32_t(std::clamp(pixels, 1.0, double(MAX_QR_SIZE))));
+    if (!raster.ok()) continue;  // the build reports it
+    rasters.push_back(std::move(raster).value());
+    layers.emplace_back(v.placed(&rasters.back(), r));
+  }
+  for (const auto& [t, line] : texts) layers.emplace_back(outlineOf(line, v, t->color.r, t->color.g, t->color.b, false));
+  for (const auto& [e, r] : pictures) {
+    const auto wanted = [&](double mm) { return std::uint32_t(std::clamp(std::ceil(mm * v.k), 1.0, LARGEST_PICTURE_SIDE)); };
+    auto decoded = decodeImageReduced(e->image_data->data(), e->image_data->size(), wanted(r.width), wanted(r.height));
+    if (!decoded.ok() || decoded->empty()) continue;
+    rasters.push_back(std::move(decoded).value());
+    layers.emplace_back(v.placed(&rasters.back(), r));
+  }
+  const bool covered = !layers.empty();
+  if (watermark) {
+    const Watermark& w = *page.watermark;
+    const float opacity = float(w.opacity);
+    layers.emplace_back(outlineOf(*watermark, v, lightened(w.color.r, opacity), lightened(w.color.g, opacity),
+                                  lightened(w.color.b, opacity), true));
+  }
 
   QrScanVerdict verdict = alone.value();
-  const bool covered = !codes.empty() || !texts.empty() || !pictures.empty();
   // One reading of everything in the common case; a second, without the watermark, only to name
   // the reason when that one fails.
-  QImage beforeWatermark;
-  if (watermark) {
-    if (covered) {
-      p.end();
-      beforeWatermark = picture.copy();
-      p.begin(&picture);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setRenderHint(QPainter::TextAntialiasing);
-      p.setTransform(v.transform());
-    }
-    drawWatermark(p, *page.watermark, v);
-  }
-  p.end();
-  if (qr_raster_reads(rasterOf(picture), code.options.data)) return verdict;
+  auto drawn = (*imaging)->drawOverSquare(printed.value(), layers);
+  if (!drawn.ok()) return fail(drawn.error());
+  if (qr_raster_reads(drawn.value(), code.options.data)) return verdict;
   verdict.outcome = QrScanOutcome::DoesNotScan;
-  const bool watermarkAlone = watermark && (!covered || qr_raster_reads(rasterOf(beforeWatermark), code.options.data));
+  bool watermarkAlone = watermark && !covered;
+  if (watermark && covered) {
+    layers.pop_back();
+    auto beforeWatermark = (*imaging)->drawOverSquare(printed.value(), layers);
+    watermarkAlone = beforeWatermark.ok() && qr_raster_reads(beforeWatermark.value(), code.options.data);
+  }
   verdict.reason = watermarkAlone ? QrScanReason::WatermarkOverIt : QrScanReason::CoveredOnPage;
   return verdict;
 }

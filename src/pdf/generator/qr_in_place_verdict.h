@@ -16,8 +16,10 @@ namespace linewright::engine {
 // code's square is drawn at twice its pixel size (192 per inch, at most 500 pixels a side) with
 // what lies over it and read with zxing-cpp: unreadable gives DoesNotScan with CoveredOnPage, or
 // WatermarkOverIt when only the watermark makes it unreadable. Backgrounds print opaque, so the
-// ruled lines under a code never reach its modules. Failure: the renderer's messages, or
-// "No QR code at index {}" for an index past the page's codes.
+// ruled lines under a code never reach its modules. Texts and the watermark are drawn as the
+// outlines of their laid-out glyphs. The picture module (GuiImaging) draws the square, and is
+// loaded only when something reaches it. Failure: the renderer's messages, the picture module's
+// (it cannot be loaded, or cannot draw), or "No QR code at index {}" for an index past the page's codes.
 // `own`, when given, is the code's own verdict (qr_scan_verdict of its options), already known.
 Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::size_t index,
                                                std::optional<QrScanVerdict> own = std::nullopt);

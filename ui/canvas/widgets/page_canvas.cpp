@@ -18,6 +18,7 @@
 #include "ui/canvas/widgets/canvas_accessibility.h"
 #include <QAccessible>
 #include "ui/canvas/qr_preview_cache.h"
+#include "ui/canvas/page_text.h"
 #include "ui/canvas/screen_fonts.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
@@ -220,13 +221,19 @@ QRectF PageCanvas::elementRectIn(const document::TemplateDocument& doc, ElementK
     case ElementKind::Text: {
       if (index < 0 || std::size_t(index) >= doc.textElements.size()) return {};
       const auto& e = doc.textElements[std::size_t(index)];
-      // The box holds the glyph run around its baseline, which is where the page prints it.
-      const QFontMetricsF metrics(printFont(e.font));
-      const double scale = geometry::fontSizeMm(e.font_size) * z / PRINT_FONT_PX;
+      // The box holds the laid-out glyph run around its baseline, which is where the page prints it.
+      const double em = geometry::fontSizeMm(e.font_size) * z;
       const QPointF base = textBaselineAt(e, area, z);
-      return QRectF(base.x() - TEXT_BOX_PADDING_PX, base.y() - metrics.ascent() * scale - TEXT_BOX_PADDING_PX,
-                    metrics.horizontalAdvance(displayText(e.text)) * scale + 2 * TEXT_BOX_PADDING_PX,
-                    (metrics.ascent() + metrics.descent()) * scale + 2 * TEXT_BOX_PADDING_PX);
+      PageTextExtent extent;
+      if (const auto layout = pageTextLayout(e.font, e.text.empty() ? std::string("Text") : e.text)) {
+        extent = pageTextExtent(*layout, em);
+      } else {
+        // Only when a font file the text needs cannot be read.
+        const QFontMetricsF metrics(screenFont(e.font, em));
+        extent = {metrics.horizontalAdvance(displayText(e.text)), metrics.ascent(), metrics.descent()};
+      }
+      return QRectF(base.x() - TEXT_BOX_PADDING_PX, base.y() - extent.ascent - TEXT_BOX_PADDING_PX,
+                    extent.advance + 2 * TEXT_BOX_PADDING_PX, extent.ascent + extent.descent + 2 * TEXT_BOX_PADDING_PX);
     }
     case ElementKind::Image: {
       if (index < 0 || std::size_t(index) >= doc.imageElements.size()) return {};

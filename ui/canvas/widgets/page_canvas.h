@@ -4,6 +4,7 @@
 // the screen-reader status line. It never edits the document: every change goes to the shell.
 
 #include <QElapsedTimer>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
 #include <QTimer>
@@ -154,7 +155,9 @@ class PageCanvas : public QWidget {
   std::unordered_map<std::string, ScaledPreview> m_scaledQr;  // by element id
   // Each text's filled outline, drawn once per look and copied on whole pixels after that.
   struct TextPicture {
-    QString key;
+    QString shape;         // text, font and em size the outline was laid out for
+    QPainterPath outline;  // the laid-out glyphs, baseline start at (0, 0), widget px
+    QString key;           // colour, pixel ratio and the baseline's fraction the picture was drawn for
     QPixmap pixmap;
     QPointF offset;  // the picture's corner from the whole-pixel part of the baseline start
   };

@@ -9,7 +9,10 @@
 #include <cmath>
 
 #include "src/geometry/print_geometry.h"
+#include "src/pdf/text/fallback_fonts.h"
+#include "src/pdf/text/text_layout.h"
 #include "ui/canvas/image_previews.h"
+#include "ui/canvas/page_text.h"
 #include "ui/canvas/qr_preview_cache.h"
 #include "ui/canvas/screen_fonts.h"
 #include "ui/canvas/widgets/page_canvas.h"
@@ -31,6 +34,9 @@ QColor rgb(const document::Color& c) {
   auto channel = [](double v) { return std::clamp(int(std::lround(std::isfinite(v) ? v : 0)), 0, 255); };
   return QColor(channel(c[0]), channel(c[1]), channel(c[2]));
 }
+
+// What an empty text shows on the canvas (the page prints nothing for it).
+const std::string PLACEHOLDER_TEXT = "Text";
 
 QString oneLine(const std::string& text) {
   QString s = QString::fromStdString(text);
@@ -196,13 +202,19 @@ void PageCanvas::paintWatermark(QPainter& p) const {
                           .arg(fraction.x())
                           .arg(fraction.y());
   if (key != m_watermarkKey) {
-    const QFont font = printFont("Helvetica");
-    const double scale = pixelSize / PRINT_FONT_PX;
-    const QFontMetricsF metrics(font);
+    // The printed watermark's glyphs (Helvetica's metric twin and its fallback chain); the system's
+    // Helvetica only when a font file it needs cannot be read.
+    const auto layout = pageTextLayout(std::string(engine::pdf::WATERMARK_FONT), w->text);
+    QPainterPath outline;
+    if (layout) {
+      outline = pageTextOutline(*layout, pixelSize);
+    } else {
+      outline.addText(QPointF(0, 0), printFont("Helvetica"), text);
+      outline = QTransform::fromScale(pixelSize / PRINT_FONT_PX, pixelSize / PRINT_FONT_PX).map(outline);
+    }
     QTransform turn;
     turn.rotate(-angle);  // counter-clockwise on screen, where y runs downwards
-    const QRectF box = turn.mapRect(QRectF(0, -metrics.ascent() * scale, metrics.horizontalAdvance(text) * scale,
-                                           (metrics.ascent() + metrics.descent()) * scale));
+    const QRectF box = turn.mapRect(outline.boundingRect());
     const qreal dpr = devicePixelRatioF();
     // Whole pixels from the start point to the picture's corner, with a pixel to spare around.
     const QPointF corner(std::floor(box.left() + fraction.x()) - 2, std::floor(box.top() + fraction.y()) - 2);
@@ -214,9 +226,6 @@ void PageCanvas::paintWatermark(QPainter& p) const {
     ip.setRenderHint(QPainter::TextAntialiasing);
     ip.translate(fraction - corner);
     ip.rotate(-angle);
-    ip.scale(scale, scale);
-    QPainterPath outline;
-    outline.addText(QPointF(0, 0), font, text);
     ip.setPen(Qt::NoPen);
     ip.setBrush(colour);
     ip.drawPath(outline);
@@ -303,28 +312,35 @@ void PageCanvas::paintQr(QPainter& p, int index) {
 void PageCanvas::paintText(QPainter& p, int index) const {
   const auto& e = m_shell.document().textElements[std::size_t(index)];
   const QRectF r = elementRect(ElementKind::Text, index);
-  const QFont font = printFont(e.font);
-  const double scale = geometry::fontSizeMm(e.font_size) * zoom() / PRINT_FONT_PX;
-  const QPointF base(r.left() + TEXT_BOX_PADDING_PX, r.top() + TEXT_BOX_PADDING_PX + QFontMetricsF(font).ascent() * scale);
+  const double em = geometry::fontSizeMm(e.font_size) * zoom();
+  const QPointF base = textBaselineAt(e, contentRect(), zoom());
   // The picture is copied on whole pixels; the baseline's fraction of a pixel is drawn into it.
   const QPointF whole(std::floor(base.x()), std::floor(base.y()));
   const QPointF fraction = base - whole;
-  const QString text = oneLine(e.text);
+  const std::string& shown = e.text.empty() ? PLACEHOLDER_TEXT : e.text;
   const QColor colour = rgb(e.color);
   const qreal dpr = devicePixelRatioF();
-  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                          .arg(text, QString::fromStdString(e.font))
-                          .arg(scale)
-                          .arg(colour.rgb())
-                          .arg(dpr)
-                          .arg(fraction.x())
-                          .arg(fraction.y());
   TextPicture& cached = m_textPictures[e.id];
+  // The outline depends on the text, its font and its size; the picture also on colour and place.
+  const QString shape = QStringLiteral("%1|%2|%3").arg(QString::fromStdString(shown), QString::fromStdString(e.font)).arg(em);
+  if (cached.shape != shape) {
+    // The glyphs the page prints, laid out by the engine; the system's face only when a font file
+    // the text needs cannot be read.
+    QPainterPath outline;
+    if (const auto layout = pageTextLayout(e.font, shown)) {
+      outline = pageTextOutline(*layout, em);
+    } else {
+      outline.addText(QPointF(0, 0), printFont(e.font), oneLine(e.text));
+      outline = QTransform::fromScale(em / PRINT_FONT_PX, em / PRINT_FONT_PX).map(outline);
+    }
+    cached.shape = shape;
+    cached.outline = std::move(outline);
+    cached.key.clear();
+  }
+  const QString key = QStringLiteral("%1|%2|%3|%4").arg(colour.rgb()).arg(dpr).arg(fraction.x()).arg(fraction.y());
   if (cached.key != key) {
     // Filled as outlines: the glyphs' edges fall where the page's do, at any zoom and size.
-    QPainterPath outline;
-    outline.addText(QPointF(0, 0), font, text);
-    const QRectF box = QTransform::fromScale(scale, scale).mapRect(outline.boundingRect());
+    const QRectF box = cached.outline.boundingRect();
     const QPointF corner(std::floor(box.left() + fraction.x()) - 2, std::floor(box.top() + fraction.y()) - 2);
     QImage image((box.size() * dpr).toSize() + QSize(6, 6), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
@@ -332,10 +348,11 @@ void PageCanvas::paintText(QPainter& p, int index) const {
     QPainter ip(&image);
     ip.setRenderHint(QPainter::Antialiasing);
     ip.translate(fraction - corner);
-    ip.scale(scale, scale);
-    ip.fillPath(outline, colour);
+    ip.fillPath(cached.outline, colour);
     ip.end();
-    cached = {key, QPixmap::fromImage(std::move(image)), corner};
+    cached.key = key;
+    cached.pixmap = QPixmap::fromImage(std::move(image));
+    cached.offset = corner;
   }
   p.drawPixmap(whole + cached.offset, cached.pixmap);
 }
