@@ -11,6 +11,7 @@
 #include "document/json_text_io.h"
 #include "document/number_text.h"
 #include "document/template_guards.h"
+#include "src/core/logo_limits.h"
 #include "src/log/log.h"
 
 namespace linewright::document {
@@ -153,6 +154,7 @@ void dropped(const char* field) {
 }
 
 Bytes readByteList(const json& v) {
+  if (v.is_binary()) return engine::makeBytes(std::vector<std::uint8_t>(v.get_binary()));
   if (!v.is_array()) return nullptr;
   std::vector<std::uint8_t> out;
   out.reserve(v.size());
@@ -364,11 +366,24 @@ Result<json> parseTemplateText(std::string_view text) {
   return parsed;
 }
 
+const engine::JsonBounds& templateFileBounds() {
+  static const engine::JsonBounds bounds = [] {
+    engine::JsonBounds b;
+    b.byteLists = {{"logo_data", engine::MAX_LOGO_BYTES, engine::logoSizeMessage}};
+    return b;
+  }();
+  return bounds;
+}
+
 Result<TemplateDocument> decodeTemplateText(std::string_view text) {
   // Image data is decoded from the text itself rather than from a copy of it.
   KeptStrings kept;
-  auto parsed = readJsonText(text, IMAGE_DATA_KEY, kept);
-  if (!parsed) return fail("Invalid JSON in template file: " + parsed.error());
+  engine::JsonFailure failure = engine::JsonFailure::Syntax;
+  auto parsed = readJsonText(text, IMAGE_DATA_KEY, kept, templateFileBounds(), &failure);
+  if (!parsed) {
+    if (failure == engine::JsonFailure::Bound) return fail("Invalid template preset file format: " + parsed.error());
+    return fail("Invalid JSON in template file: " + parsed.error());
+  }
   if (!validatePreset(*parsed)) return fail("Invalid template preset file format");
   return deserializeTemplate(*parsed, kept);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "src/pdf/generator/element_steps.h"
+#include "src/pdf/generator/page_budget.h"
 #include "src/pdf/generator/page_geometry.h"
 #include "src/pdf/text/pdf_fonts.h"
 #include "src/pdf/writer/pdf_document.h"
@@ -44,9 +45,11 @@ Status checkNumbers(PdfDocument& doc, std::size_t from, const std::string& eleme
               pdfNumber(PDF_NUMBER_LIMIT));
 }
 
-// Draws one element, then checks what it wrote; the element's own failure comes first.
+// Draws one element, then checks what it wrote; the element's own failure comes first. What the
+// element costs is charged to the page's budget under its name.
 template <class Draw>
 Status drawChecked(PdfDocument& doc, const std::string& element, Draw&& draw) {
+  PageBudget::of(doc).setElement(element);
   const std::size_t from = doc.content().text().size();
   if (Status st = draw(); !st) return st;
   return checkNumbers(doc, from, element);
@@ -103,6 +106,8 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
 
   if (cp.cancelled()) return cancelled();
   cp.report(5);
+  // Texts are measured before anything is drawn; pictures are charged as each is placed.
+  if (Status st = checkPageTexts(data); !st) return fail(st.error());
 
   PdfDocument doc("Template", PAGE_WIDTH_MM, PAGE_HEIGHT_MM, "Layer 1");
   const float left = static_cast<float>(data.margins.left);

@@ -1,7 +1,9 @@
 #include "src/pdf/generator/qr_placement.h"
 
 #include "src/image/alpha_channel.h"
+#include "src/image/image_decoder.h"
 #include "src/pdf/generator/element_steps.h"
+#include "src/pdf/generator/page_budget.h"
 #include "src/pdf/generator/picture_geometry.h"
 #include "src/pdf/generator/svg_document.h"
 #include "src/pdf/writer/image_xobject.h"
@@ -11,6 +13,9 @@
 namespace linewright::engine::pdf {
 
 Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, float qrYMm, float sideMm, float ratio) {
+  // Reading an SVG costs many times its text; the page's budget is asked before it is read.
+  PageBudget& budget = PageBudget::of(doc);
+  if (Status st = budget.chargeVectorLogo(svg.size()); !st) return st;
   auto svgSize = inspectSvg(svg);
   if (!svgSize) return fail(svgSize.error());
   const SvgSize size = svgSize.value();
@@ -20,6 +25,7 @@ Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, floa
   const PixelSize raster = vectorLogoRasterSize(ratio, sideMm, size.width, size.height);
   if (raster.width > MAX_BUILT_RASTER_SIDE || raster.height > MAX_BUILT_RASTER_SIDE)
     return fail(oversizedLogoMessage(raster));
+  if (Status st = budget.chargeDrawn(std::uint64_t(raster.width) * raster.height); !st) return st;
 
   auto pixels = rasterizeSvg(svg, raster.width, raster.height);
   if (!pixels) return fail(pixels.error());
@@ -42,6 +48,14 @@ Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, float originX
   // Printed from a raster of at least 300 pixels per inch at the code's placed size: the same
   // module grid, colours and logo as the preview, in pixels fine enough for a sharp print.
   const std::uint32_t printSide = printRasterSide(options.size);
+  PageBudget& budget = PageBudget::of(doc);
+  if (Status st = budget.chargeDrawn(std::uint64_t(printSide) * printSide); !st) return st;
+  // A raster logo is decoded again for every code that shows it.
+  if (!vectorised && options.logo_data && !options.logo_data->empty()) {
+    if (auto logo = readImageSize(options.logo_data->data(), options.logo_data->size())) {
+      if (Status st = budget.chargeDecoded(std::uint64_t(logo->width) * logo->height); !st) return st;
+    }
+  }
   Result<Raster> picture = [&] {
     if (!vectorised || !options.logo_data) return render_styled_qr_raster(options, printSide);
     QRCodeOptions request = options;  // the vector logo replaces the raster one

@@ -1,0 +1,64 @@
+#pragma once
+// What building one page may cost, whatever its template holds. A page is 210 x 297 mm: at 300
+// pixels per inch it shows 2480 x 3508 pixels, at the QR codes' 384 per inch 3175 x 4490. A page
+// made in the editor (QR codes up to 500 px, texts up to 10 000 characters, images up to 10 MB)
+// stays far inside every bound below; a hand-made file that does not is refused with a message
+// naming the element that passed the bound, before the work that would pass it is done.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "src/core/result.h"
+#include "src/payload/template_data.h"
+#include "src/pdf/writer/pdf_document.h"
+
+namespace linewright::engine::pdf {
+
+// Pixels decoded from picture files (image elements, raster QR logos) for one page: two pictures
+// of the editor's largest, 8000 x 8000.
+inline constexpr std::uint64_t PAGE_DECODED_PIXELS = 128'000'000;
+// Pixels of the rasters drawn for one page (QR codes, resampled images, vector logos): four
+// whole pages at the QR codes' 384 per inch.
+inline constexpr std::uint64_t PAGE_DRAWN_PIXELS = 64'000'000;
+// SVG text of the vector logos drawn on one page (each is parsed and rasterised on its own).
+inline constexpr std::size_t PAGE_VECTOR_LOGO_BYTES = 16u << 20;
+// UTF-8 bytes of the page's texts and watermark together: four hundred texts of the editor's
+// longest.
+inline constexpr std::size_t PAGE_TEXT_BYTES = 4u << 20;
+
+// The running totals of one page's build, kept with its document (PageBudget::of).
+class PageBudget final : public PdfDocument::Extension {
+ public:
+  static PageBudget& of(PdfDocument& doc);
+
+  // The element the next charges are for, as messages name it ("QR code 3", "Image 2").
+  void setElement(std::string element) { m_element = std::move(element); }
+
+  // Each adds its amount to the page's total, or fails naming the element when the total would
+  // pass the bound (and then adds nothing):
+  // "{element} would bring the pictures decoded for this page to 131.1 million pixels, more than
+  // the 128 million a page may decode. Please use fewer or smaller pictures."
+  Status chargeDecoded(std::uint64_t pixels);
+  // "... the pictures drawn for this page to {} million pixels, more than the 64 million a page may
+  // hold. Please use fewer or smaller QR codes and images."
+  Status chargeDrawn(std::uint64_t pixels);
+  // "{element}'s vector logo would bring the vector logos of this page to {} MB of SVG text, more
+  // than the 16.00 MB a page may hold. Please use fewer or simpler vector logos."
+  Status chargeVectorLogo(std::size_t bytes);
+
+  Status finish(PdfWriter&) override { return {}; }
+
+ private:
+  std::string m_element;
+  std::uint64_t m_decoded = 0;
+  std::uint64_t m_drawn = 0;
+  std::size_t m_vector = 0;
+};
+
+// The texts of `data` (text elements and watermark) against PAGE_TEXT_BYTES, before anything is
+// drawn: "The texts of this page hold 64.00 MB, more than the 4.00 MB a page may hold. Please
+// shorten the texts." (megabytes of 1048576 bytes, two decimals, as the logo messages count them).
+Status checkPageTexts(const TemplateData& data);
+
+}  // namespace linewright::engine::pdf
