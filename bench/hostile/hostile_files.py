@@ -95,12 +95,13 @@ def escaped_text_template(path, megabytes):
     write_template_with_text(path, before, "\\n" * pairs, after)
 
 
-def traced_svg(megabytes):
-    """An SVG of the tracer's shape (many small filled paths) of about `megabytes` MB."""
+def traced_svg(megabytes, paths=None):
+    """An SVG of the tracer's shape (many small filled paths) of about `megabytes` MB, or of
+    exactly `paths` paths."""
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="2048" height="2048" viewBox="0 0 2048 2048">']
     size = len(parts[0])
     i = 0
-    while size < megabytes * MB:
+    while (size < megabytes * MB) if paths is None else (i < paths):
         x, y = (i * 7) % 2040, (i * 13) % 2040
         p = '<path fill="#%06x" d="M%d %dC%d %d %d %d %d %dL%d %dZ"/>' % (
             (i * 2654435761) & 0xFFFFFF, x, y, x + 3, y, x + 5, y + 2, x + 6, y + 6, x, y + 6)
@@ -188,6 +189,21 @@ def make(out: Path, full: bool):
     write_json(p, template(qrCodeElements=[qr(300, "svg", logo_vectorized=True, logo_size_ratio=0.25,
                                               logo_vector_data=traced_svg(53 * (scale if not full else 1)))]))
     add("a traced SVG logo of %.0f MB" % (p.stat().st_size / MB), "render", p)
+
+    p = out / "svg_logo_tiny_paths.json"
+    write_json(p, template(qrCodeElements=[qr(300, "svg", logo_vectorized=True, logo_size_ratio=0.25,
+                                              logo_vector_data=traced_svg(16 * (scale if not full else 1)))]))
+    add("an SVG logo of %.0f MB in tiny paths" % (p.stat().st_size / MB), "render", p)
+
+    # Every bound of the page reached at once, each just inside: 100 million pixels decoded, 62
+    # million drawn, a vector logo of 49 900 elements, 4 MB of text.
+    p = out / "every_bound_at_once.json"
+    codes = [qr(1024, "code %d" % i) for i in range(4)]
+    codes.append(qr(1024, "logo", error_correction="H", logo_vectorized=True, logo_size_ratio=0.25,
+                    logo_vector_data=traced_svg(0, paths=49_900)))
+    write_json(p, template(qrCodeElements=codes, imageElements=[image(side_file, width=20) for _ in range(4)],
+                           textElements=[text("x" * (4 * MB - 100))]))
+    add("every bound of a page reached at once", "render", p)
 
     for megabytes in (3.2, 20):
         p = out / ("escapes_%s_mb.json" % str(megabytes).replace(".", "_"))

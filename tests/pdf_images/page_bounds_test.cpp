@@ -22,7 +22,7 @@ TEST(PageBudget, TotalsEachKindAndRefusesTheChargeThatPassesItsBound) {
   budget.setElement("QR code 1");
   EXPECT_TRUE(budget.chargeDrawn(PAGE_DRAWN_PIXELS - 100).ok());
   EXPECT_TRUE(budget.chargeDecoded(PAGE_DECODED_PIXELS).ok());  // each kind has its own total
-  EXPECT_TRUE(budget.chargeVectorLogo(PAGE_VECTOR_LOGO_BYTES).ok());
+  EXPECT_TRUE(budget.chargeVectorLogo(std::string(PAGE_VECTOR_LOGO_BYTES - 6, ' ') + "<svg/>").ok());
   budget.setElement("Image 4");
   const Status drawn = budget.chargeDrawn(1'600'000);
   ASSERT_FALSE(drawn.ok());
@@ -34,14 +34,30 @@ TEST(PageBudget, TotalsEachKindAndRefusesTheChargeThatPassesItsBound) {
   const Status decoded = budget.chargeDecoded(std::uint64_t(1) << 63);  // no overflow into a small total
   ASSERT_FALSE(decoded.ok());
   EXPECT_EQ(decoded.error(),
-            "Image 4 would bring the pictures decoded for this page to 9223372036982.8 million pixels, more than the "
-            "128 million a page may decode. Please use fewer or smaller pictures.");
+            "Image 4 would bring the pictures decoded for this page to 9223372036954.8 million pixels, more than the "
+            "100 million a page may decode. Please use fewer or smaller pictures.");
   budget.setElement("QR code 7");
-  const Status vector = budget.chargeVectorLogo(1);
+  const Status vector = budget.chargeVectorLogo(" ");
   ASSERT_FALSE(vector.ok());
   EXPECT_EQ(vector.error(),
             "QR code 7's vector logo would bring the vector logos of this page to 16.00 MB of SVG text, more than the "
             "16.00 MB a page may hold. Please use fewer or simpler vector logos.");
+}
+
+// A logo's elements are counted from its text: every "<" that opens a tag, whatever is inside it.
+TEST(PageBudget, VectorLogoElementsAreCountedAcrossThePage) {
+  PdfDocument doc("t", 210, 297, "Layer 1");
+  PageBudget& budget = PageBudget::of(doc);
+  budget.setElement("QR code 2");
+  std::string svg = "<svg><!-- a comment --></svg>";  // one element: "<!" and "</" open none
+  for (std::size_t i = 1; i < PAGE_VECTOR_LOGO_ELEMENTS; ++i) svg += "<p/>";
+  EXPECT_TRUE(budget.chargeVectorLogo(svg).ok());
+  const Status more = budget.chargeVectorLogo("<svg/>");
+  ASSERT_FALSE(more.ok());
+  EXPECT_EQ(more.error(),
+            "QR code 2's vector logo would bring the vector logos of this page to 50001 SVG elements, more than the "
+            "50000 a page may hold. Please use fewer or simpler vector logos.");
+  EXPECT_TRUE(budget.chargeVectorLogo("no tags < here <1").ok());
 }
 
 TEST(PageBudget, TextsAreMeasuredTogetherWithTheWatermark) {

@@ -27,8 +27,13 @@ bool hasTransparency(const Raster& rgba) {
 ColourAndAlpha resampled(Raster picture, PixelSize target) {
   const bool sameSize = target.width == picture.width && target.height == picture.height;
   if (!hasTransparency(picture)) {
-    ColourAndAlpha opaque = splitAlpha(picture);
-    opaque.alpha.reset();
+    ColourAndAlpha opaque;
+    if (picture.channels == 3) {
+      opaque.rgb = std::move(picture);  // a large picture is not copied only to be filtered away
+    } else {
+      opaque = splitAlpha(picture);
+      opaque.alpha.reset();
+    }
     if (!sameSize) opaque.rgb = resizeLanczos3(opaque.rgb, target.width, target.height);
     return opaque;
   }

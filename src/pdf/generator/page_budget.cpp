@@ -1,5 +1,6 @@
 #include "src/pdf/generator/page_budget.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -25,6 +26,18 @@ std::string megabytes(double bytes) {
 
 // total + more within bound, without overflow.
 bool fits(std::uint64_t total, std::uint64_t more, std::uint64_t bound) { return more <= bound && total <= bound - more; }
+
+// Every "<" followed by a name's first character: the elements of the text, or more (a "<" in a
+// comment or CDATA section counts too), never fewer.
+std::size_t openingTags(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    if (at + 1 >= text.size()) break;
+    const unsigned char c = static_cast<unsigned char>(text[at + 1]);
+    if (std::isalpha(c) || c == '_' || c == ':' || c >= 0x80) ++count;
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -53,13 +66,21 @@ Status PageBudget::chargeDrawn(std::uint64_t pixels) {
   return {};
 }
 
-Status PageBudget::chargeVectorLogo(std::size_t bytes) {
+Status PageBudget::chargeVectorLogo(std::string_view svg) {
+  const std::size_t bytes = svg.size();
   if (!fits(m_vector, bytes, PAGE_VECTOR_LOGO_BYTES)) {
     return fail(m_element + "'s vector logo would bring the vector logos of this page to " +
-                megabytes(double(m_vector) + double(bytes)) + " MB of SVG text, more than the " + megabytes(double(PAGE_VECTOR_LOGO_BYTES)) +
-                " MB a page may hold. Please use fewer or simpler vector logos.");
+                megabytes(double(m_vector) + double(bytes)) + " MB of SVG text, more than the " +
+                megabytes(double(PAGE_VECTOR_LOGO_BYTES)) + " MB a page may hold. Please use fewer or simpler vector logos.");
+  }
+  const std::size_t elements = openingTags(svg);
+  if (!fits(m_vectorElements, elements, PAGE_VECTOR_LOGO_ELEMENTS)) {
+    return fail(m_element + "'s vector logo would bring the vector logos of this page to " +
+                std::to_string(m_vectorElements + elements) + " SVG elements, more than the " +
+                std::to_string(PAGE_VECTOR_LOGO_ELEMENTS) + " a page may hold. Please use fewer or simpler vector logos.");
   }
   m_vector += bytes;
+  m_vectorElements += elements;
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "src/core/result.h"
 #include "src/payload/template_data.h"
@@ -15,14 +16,18 @@
 
 namespace linewright::engine::pdf {
 
-// Pixels decoded from picture files (image elements, raster QR logos) for one page: two pictures
-// of the editor's largest, 8000 x 8000.
-inline constexpr std::uint64_t PAGE_DECODED_PIXELS = 128'000'000;
+// Pixels decoded from picture files (image elements, raster QR logos) for one page: the editor's
+// largest picture, 8000 x 8000, and half as much again.
+inline constexpr std::uint64_t PAGE_DECODED_PIXELS = 100'000'000;
 // Pixels of the rasters drawn for one page (QR codes, resampled images, vector logos): four
 // whole pages at the QR codes' 384 per inch.
 inline constexpr std::uint64_t PAGE_DRAWN_PIXELS = 64'000'000;
-// SVG text of the vector logos drawn on one page (each is parsed and rasterised on its own).
+// SVG text of the vector logos drawn on one page (each is parsed and rasterised on its own), and
+// their elements: the SVG renderer holds about five kilobytes per element, whatever its text. A
+// real logo is a few hundred kilobytes in a few thousand elements; the tracer's output for a
+// 1.3-megapixel logo of pure noise is 45 000 paths (in 23 MB, which only a page of it passes).
 inline constexpr std::size_t PAGE_VECTOR_LOGO_BYTES = 16u << 20;
+inline constexpr std::size_t PAGE_VECTOR_LOGO_ELEMENTS = 50'000;
 // UTF-8 bytes of the page's texts and watermark together: four hundred texts of the editor's
 // longest.
 inline constexpr std::size_t PAGE_TEXT_BYTES = 4u << 20;
@@ -37,15 +42,17 @@ class PageBudget final : public PdfDocument::Extension {
 
   // Each adds its amount to the page's total, or fails naming the element when the total would
   // pass the bound (and then adds nothing):
-  // "{element} would bring the pictures decoded for this page to 131.1 million pixels, more than
-  // the 128 million a page may decode. Please use fewer or smaller pictures."
+  // "{element} would bring the pictures decoded for this page to 101.1 million pixels, more than
+  // the 100 million a page may decode. Please use fewer or smaller pictures."
   Status chargeDecoded(std::uint64_t pixels);
   // "... the pictures drawn for this page to {} million pixels, more than the 64 million a page may
   // hold. Please use fewer or smaller QR codes and images."
   Status chargeDrawn(std::uint64_t pixels);
+  // The logo's text and its elements (every "<" that opens a tag, counted without parsing):
   // "{element}'s vector logo would bring the vector logos of this page to {} MB of SVG text, more
-  // than the 16.00 MB a page may hold. Please use fewer or simpler vector logos."
-  Status chargeVectorLogo(std::size_t bytes);
+  // than the 16.00 MB a page may hold. Please use fewer or simpler vector logos.", or
+  // "... to {} SVG elements, more than the 50000 a page may hold. ..."
+  Status chargeVectorLogo(std::string_view svg);
 
   Status finish(PdfWriter&) override { return {}; }
 
@@ -54,6 +61,7 @@ class PageBudget final : public PdfDocument::Extension {
   std::uint64_t m_decoded = 0;
   std::uint64_t m_drawn = 0;
   std::size_t m_vector = 0;
+  std::size_t m_vectorElements = 0;
 };
 
 // The texts of `data` (text elements and watermark) against PAGE_TEXT_BYTES, before anything is

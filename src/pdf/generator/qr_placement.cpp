@@ -15,7 +15,7 @@ namespace linewright::engine::pdf {
 Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, float qrYMm, float sideMm, float ratio) {
   // Reading an SVG costs many times its text; the page's budget is asked before it is read.
   PageBudget& budget = PageBudget::of(doc);
-  if (Status st = budget.chargeVectorLogo(svg.size()); !st) return st;
+  if (Status st = budget.chargeVectorLogo(svg); !st) return st;
   auto svgSize = inspectSvg(svg);
   if (!svgSize) return fail(svgSize.error());
   const SvgSize size = svgSize.value();
