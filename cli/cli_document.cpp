@@ -88,7 +88,9 @@ void warnAboutUnscannableCodes(const std::vector<engine::QRCodeElement>& codes) 
     const auto& options = codes[i].options;
     auto verdict = engine::qr_scan_verdict(options, &allowance);
     if (!verdict && verdict.error() == engine::QR_SCAN_ALLOWANCE_SPENT) {
-      std::fprintf(stderr, "Warning: QR codes %zu to %zu were not checked for scanning: checking them would draw more than %llu million pixels\n",
+      std::fprintf(stderr,
+                   "Warning: QR codes %zu to %zu were not checked for scanning: checking them would draw more than "
+                   "%llu million pixels\n",
                    i + 1, codes.size(), static_cast<unsigned long long>(engine::pdf::PAGE_DRAWN_PIXELS / 1'000'000));
       return;
     }

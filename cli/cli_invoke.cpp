@@ -2,9 +2,9 @@
 #include <iostream>
 #include <iterator>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
-#include <sstream>
 
 #include "cli/cli_commands.h"
 #include "cli/gui_application.h"

@@ -210,7 +210,7 @@ void payloadSeeds(const fs::path& dir) {
 
 // The shapes that once made reading slow or large, each within the fuzzers' 64 KB inputs: runs of
 // escapes in strings (with a long plain string after them, as the template reader lifts those),
-// hundreds of small elements, and byte lists that hold something other than bytes.
+// a hundred and more small elements, and byte lists that hold something other than bytes.
 void boundSeeds(const fs::path& templateDir, const fs::path& payloadDir, const fs::path& vectorDir) {
   std::string escapes;
   for (int i = 0; i < 4000; ++i) escapes += (i % 50 == 49) ? "\\\"" : (i % 7 == 6 ? "\\\\" : "\\n");
@@ -230,10 +230,10 @@ void boundSeeds(const fs::path& templateDir, const fs::path& payloadDir, const f
             R"(","font":"Helvetica","font_size":9,"color":[0,0,0],"position":{"x":1,"y":2}}],)" +
             R"("watermark":{"text":")" + plain + R"(","font_size":20,"color":[9,9,9],"opacity":0.5,"angle":3}}})");
   write(templateDir / "many_small_texts.json",
-        R"({"version":"1.0","template":{"lineSpacing":10,)" + margins + R"(,"textElements":[)" + repeated(text, 600) +
+        R"({"version":"1.0","template":{"lineSpacing":10,)" + margins + R"(,"textElements":[)" + repeated(text, 150) +
             "]}}");
   write(templateDir / "many_small_codes.json",
-        R"({"version":"1.0","template":{"lineSpacing":10,)" + margins + R"(,"qrCodeElements":[)" + repeated(code, 220) +
+        R"({"version":"1.0","template":{"lineSpacing":10,)" + margins + R"(,"qrCodeElements":[)" + repeated(code, 60) +
             "]}}");
   write(templateDir / "logo_lists.json",
         R"({"version":"1.0","template":{"lineSpacing":10,)" + margins + R"(,"qrCodeElements":[)" +
@@ -247,7 +247,7 @@ void boundSeeds(const fs::path& templateDir, const fs::path& payloadDir, const f
   write(payloadDir / "escape_runs.json", R"({"template":)" + page + R"(,"text_elements":[{"text":")" + escapes +
                                              R"(","font":"Helvetica","font_size":9,"color":[0,0,0],"position":{"x":1,"y":2}}]}})");
   write(payloadDir / "many_small_texts.json",
-        R"({"template":)" + page + R"(,"text_elements":[)" + repeated(payloadText, 600) + "]}}");
+        R"({"template":)" + page + R"(,"text_elements":[)" + repeated(payloadText, 150) + "]}}");
   write(payloadDir / "byte_lists.json",
         R"({"template":)" + page + R"(,"image_elements":[{"image_data":[137,80,78,71,13,10,26,10],"position":{"x":0,"y":0}},)"
                                    R"({"image_data":[1,[2],{"image_data":[3]},300],"position":{"x":0,"y":0}}]},)"

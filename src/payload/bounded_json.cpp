@@ -45,7 +45,8 @@ class BoundedReader final : public nlohmann::json_sax<json> {
   bool key(string_t& k) override {
     Frame& top = m_frames.back();
     top.key = k;
-    if (m_bounds.collectDuplicateKeys && !top.seen.insert(k).second) m_duplicates.insert(pointerTo(m_frames.size() - 1, k));
+    if (m_bounds.collectDuplicateKeys && !top.seen.insert(k).second)
+      m_duplicates.insert(pointerTo(m_frames.size() - 1, k));
     if (!skipping()) m_member = &m_stack.back()->get_ref<json::object_t&>()[k];
     return true;
   }
@@ -179,7 +180,8 @@ class BoundedReader final : public nlohmann::json_sax<json> {
   bool count(std::size_t n = 1) {
     m_values += n;
     if (m_values <= m_bounds.maxValues) return true;
-    return bound("the text holds more than " + std::to_string(m_bounds.maxValues) + " JSON values, the most that is read");
+    return bound("the text holds more than " + std::to_string(m_bounds.maxValues) +
+                 " JSON values, the most that is read");
   }
 
   bool bound(std::string message) {

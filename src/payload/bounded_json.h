@@ -6,12 +6,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "src/core/result.h"
 
@@ -52,7 +51,6 @@ enum class JsonFailure {
 // ("parse error at line 1, column 4: ..."), or for a bound "{field}: {tooLong(count)}" with the
 // field written "template.qr_codes[0].options.logo_data", or "the text holds more than {maxValues}
 // JSON values, the most that is read". `failure`, when given, receives which of the two it was.
-Result<BoundedJson> parseBoundedJson(std::string_view text, const JsonBounds& bounds,
-                                     JsonFailure* failure = nullptr);
+Result<BoundedJson> parseBoundedJson(std::string_view text, const JsonBounds& bounds, JsonFailure* failure = nullptr);
 
 }  // namespace linewright::engine

@@ -13,8 +13,10 @@ constexpr const char* EXTENSION_KEY = "page-budget";
 std::string millions(double pixels) {
   char text[48];
   const double m = pixels / 1e6;
-  if (m == static_cast<double>(static_cast<std::uint64_t>(m))) std::snprintf(text, sizeof text, "%.0f", m);
-  else std::snprintf(text, sizeof text, "%.1f", m);
+  if (m == static_cast<double>(static_cast<std::uint64_t>(m)))
+    std::snprintf(text, sizeof text, "%.0f", m);
+  else
+    std::snprintf(text, sizeof text, "%.1f", m);
   return text;
 }
 
@@ -25,7 +27,9 @@ std::string megabytes(double bytes) {
 }
 
 // total + more within bound, without overflow.
-bool fits(std::uint64_t total, std::uint64_t more, std::uint64_t bound) { return more <= bound && total <= bound - more; }
+bool fits(std::uint64_t total, std::uint64_t more, std::uint64_t bound) {
+  return more <= bound && total <= bound - more;
+}
 
 // Every "<" followed by a name's first character: the elements of the text, or more (a "<" in a
 // comment or CDATA section counts too), never fewer.
@@ -48,8 +52,9 @@ PageBudget& PageBudget::of(PdfDocument& doc) {
 
 Status PageBudget::chargeDecoded(std::uint64_t pixels) {
   if (!fits(m_decoded, pixels, PAGE_DECODED_PIXELS)) {
-    return fail(m_element + " would bring the pictures decoded for this page to " + millions(double(m_decoded) + double(pixels)) +
-                " million pixels, more than the " + millions(double(PAGE_DECODED_PIXELS)) +
+    return fail(m_element + " would bring the pictures decoded for this page to " +
+                millions(double(m_decoded) + double(pixels)) + " million pixels, more than the " +
+                millions(double(PAGE_DECODED_PIXELS)) +
                 " million a page may decode. Please use fewer or smaller pictures.");
   }
   m_decoded += pixels;
@@ -58,8 +63,9 @@ Status PageBudget::chargeDecoded(std::uint64_t pixels) {
 
 Status PageBudget::chargeDrawn(std::uint64_t pixels) {
   if (!fits(m_drawn, pixels, PAGE_DRAWN_PIXELS)) {
-    return fail(m_element + " would bring the pictures drawn for this page to " + millions(double(m_drawn) + double(pixels)) +
-                " million pixels, more than the " + millions(double(PAGE_DRAWN_PIXELS)) +
+    return fail(m_element + " would bring the pictures drawn for this page to " +
+                millions(double(m_drawn) + double(pixels)) + " million pixels, more than the " +
+                millions(double(PAGE_DRAWN_PIXELS)) +
                 " million a page may hold. Please use fewer or smaller QR codes and images.");
   }
   m_drawn += pixels;
@@ -71,13 +77,15 @@ Status PageBudget::chargeVectorLogo(std::string_view svg) {
   if (!fits(m_vector, bytes, PAGE_VECTOR_LOGO_BYTES)) {
     return fail(m_element + "'s vector logo would bring the vector logos of this page to " +
                 megabytes(double(m_vector) + double(bytes)) + " MB of SVG text, more than the " +
-                megabytes(double(PAGE_VECTOR_LOGO_BYTES)) + " MB a page may hold. Please use fewer or simpler vector logos.");
+                megabytes(double(PAGE_VECTOR_LOGO_BYTES)) +
+                " MB a page may hold. Please use fewer or simpler vector logos.");
   }
   const std::size_t elements = openingTags(svg);
   if (!fits(m_vectorElements, elements, PAGE_VECTOR_LOGO_ELEMENTS)) {
     return fail(m_element + "'s vector logo would bring the vector logos of this page to " +
                 std::to_string(m_vectorElements + elements) + " SVG elements, more than the " +
-                std::to_string(PAGE_VECTOR_LOGO_ELEMENTS) + " a page may hold. Please use fewer or simpler vector logos.");
+                std::to_string(PAGE_VECTOR_LOGO_ELEMENTS) +
+                " a page may hold. Please use fewer or simpler vector logos.");
   }
   m_vector += bytes;
   m_vectorElements += elements;
@@ -88,8 +96,8 @@ Status checkPageTexts(const TemplateData& data) {
   std::size_t total = data.watermark ? data.watermark->text.size() : 0;
   for (const TextElement& t : data.text_elements) total += t.text.size();
   if (total <= PAGE_TEXT_BYTES) return {};
-  return fail("The texts of this page hold " + megabytes(double(total)) + " MB, more than the " + megabytes(double(PAGE_TEXT_BYTES)) +
-              " MB a page may hold. Please shorten the texts.");
+  return fail("The texts of this page hold " + megabytes(double(total)) + " MB, more than the " +
+              megabytes(double(PAGE_TEXT_BYTES)) + " MB a page may hold. Please shorten the texts.");
 }
 
 }  // namespace linewright::engine::pdf
