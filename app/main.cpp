@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QTimer>
 #include <ctime>
-#include <QImageReader>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
@@ -16,6 +15,8 @@
 #include "app/application.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/startup/splash_screen.h"
+#include "src/image/decoding_limit.h"
+#include "src/gui_imaging/qt_gui_imaging.h"
 #include "src/log/log.h"
 
 namespace {
@@ -94,8 +95,11 @@ void reportFirstFrameForBenchmark(linewright::app::Application& application) {
 int main(int argc, char** argv) {
   linewright::log::initFromEnvironment();
   qInstallMessageHandler(routeQtMessage);
-  // Logos up to 8000 px a side (256 MB of pixels) must decode; Qt's default limit is 128 MB.
-  QImageReader::setAllocationLimit(512);
+  // The window has Qt Gui anyway: the engine draws SVG and reads other picture formats with the
+  // code linked in, instead of loading it as a module. Registering also hands it the engine's
+  // decoding limit (logos up to 8000 px a side must decode; Qt's default is 128 MB), in force
+  // before the window's own image readers run.
+  linewright::engine::registerGuiImaging(&linewright::engine::qtGuiImaging());
   QApplication::setApplicationName(QStringLiteral("Linewright"));
   QApplication::setOrganizationName(QStringLiteral("Linewright"));
   QApplication::setApplicationVersion(QStringLiteral(LINEWRIGHT_VERSION_TEXT));

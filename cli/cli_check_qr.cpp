@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_messages.h"
 #include "src/commands/qr_command.h"
 #include "src/payload/json_text.h"
 #include "src/payload/payload_reader.h"
@@ -17,7 +18,7 @@ constexpr int EXIT_BAD_INPUT = 1;
 constexpr int EXIT_DOES_NOT_SCAN = 3;
 
 int badInput(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  printError(message);
   return EXIT_BAD_INPUT;
 }
 

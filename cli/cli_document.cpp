@@ -1,4 +1,6 @@
 #include "cli/cli_document.h"
+#include "cli/cli_messages.h"
+#include "cli/cli_output.h"
 #include "cli/gui_application.h"
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <memory>
 #include <new>
 
-#include "document/atomic_file.h"
 #include "document/builtin_presets.h"
 #include "document/file_checks.h"
 #include "document/payload_conversion.h"
@@ -27,11 +28,11 @@ namespace {
 constexpr const char* LOG_TARGET = "linewright::cli";
 
 int failWith(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  printError(message);
   return 1;
 }
 
-// Splits "NAME [-o FILE]" style arguments; false (with `why`) on anything else.
+// Splits "NAME [-o FILE]" style arguments ("-o -": standard output); false (with `why`) on anything else.
 bool readArgs(const std::vector<std::string>& args, std::string& positional, std::string& out, std::string& why) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-o" || args[i] == "--out") {
@@ -50,12 +51,13 @@ bool readArgs(const std::vector<std::string>& args, std::string& positional, std
   return true;
 }
 
-// Written beside the target and renamed over it, so a failure midway keeps the earlier file.
-Status writeBytes(const std::string& path, const void* data, std::size_t size) {
-  if (const auto check = document::validateFilePath(path); !check.valid) return fail(check.error);
-  const Status written = document::writeFileAtomically(path, {static_cast<const char*>(data), size});
-  if (!written) return fail("Cannot write " + path + ": " + written.error());
-  return {};
+// A file is written beside the target and renamed over it, so a failure midway keeps the earlier
+// file; a pipe or device is written as it is; "-" is standard output.
+Result<WrittenOutput> writeBytes(const std::string& path, const void* data, std::size_t size) {
+  if (path != STANDARD_OUTPUT_NAME) {
+    if (const auto check = document::validateTypedFilePath(path); !check.valid) return fail(check.error);
+  }
+  return writeOutput(path, {static_cast<const char*>(data), size});
 }
 
 // The first `limit` characters of UTF-8 text, with "…" when there was more; control characters
@@ -135,10 +137,9 @@ int renderDocument(document::TemplateDocument doc, const std::string& outPath) {
   if (!result->is_binary()) return failWith("Failed to export PDF: the engine answered without PDF bytes");
   warnAboutUnscannableCodes(codes);
   const auto& bytes = result->get_binary();
-  if (const Status written = writeBytes(outPath, bytes.data(), bytes.size()); !written) {
-    return failWith(document::FlowError::operation("export PDF", written.error()).message);
-  }
-  std::fprintf(stderr, "Wrote %s (%zu bytes)\n", outPath.c_str(), bytes.size());
+  const auto written = writeBytes(outPath, bytes.data(), bytes.size());
+  if (!written) return failWith(document::FlowError::operation("export PDF", written.error()).message);
+  std::fprintf(stderr, "%s\n", wroteLine(*written, bytes.size()).c_str());
   return 0;
 }
 
@@ -150,8 +151,13 @@ int runRender(const std::vector<std::string>& args) {
     return failWith((why.empty() ? std::string() : why + "\n") + "Usage: linewright-cli render TEMPLATE.json [-o OUT.pdf]");
   }
   if (outPath.empty()) outPath = defaultPdfPath(templatePath);
+  // Before any work: a PDF written over its own template would destroy it.
+  if (const Status distinct = refuseInputAsOutput(outPath, templatePath, "the template file being rendered", "-o");
+      !distinct) {
+    return failWith(document::FlowError::operation("export PDF", distinct.error()).message);
+  }
 
-  auto opened = document::openTemplateFile(templatePath);
+  auto opened = document::openTemplateFile(templatePath, document::PathSource::Typed);
   if (!opened) return failWith(document::FlowError::operation("load template", opened.error()).message);
   try {
     return renderDocument(std::move(opened).value(), outPath);
@@ -181,7 +187,7 @@ int runPreset(const std::vector<std::string>& args) {
     std::printf("%s\n", text.c_str());
     return 0;
   }
-  if (const Status written = writeBytes(outPath, text.data(), text.size()); !written) return failWith(written.error());
+  if (const auto written = writeBytes(outPath, text.data(), text.size()); !written) return failWith(written.error());
   return 0;
 }
 

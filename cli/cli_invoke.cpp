@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_messages.h"
+#include "cli/cli_output.h"
 #include "cli/gui_application.h"
-#include "document/atomic_file.h"
 #include "src/commands/command_router.h"
 #include "src/core/out_of_memory.h"
 #include "src/payload/json_text.h"
@@ -17,14 +18,15 @@ namespace linewright::cli {
 namespace {
 
 int failWith(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  printError(message);
   return 1;
 }
 
-// Written beside the target and renamed over it, so a failure midway keeps the earlier file.
+// A file is written beside the target and renamed over it, so a failure midway keeps the earlier
+// file; a pipe or device is written as it is; "-" is standard output.
 bool writeFile(const std::string& path, const char* data, std::size_t size, std::string& why) {
-  if (const Status written = document::writeFileAtomically(path, {data, size}); !written) {
-    why = "Cannot write " + path + ": " + written.error();
+  if (auto written = writeOutput(path, {data, size}); !written) {
+    why = written.error();
     return false;
   }
   return true;
@@ -63,6 +65,12 @@ int runInvoke(const Args& args) {
     }
   }
   if (command.empty()) return failWith("Usage: linewright-cli invoke COMMAND [--out FILE] < ARGS.json");
+  // The arguments are read whole before anything is written, but a file redirected as standard
+  // input and named as the output would still be lost: refused before any work.
+  if (!outPath.empty()) {
+    const Status distinct = refuseStandardInputAsOutput(outPath, "--out");
+    if (!distinct) return failWith(distinct.error());
+  }
 
   const auto& router = engine::engineRouter();
   if (!router.has(command)) {

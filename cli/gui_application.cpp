@@ -1,16 +1,15 @@
 #include "cli/gui_application.h"
 
-#include <QGuiApplication>
-#include <memory>
-
 #include <nlohmann/json.hpp>
+
+#include "src/image/gui_imaging.h"
+#include "src/log/log.h"
 
 namespace linewright::cli {
 namespace {
 
 int g_argc = 0;
 char** g_argv = nullptr;
-std::unique_ptr<QGuiApplication> g_app;
 
 }  // namespace
 
@@ -20,15 +19,21 @@ ApplicationScope::ApplicationScope(int argc, char** argv) {
 }
 
 ApplicationScope::~ApplicationScope() {
-  g_app.reset();
+  if (engine::GuiImaging* imaging = engine::loadedGuiImaging()) imaging->releaseApplication();
   g_argv = nullptr;
 }
 
 void ensureGuiApplication() {
-  if (g_app || QCoreApplication::instance() || !g_argv) return;
-  // The offscreen platform opens no window and needs no display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  g_app = std::make_unique<QGuiApplication>(g_argc, g_argv);
+  if (!g_argv) return;
+  // The application lives in the picture module, which brings Qt Gui; loaded only now.
+  auto imaging = engine::guiImaging();
+  if (!imaging) {
+    // Drawing then fails with the same reason, which the command reports.
+    log::warn("linewright::cli", "the graphical application for SVG text cannot be made",
+              {log::field("reason", imaging.error())});
+    return;
+  }
+  (*imaging)->ensureApplication(g_argc, g_argv);
 }
 
 bool svgMayHoldText(std::string_view svg) {

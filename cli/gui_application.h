@@ -1,8 +1,8 @@
 #pragma once
 // The graphical application object, made only when a command needs it. Qt draws SVG text
 // through the font database, which exists only inside a graphical application; starting one
-// (platform plug-in, font configuration) costs far more than building a page of lines, so
-// every other command runs without it.
+// (loading the picture module with Qt Gui, the platform plug-in, font configuration) costs far
+// more than building a page of lines, so every other command runs without it.
 
 #include <string_view>
 

@@ -56,6 +56,11 @@ void printHelp() {
       "answer's bytes or text to FILE with --out; a failure prints the error alone on standard\n"
       "error and exits 1. Log lines go to standard error; LINEWRIGHT_LOG sets the filter\n"
       "(default \"info\"), NO_COLOR=1 removes colour.\n\n"
+      "Output (-o, --out): \"-\" is standard output (render then reports \"Wrote N bytes to standard\n"
+      "output\" on standard error). A file is replaced only once it is complete; a pipe or a device\n"
+      "(/dev/null, /dev/stdout) is written as it is, never replaced, and a pipe that no program reads\n"
+      "from is refused. A folder, a disk device, a socket, a symbolic link to a missing file and, for\n"
+      "render, the template file itself are refused with a message naming the file.\n\n"
       "check-qr prints the verdict and its reason, then a line of codes for scripts, and exits 0\n"
       "when the code scans, 3 when it does not (or only at a larger size), 1 on bad input.\n");
 }

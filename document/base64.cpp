@@ -1,6 +1,8 @@
 #include "document/base64.h"
 
 #include <array>
+#include <cctype>
+#include <optional>
 
 namespace linewright::document {
 namespace {
@@ -22,6 +24,24 @@ std::string describeChar(char c) {
   if (u >= 0x21 && u < 0x7F) return std::string("'") + c + "'";
   static constexpr char HEX[] = "0123456789ABCDEF";
   return std::string("byte 0x") + HEX[u >> 4] + HEX[u & 15];
+}
+
+// A data: URL where base64 was expected, as a browser or another program copies a picture: the
+// reason to give in place of its first unexpected character (the ':' after "data").
+std::optional<std::string> dataUrlProblem(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && isSpace(text[start])) ++start;
+  const std::string_view rest = text.substr(start);
+  if (rest.size() < 5) return std::nullopt;
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (std::tolower(static_cast<unsigned char>(rest[i])) != "data:"[i]) return std::nullopt;
+  }
+  const std::size_t comma = rest.substr(0, 100).find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  std::string prefix;
+  for (char c : rest.substr(0, comma + 1)) prefix += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+  return "the text starts with the data URL prefix \"" + prefix +
+         "\"; the field holds only the base64 text after the comma, so remove the prefix";
 }
 
 }  // namespace
@@ -120,7 +140,10 @@ Result<std::vector<std::uint8_t>> base64ToArray(std::string_view text) {
       continue;
     }
     const int v = DECODE[static_cast<unsigned char>(ch)];
-    if (v < 0) return fail("invalid character " + describeChar(ch) + " at position " + std::to_string(i));
+    if (v < 0) {
+      if (auto problem = dataUrlProblem(text)) return fail(*problem);
+      return fail("invalid character " + describeChar(ch) + " at position " + std::to_string(i));
+    }
     if (padding > 0) return fail("data after padding at position " + std::to_string(i));
     acc = (acc << 6) | static_cast<std::uint32_t>(v);
     ++symbols;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "document/validation.h"
 
@@ -162,6 +164,34 @@ PathCheck validateFilePath(std::string_view raw) {
 
   if (utf16Length(raw) > MAX_FILE_PATH_LENGTH) return failWith(TOO_LONG);
   return PathCheck{true, {}};
+}
+
+// True when percent-encoding hides a traversal in `path`: "%2e%2e" or "%2f" anywhere, or a segment
+// that only decodes to ".." (".%2e").
+bool hidesTraversal(std::string_view path) {
+  const std::string lowered = lowerAscii(path);
+  if (lowered.find("%2e%2e") != std::string::npos || lowered.find("%2f") != std::string::npos) return true;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view segment = path.substr(start, end - start);
+    if (segment != ".." && percentDecode(segment).value_or(std::string(segment)) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+PathCheck validateTypedFilePath(std::string_view typed) {
+  if (typed.empty()) return validateFilePath(typed);
+  // Resolved by name only, for the check: the file opened is still the typed path, so the system
+  // resolves it exactly as it would for any other program. Only a literal ".." is resolved; an
+  // encoded one is refused as before, also where a following ".." would have removed it.
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(std::string(typed)), ec);
+  const PathCheck check = validateFilePath(ec ? std::string(typed) : absolute.lexically_normal().string());
+  if (!check.valid) return check;
+  if (hidesTraversal(typed)) return PathCheck{false, TRAVERSAL};
+  return check;
 }
 
 }  // namespace linewright::document

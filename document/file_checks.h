@@ -28,6 +28,10 @@ struct PathCheck {
 };
 // The file path rule for every path a save or open dialog returns (first failing check decides).
 PathCheck validateFilePath(std::string_view path);
+// The same rule for a path a person typed (the command line, the window's file argument): the path
+// is first made absolute against the working folder and its "." and ".." segments are resolved by
+// name, so "../letters/a.json" is an ordinary path while a percent-encoded "%2e%2e" still fails.
+PathCheck validateTypedFilePath(std::string_view path);
 
 // decodeURIComponent: %XX sequences decoded as UTF-8; none when a sequence is malformed.
 std::optional<std::string> percentDecode(std::string_view text);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/number_text.h"
+#include "src/core/display_text.h"
 
 namespace linewright::document {
 namespace {
@@ -22,23 +23,25 @@ std::string engineFloatText(double v) {
   return s;
 }
 
-// The engine reads these fields as unsigned integers; a value it would refuse gets its refusal text.
-std::uint64_t engineUnsigned(double v, std::uint64_t max, const char* what) {
-  const std::string prefix = "invalid args `template` for command `generate_pdf`: ";
+// The engine reads these fields as unsigned integers; a value it would refuse gets its refusal
+// text, naming the field as the engine does ("qr_codes[0].options.size").
+std::uint64_t engineUnsigned(double v, std::uint64_t max, const std::string& field) {
+  const std::string prefix = "invalid args `template` for command `generate_pdf`: " + field + ": ";
+  const std::string expected = "a whole number from 0 to " + std::to_string(max);
   if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) >= 9.2e18) {
-    throw ConversionError{prefix + "invalid type: floating point `" + engineFloatText(v) + "`, expected " + what};
+    throw ConversionError{prefix + "invalid type: floating point `" + engineFloatText(v) + "`, expected " + expected};
   }
   if (v < 0 || v > static_cast<double>(max)) {
     throw ConversionError{prefix + "invalid value: integer `" + std::to_string(static_cast<long long>(v)) +
-                          "`, expected " + what};
+                          "`, expected " + expected};
   }
   return static_cast<std::uint64_t>(v);
 }
 
-engine::Rgb engineRgb(const Color& c) {
-  return engine::Rgb{static_cast<std::uint8_t>(engineUnsigned(c[0], 255, "u8")),
-                     static_cast<std::uint8_t>(engineUnsigned(c[1], 255, "u8")),
-                     static_cast<std::uint8_t>(engineUnsigned(c[2], 255, "u8"))};
+engine::Rgb engineRgb(const Color& c, const std::string& field) {
+  return engine::Rgb{static_cast<std::uint8_t>(engineUnsigned(c[0], 255, field + "[0]")),
+                     static_cast<std::uint8_t>(engineUnsigned(c[1], 255, field + "[1]")),
+                     static_cast<std::uint8_t>(engineUnsigned(c[2], 255, field + "[2]"))};
 }
 
 // QR colours are checked here, with their own messages, before anything is copied.
@@ -61,15 +64,16 @@ void checkQRColors(const QRCodeOptions& o) {
   }
 }
 
-engine::GradientDirection engineDirection(const std::string& d) {
+engine::GradientDirection engineDirection(const std::string& d, const std::string& field) {
   if (d == "horizontal") return engine::GradientDirection::Horizontal;
   if (d == "vertical") return engine::GradientDirection::Vertical;
   if (d == "diagonal") return engine::GradientDirection::Diagonal;
-  throw ConversionError{"invalid args `template` for command `generate_pdf`: unknown variant `" + d +
-                        "`, expected one of `horizontal`, `vertical`, `diagonal`"};
+  throw ConversionError{"invalid args `template` for command `generate_pdf`: " + field + ": unknown variant " +
+                        engine::displayQuoted(d, 60) + ", expected one of `horizontal`, `vertical`, `diagonal`"};
 }
 
-engine::QRCodeElement convertQR(const QRCodeElement& e) {
+engine::QRCodeElement convertQR(const QRCodeElement& e, std::size_t index) {
+  const std::string field = "qr_codes[" + std::to_string(index) + "].options.";
   const QRCodeOptions& o = e.options;
   engine::QRCodeElement out;
   engine::QRCodeOptions& p = out.options;
@@ -79,18 +83,18 @@ engine::QRCodeElement convertQR(const QRCodeElement& e) {
     engine::GradientOptions g;
     g.start_color = checkedQRColor(o.foreground_gradient->start_color, "foreground_gradient.start_color");
     g.end_color = checkedQRColor(o.foreground_gradient->end_color, "foreground_gradient.end_color");
-    g.direction = engineDirection(o.foreground_gradient->direction);
+    g.direction = engineDirection(o.foreground_gradient->direction, field + "foreground_gradient.direction");
     p.foreground_gradient = g;
   }
   p.data = o.data;
-  p.size = static_cast<std::uint32_t>(engineUnsigned(o.size, 0xFFFFFFFFu, "u32"));
+  p.size = static_cast<std::uint32_t>(engineUnsigned(o.size, 0xFFFFFFFFu, field + "size"));
   p.error_correction = o.error_correction;
   p.shape = o.shape;
   p.logo_data = o.logo_data;
   if (o.logo_size_ratio) p.logo_size_ratio = static_cast<float>(*o.logo_size_ratio);
   if (o.logo_vectorized) p.logo_vectorized = *o.logo_vectorized;
   if (o.logo_vector_data) p.logo_vector_data = *o.logo_vector_data;
-  if (o.transparency) p.transparency = static_cast<std::uint8_t>(engineUnsigned(*o.transparency, 255, "u8"));
+  if (o.transparency) p.transparency = static_cast<std::uint8_t>(engineUnsigned(*o.transparency, 255, field + "transparency"));
   if (o.corner_style) p.corner_style = *o.corner_style;
   out.position = e.position;
   return out;
@@ -140,10 +144,12 @@ Result<engine::TemplateData> convertTemplateToBackend(const ExportTemplate& t) {
     // Every QR colour is checked before anything is handed on, so its message wins over the engine's.
     for (const auto& q : t.qrCodeElements) checkQRColors(q.options);
     data.qr_codes.reserve(t.qrCodeElements.size());
-    for (const auto& q : t.qrCodeElements) data.qr_codes.push_back(convertQR(q));
+    for (std::size_t i = 0; i < t.qrCodeElements.size(); ++i) data.qr_codes.push_back(convertQR(t.qrCodeElements[i], i));
     data.text_elements.reserve(t.textElements.size());
-    for (const auto& e : t.textElements) {
-      data.text_elements.push_back(engine::TextElement{e.text, e.font, e.font_size, engineRgb(e.color), e.position});
+    for (std::size_t i = 0; i < t.textElements.size(); ++i) {
+      const TextElement& e = t.textElements[i];
+      data.text_elements.push_back(engine::TextElement{
+          e.text, e.font, e.font_size, engineRgb(e.color, "text_elements[" + std::to_string(i) + "].color"), e.position});
     }
     for (const auto& e : t.imageElements) {
       if (!e.hasImage()) continue;
@@ -151,7 +157,7 @@ Result<engine::TemplateData> convertTemplateToBackend(const ExportTemplate& t) {
     }
     if (t.watermark) {
       const Watermark& w = *t.watermark;
-      data.watermark = engine::Watermark{w.text, w.font_size, engineRgb(w.color), w.opacity, w.angle};
+      data.watermark = engine::Watermark{w.text, w.font_size, engineRgb(w.color, "watermark.color"), w.opacity, w.angle};
     }
     return data;
   } catch (const ConversionError& e) {

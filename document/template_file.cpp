@@ -11,6 +11,7 @@
 #include "document/json_text_io.h"
 #include "document/number_text.h"
 #include "document/template_guards.h"
+#include "src/core/display_text.h"
 #include "src/core/logo_limits.h"
 #include "src/log/log.h"
 
@@ -291,7 +292,7 @@ Result<TemplateDocument> deserializeTemplate(const json& input, const KeptString
   const json& preset = migrateTemplatePreset(input);
   const std::string& version = preset["version"].get_ref<const std::string&>();
   if (version != PRESET_VERSION) {
-    return fail("Unsupported preset version: " + version + ". Expected: " + PRESET_VERSION);
+    return fail("Unsupported preset version: " + engine::displayText(version, 60) + ". Expected: " + PRESET_VERSION);
   }
   const json& t = preset["template"];
   const double lineSpacing = t["lineSpacing"].get<double>();
@@ -381,10 +382,14 @@ Result<TemplateDocument> decodeTemplateText(std::string_view text) {
   engine::JsonFailure failure = engine::JsonFailure::Syntax;
   auto parsed = readJsonText(text, IMAGE_DATA_KEY, kept, templateFileBounds(), &failure);
   if (!parsed) {
-    if (failure == engine::JsonFailure::Bound) return fail("Invalid template preset file format: " + parsed.error());
+    // A bound passed while reading is worded like a broken rule: the sentence, then where and why.
+    if (failure == engine::JsonFailure::Bound) return fail("Invalid template preset file format\n" + parsed.error());
     return fail("Invalid JSON in template file: " + parsed.error());
   }
-  if (!validatePreset(*parsed)) return fail("Invalid template preset file format");
+  if (const auto problem = templatePresetProblem(*parsed)) {
+    // The design's sentence first, then which field broke which rule, so a person can mend the file.
+    return fail("Invalid template preset file format\n" + *problem);
+  }
   return deserializeTemplate(*parsed, kept);
 }
 

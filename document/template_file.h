@@ -41,8 +41,8 @@ Result<TemplateDocument> deserializeTemplate(const nlohmann::json& preset, const
 Result<nlohmann::json> parseTemplateText(std::string_view text);
 // Parse, structure check ("Invalid template preset file format") and decoding, as when a file is opened.
 // The text is read within templateFileBounds(); a bound it passes fails with
-// "Invalid template preset file format: {field}: {the bound's message}" (a logo above 5 MB, refused
-// while it is read) or "Invalid template preset file format: the text holds more than ... JSON values ...".
+// "Invalid template preset file format\n{field}: {the bound's message}" (a logo above 5 MB, refused
+// while it is read) or "Invalid template preset file format\nthe text holds more than ... JSON values ...".
 Result<TemplateDocument> decodeTemplateText(std::string_view text);
 
 // At most engine::MAX_JSON_VALUES values, and logo_data lists (kept as bytes) of at most

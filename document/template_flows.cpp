@@ -1,17 +1,12 @@
 #include "document/template_flows.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <memory>
 #include <new>
 
 #include "document/atomic_file.h"
 #include "document/file_checks.h"
 #include "document/json_text_io.h"
+#include "document/regular_file.h"
 #include "document/template_file.h"
 
 namespace linewright::document {
@@ -20,42 +15,6 @@ namespace {
 DialogFilter templateFilter() { return DialogFilter{TEMPLATE_FILTER_NAME, {"json"}}; }
 
 std::string pathError(const PathCheck& check) { return check.error.empty() ? "Invalid file path" : check.error; }
-
-// A file's contents, read without first zero-filling a buffer of its size.
-struct FileText {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-  std::string_view view() const { return {data.get(), size}; }
-};
-
-std::string megabytes(double bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", bytes / (1024.0 * 1024.0));
-  return text;
-}
-
-// Failure: "{path}: {reason}", the reason being the system's, the size bound or the lack of memory.
-Result<FileText> readTextFile(const std::string& path) {
-  const auto failure = [&path](const std::string& reason) { return fail(path + ": " + reason); };
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return failure(std::strerror(errno));
-  const std::streamoff size = in.tellg();
-  if (size < 0) return failure(std::strerror(errno));
-  if (static_cast<std::uint64_t>(size) > MAX_TEMPLATE_FILE_BYTES) {
-    return failure("the file holds " + megabytes(double(size)) + " MB, more than the " +
-                   std::to_string(MAX_TEMPLATE_FILE_BYTES / (1024 * 1024)) + " MB a template file may hold");
-  }
-  FileText text;
-  try {
-    text.data.reset(new char[static_cast<std::size_t>(size) + 1]);
-  } catch (const std::bad_alloc&) {
-    return failure("not enough memory to read " + megabytes(double(size)) + " MB");
-  }
-  text.size = static_cast<std::size_t>(size);
-  in.seekg(0);
-  if (!in.read(text.data.get(), size)) return failure(in.eof() ? "unexpected end of file" : std::strerror(errno));
-  return text;
-}
 
 }  // namespace
 
@@ -104,10 +63,10 @@ Status writeTemplateFile(const std::string& path, const TemplateDocument& docume
   return writeTextPieces(path, [&document](const auto& sink) { writeTemplateText(document, sink); });
 }
 
-Result<TemplateDocument> openTemplateFile(const std::string& path) {
-  const PathCheck check = validateFilePath(path);
+Result<TemplateDocument> openTemplateFile(const std::string& path, PathSource source) {
+  const PathCheck check = source == PathSource::Typed ? validateTypedFilePath(path) : validateFilePath(path);
   if (!check.valid) return fail(pathError(check));
-  auto text = readTextFile(path);
+  auto text = readRegularFile(path, MAX_TEMPLATE_FILE_BYTES, "template file");
   if (!text) return fail("Failed to read template file: " + text.error());
   try {
     return decodeTemplateText(text->view());

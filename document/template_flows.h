@@ -59,10 +59,16 @@ FlowResult<FlowDone> saveTemplate(const TemplateDocument& document, FileDialogs&
 // Errors: cancellation "Template load was cancelled by user"; "Failed to load template: {message}".
 FlowResult<TemplateDocument> loadTemplate(FileDialogs& dialogs);
 
+// Where a path comes from: a file dialog, or typed by a person (the command line), whose
+// relative paths and ".." are resolved against the working folder before the path rule is checked.
+enum class PathSource { Dialog, Typed };
+
 // The open flow after the dialog: path check, read, parse, structure check, decoding.
 // Failure: the unwrapped message (e.g. "Invalid template preset file format"); reading
-// failures name the file: "Failed to read template file: {path}: {reason}".
-Result<TemplateDocument> openTemplateFile(const std::string& path);
+// failures name the file: "Failed to read template file: {path}: {reason}", the reason
+// being the system's, "this is a folder, not a template file" (also a pipe, a device), the
+// size bound or the lack of memory. Only a regular file is read; a pipe is never waited on.
+Result<TemplateDocument> openTemplateFile(const std::string& path, PathSource source = PathSource::Dialog);
 // The save flow after the dialog: path check, then the text replaces any file at `path` in one
 // step (temporary file and rename); a failure leaves the earlier file as it was.
 Status writeTemplateFile(const std::string& path, const std::string& text);

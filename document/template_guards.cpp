@@ -5,129 +5,219 @@
 #include <nlohmann/json.hpp>
 
 #include "document/validation.h"
+#include "src/core/display_text.h"
 
 namespace linewright::document {
 namespace {
 
 using json = nlohmann::json;
 
-// The member `key` of object `v`, or null when absent.
+// The first rule a value breaks, with the path of the field that holds it. Each check returns
+// false once a problem is recorded; the guards below are written once, for both the yes/no
+// answer and the explanation.
+class Check {
+ public:
+  bool refuse(const std::string& path, const std::string& rule, const json* value) {
+    if (!m_problem) {
+      std::string text = path + ": " + rule;
+      text += ", got " + (value ? shown(*value) : std::string("nothing"));
+      m_problem = std::move(text);
+    }
+    return false;
+  }
+  const std::optional<std::string>& problem() const { return m_problem; }
+
+ private:
+  static std::string shown(const json& v) {
+    switch (v.type()) {
+      case json::value_t::null: return "null";
+      case json::value_t::array: return "a list of " + std::to_string(v.size());
+      case json::value_t::object: return "an object";
+      case json::value_t::string: return engine::displayQuoted(v.get_ref<const std::string&>(), 40);
+      default: return engine::displayText(v.dump(), 40);
+    }
+  }
+  std::optional<std::string> m_problem;
+};
+
 const json* member(const json& v, const char* key) {
   const auto it = v.find(key);
   return it == v.end() ? nullptr : &*it;
 }
+std::string at(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
+std::string at(const std::string& path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
 bool isNumber(const json* v) { return v && v->is_number() && std::isfinite(v->get<double>()); }
-double num(const json* v) { return v->get<double>(); }
-bool isString(const json* v) { return v && v->is_string(); }
 bool present(const json* v) { return v && !v->is_null(); }
 
-bool isColor(const json* v) { return v && isColorArray(*v); }
-
-bool isStringIn(const json* v, bool (*accepted)(std::string_view)) {
-  return isString(v) && accepted(v->get_ref<const std::string&>());
+bool object(Check& c, const json* v, const std::string& path) {
+  return (v && v->is_object()) || c.refuse(path, "must be an object", v);
+}
+bool string(Check& c, const json& o, const std::string& path, const char* key) {
+  const json* v = member(o, key);
+  return (v && v->is_string()) || c.refuse(at(path, key), "must be a string", v);
+}
+bool number(Check& c, const json& o, const std::string& path, const char* key) {
+  const json* v = member(o, key);
+  return isNumber(v) || c.refuse(at(path, key), "must be a number", v);
+}
+bool numberAbove(Check& c, const json& o, const std::string& path, const char* key, double floor) {
+  const json* v = member(o, key);
+  return (isNumber(v) && v->get<double>() > floor) ||
+         c.refuse(at(path, key), "must be a number above " + engine::displayNumber(floor), v);
+}
+bool numberWithin(Check& c, const json& o, const std::string& path, const char* key, double lo, double hi) {
+  const json* v = member(o, key);
+  return (isNumber(v) && v->get<double>() >= lo && v->get<double>() <= hi) ||
+         c.refuse(at(path, key), "must be a number from " + engine::displayNumber(lo) + " to " + engine::displayNumber(hi), v);
+}
+bool oneOf(Check& c, const json& o, const std::string& path, const char* key, bool (*accepted)(std::string_view),
+           const char* names) {
+  const json* v = member(o, key);
+  return (v && v->is_string() && accepted(v->get_ref<const std::string&>())) ||
+         c.refuse(at(path, key), std::string("must be one of ") + names, v);
 }
 
-// Absent and null pass; otherwise an array whose every item passes `guard`.
-bool isElementList(const json* v, bool (*guard)(const json&)) {
-  if (!present(v)) return true;
-  if (!v->is_array()) return false;
-  for (const auto& item : *v) {
-    if (!guard(item)) return false;
+bool color(Check& c, const json* v, const std::string& path) {
+  const char* rule = "must be a list of three numbers from 0 to 255 (red, green, blue)";
+  if (!v || !v->is_array() || v->size() != 3) return c.refuse(path, rule, v);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const json& channel = (*v)[i];
+    if (!isNumber(&channel) || channel.get<double>() < 0 || channel.get<double>() > 255)
+      return c.refuse(at(path, i), "must be a number from 0 to 255", &channel);
   }
   return true;
 }
-
-}  // namespace
-
-bool isPosition(const json& v) {
-  return v.is_object() && isNumber(member(v, "x")) && isNumber(member(v, "y"));
+bool colorMember(Check& c, const json& o, const std::string& path, const char* key) {
+  return color(c, member(o, key), at(path, key));
 }
 
-bool isColorArray(const json& v) {
-  if (!v.is_array() || v.size() != 3) return false;
-  for (const auto& c : v) {
-    if (!isNumber(&c) || c.get<double>() < 0 || c.get<double>() > 255) return false;
-  }
-  return true;
+bool position(Check& c, const json* v, const std::string& path) {
+  return object(c, v, path) && number(c, *v, path, "x") && number(c, *v, path, "y");
+}
+bool positionMember(Check& c, const json& o, const std::string& path) {
+  return position(c, member(o, "position"), at(path, "position"));
 }
 
-bool isGradientOptions(const json& v) {
-  return v.is_object() && isColor(member(v, "start_color")) && isColor(member(v, "end_color")) &&
-         isStringIn(member(v, "direction"), isGradientDirection);
+bool gradient(Check& c, const json* v, const std::string& path) {
+  return object(c, v, path) && colorMember(c, *v, path, "start_color") && colorMember(c, *v, path, "end_color") &&
+         oneOf(c, *v, path, "direction", isGradientDirection, "\"horizontal\", \"vertical\", \"diagonal\"");
 }
 
-bool isQRCodeElement(const json& v) {
-  if (!v.is_object()) return false;
-  const json* options = member(v, "options");
-  const json* position = member(v, "position");
-  if (!options || !options->is_object() || !position || !isPosition(*position)) return false;
-  const json& o = *options;
-  const json* size = member(o, "size");
-  const json* gradient = member(o, "foreground_gradient");
-  return isString(member(o, "data")) && isNumber(size) && num(size) > 0 && isColor(member(o, "foreground_color")) &&
-         isColor(member(o, "background_color")) && isStringIn(member(o, "error_correction"), isErrorCorrectionLevel) &&
-         isStringIn(member(o, "shape"), isQRShape) && (!gradient || isGradientOptions(*gradient));
-}
-
-bool isTextElement(const json& v) {
-  if (!v.is_object()) return false;
-  const json* size = member(v, "font_size");
-  const json* position = member(v, "position");
-  return isString(member(v, "text")) && isString(member(v, "font")) && isNumber(size) && num(size) > 0 &&
-         isColor(member(v, "color")) && position && isPosition(*position);
-}
-
-bool isImageElement(const json& v) {
-  if (!v.is_object()) return false;
-  const json* data = member(v, "image_data_base64");
-  const json* position = member(v, "position");
-  const auto dimensionOk = [](const json* d) { return !present(d) || (isNumber(d) && num(d) >= 0); };
-  return isString(data) && !data->get_ref<const std::string&>().empty() && dimensionOk(member(v, "width")) &&
-         dimensionOk(member(v, "height")) && position && isPosition(*position);
-}
-
-bool isWatermark(const json& v) {
-  if (!v.is_object()) return false;
-  const json* size = member(v, "font_size");
-  const json* opacity = member(v, "opacity");
-  return isString(member(v, "text")) && isNumber(size) && num(size) > 0 && isColor(member(v, "color")) &&
-         isNumber(opacity) && num(opacity) >= 0 && num(opacity) <= 1 && isNumber(member(v, "angle"));
-}
-
-bool isMargins(const json& v) {
-  return v.is_object() && isNumber(member(v, "top")) && isNumber(member(v, "bottom")) &&
-         isNumber(member(v, "left")) && isNumber(member(v, "right"));
-}
-
-bool isTemplateData(const json& v) {
-  const json* margins = v.is_object() ? member(v, "margins") : nullptr;
-  return v.is_object() && isNumber(member(v, "lineSpacing")) && margins && isMargins(*margins);
-}
-
-bool isTemplatePreset(const json& v) {
-  if (!v.is_object() || !isString(member(v, "version"))) return false;
-  const json* t = member(v, "template");
-  if (!t || !isTemplateData(*t)) return false;
-  const json* single = member(*t, "qrCode");
-  if (present(single) && !isQRCodeElement(*single)) return false;
-  if (!isElementList(member(*t, "qrCodeElements"), isQRCodeElement) ||
-      !isElementList(member(*t, "textElements"), isTextElement) ||
-      !isElementList(member(*t, "imageElements"), isImageElement)) {
+bool qrElement(Check& c, const json* v, const std::string& path) {
+  if (!object(c, v, path)) return false;
+  const std::string options = at(path, "options");
+  const json* o = member(*v, "options");
+  if (!object(c, o, options)) return false;
+  if (!(string(c, *o, options, "data") && numberAbove(c, *o, options, "size", 0) &&
+        colorMember(c, *o, options, "foreground_color") && colorMember(c, *o, options, "background_color") &&
+        oneOf(c, *o, options, "error_correction", isErrorCorrectionLevel, "\"L\", \"M\", \"Q\", \"H\"") &&
+        oneOf(c, *o, options, "shape", isQRShape,
+              "\"square\", \"rounded\", \"dots\", \"circle\", \"circles\", \"diamond\", \"squircle\""))) {
     return false;
   }
-  const json* watermark = member(*t, "watermark");
-  if (present(watermark) && !isWatermark(*watermark)) return false;
+  if (const json* g = member(*o, "foreground_gradient"); g && !gradient(c, g, at(options, "foreground_gradient")))
+    return false;
+  return positionMember(c, *v, path);
+}
+
+bool textElement(Check& c, const json* v, const std::string& path) {
+  return object(c, v, path) && string(c, *v, path, "text") && string(c, *v, path, "font") &&
+         numberAbove(c, *v, path, "font_size", 0) && colorMember(c, *v, path, "color") && positionMember(c, *v, path);
+}
+
+bool imageElement(Check& c, const json* v, const std::string& path) {
+  if (!object(c, v, path)) return false;
+  const json* data = member(*v, "image_data_base64");
+  if (!data || !data->is_string() || data->get_ref<const std::string&>().empty())
+    return c.refuse(at(path, "image_data_base64"), "must be the picture's bytes as base64 text", data);
+  for (const char* side : {"width", "height"}) {
+    const json* d = member(*v, side);
+    if (present(d) && !(isNumber(d) && d->get<double>() >= 0))
+      return c.refuse(at(path, side), "must be null (automatic) or a number of at least 0", d);
+  }
+  return positionMember(c, *v, path);
+}
+
+bool watermark(Check& c, const json* v, const std::string& path) {
+  return object(c, v, path) && string(c, *v, path, "text") && numberAbove(c, *v, path, "font_size", 0) &&
+         colorMember(c, *v, path, "color") && numberWithin(c, *v, path, "opacity", 0, 1) && number(c, *v, path, "angle");
+}
+
+bool margins(Check& c, const json* v, const std::string& path) {
+  return object(c, v, path) && number(c, *v, path, "top") && number(c, *v, path, "bottom") &&
+         number(c, *v, path, "left") && number(c, *v, path, "right");
+}
+
+bool templateData(Check& c, const json* v, const std::string& path) {
+  return object(c, v, path) && number(c, *v, path, "lineSpacing") && margins(c, member(*v, "margins"), at(path, "margins"));
+}
+
+// Absent and null pass; otherwise a list whose every item passes `guard`.
+bool elementList(Check& c, const json* v, const std::string& path,
+                 bool (*guard)(Check&, const json*, const std::string&)) {
+  if (!present(v)) return true;
+  if (!v->is_array()) return c.refuse(path, "must be a list", v);
+  for (std::size_t i = 0; i < v->size(); ++i) {
+    if (!guard(c, &(*v)[i], at(path, i))) return false;
+  }
+  return true;
+}
+
+bool templatePreset(Check& c, const json& v) {
+  if (!v.is_object()) return c.refuse("the file", "must hold one JSON object", &v);
+  const json* version = member(v, "version");
+  if (!version || !version->is_string()) return c.refuse("version", "must be a string such as \"1.0\"", version);
+  const json* t = member(v, "template");
+  if (!templateData(c, t, "template")) return false;
+  const json* single = member(*t, "qrCode");
+  if (present(single) && !qrElement(c, single, "template.qrCode")) return false;
+  if (!elementList(c, member(*t, "qrCodeElements"), "template.qrCodeElements", qrElement) ||
+      !elementList(c, member(*t, "textElements"), "template.textElements", textElement) ||
+      !elementList(c, member(*t, "imageElements"), "template.imageElements", imageElement)) {
+    return false;
+  }
+  const json* mark = member(*t, "watermark");
+  if (present(mark) && !watermark(c, mark, "template.watermark")) return false;
   const json* metadata = member(v, "metadata");
   if (present(metadata)) {
-    if (!metadata->is_object()) return false;
-    for (const auto& value : *metadata) {
-      if (!value.is_string()) return false;
+    if (!metadata->is_object()) return c.refuse("metadata", "must be an object", metadata);
+    for (auto it = metadata->begin(); it != metadata->end(); ++it) {
+      if (!it.value().is_string()) return c.refuse("metadata." + it.key(), "must be a string", &it.value());
     }
   }
   return true;
 }
 
+template <typename Guard>
+bool passes(Guard guard, const json& v) {
+  Check c;
+  return guard(c, &v, "value");
+}
+
+}  // namespace
+
+bool isPosition(const json& v) { return passes(position, v); }
+bool isColorArray(const json& v) { return passes(color, v); }
+bool isGradientOptions(const json& v) { return passes(gradient, v); }
+bool isQRCodeElement(const json& v) { return passes(qrElement, v); }
+bool isTextElement(const json& v) { return passes(textElement, v); }
+bool isImageElement(const json& v) { return passes(imageElement, v); }
+bool isWatermark(const json& v) { return passes(watermark, v); }
+bool isMargins(const json& v) { return passes(margins, v); }
+bool isTemplateData(const json& v) { return passes(templateData, v); }
+
+bool isTemplatePreset(const json& v) {
+  Check c;
+  return templatePreset(c, v);
+}
+
 bool validatePreset(const json& v) { return isTemplatePreset(v); }
+
+std::optional<std::string> templatePresetProblem(const json& v) {
+  Check c;
+  templatePreset(c, v);
+  return c.problem();
+}
 
 }  // namespace linewright::document

@@ -2,6 +2,9 @@
 // Structural checks on a template file's JSON before anything is decoded.
 // "Number" means a finite JSON number throughout.
 
+#include <optional>
+#include <string>
+
 #include <nlohmann/json_fwd.hpp>
 
 namespace linewright::document {
@@ -17,5 +20,10 @@ bool isMargins(const nlohmann::json& v);           // number top, bottom, left, 
 bool isTemplateData(const nlohmann::json& v);      // number lineSpacing and margins
 bool isTemplatePreset(const nlohmann::json& v);    // version, template with valid element lists, string metadata
 bool validatePreset(const nlohmann::json& v);      // the same as isTemplatePreset
+
+// Why isTemplatePreset refuses `v`, as "{field}: {rule}, got {value or nothing}" with the field's path from
+// the file's top (e.g. "template.qrCodeElements[2].options.size: must be a number above 0, got 0");
+// nothing when it accepts it. Values are shown short and with control characters escaped.
+std::optional<std::string> templatePresetProblem(const nlohmann::json& v);
 
 }  // namespace linewright::document

@@ -3,7 +3,6 @@
 // (header, reduced decode, resampling, soft mask). There is no graphical application, as in
 // the command-line tool.
 
-#include <QImageReader>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/quiet_qt.h"
+#include "src/image/decoding_limit.h"
 #include "src/image/image_decoder.h"
 #include "src/image/reduced_decoding.h"
 #include "src/log/log.h"
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   linewright::fuzz::quietQt();
   // The window allows 512 MB; pictures beyond 64 MB run the same code, only for seconds each
   // under the sanitizers, which would leave little time for other inputs.
-  QImageReader::setAllocationLimit(64);  // megabytes
+  linewright::engine::setDecodingLimitMb(64);
   return 0;
 }
 

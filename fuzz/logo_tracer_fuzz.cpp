@@ -2,7 +2,6 @@
 // any file in, a clean refusal or an SVG document. What it writes must pass the checks a vector
 // logo meets when the PDF is built, with the logo's own size.
 
-#include <QImageReader>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +22,6 @@ constexpr std::uint64_t MAX_FUZZ_PIXELS = 64 * 64;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   linewright::log::setFilter("off");
   linewright::fuzz::quietQt();
-  QImageReader::setAllocationLimit(512);  // megabytes
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // Writes the fuzzers' generated seed corpora: usage `linewright_fuzz_seeds OUT_DIR FONT_DIR`.
 // OUT_DIR/<target>/ receives small files made from the program's own fixtures: the tracer's test
-// logos (reduced) in every encoding Qt writes, their traced SVGs, subsets of the bundled fonts and
-// engine payloads converted from the built-in presets. Hand-written seeds stay in fuzz/corpus/.
+// logos (reduced) in every encoding Qt writes, their traced SVGs, drawings nested in drawings as
+// data: URLs, subsets of the bundled fonts and engine payloads converted from the built-in presets. Hand-written seeds stay in fuzz/corpus/.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -129,6 +129,47 @@ void tracerSeeds(const fs::path& tracerDir, const fs::path& vectorDir) {
   write(tracerDir / "shapes.jpg",
         encode(reduced(linewright::testing::shapesLogo(), 48, 40), "jpeg", [](QImageWriter& w) { w.setQuality(50); }));
   write(tracerDir / "tiny.gif", TINY_GIF);
+}
+
+// Drawings inside drawings, for the vector logo and the picture corpora: an <image> whose data:
+// URL holds SVG (base64, percent-encoded, at several depths), holding a picture, a file reference,
+// text, or another level, up to one level past the depth the checks allow.
+void nestedSvgSeeds(const fs::path& vectorDir, const fs::path& imageDir) {
+  const auto svgWith = [](const std::string& inner) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"24\" "
+           "height=\"24\">" + inner + "</svg>";
+  };
+  const auto image = [](const std::string& href) {
+    return "<image width=\"24\" height=\"24\" xlink:href=\"" + href + "\"/>";
+  };
+  const auto base64Url = [](const std::string& svg) {
+    return "data:image/svg+xml;base64," + QByteArray::fromStdString(svg).toBase64().toStdString();
+  };
+  const Blob png = encode(reduced(linewright::testing::shapesLogo(), 6, 5), "png");
+  const std::string picture =
+      svgWith(image("data:image/png;base64," + QByteArray(reinterpret_cast<const char*>(png.data()),
+                                                          qsizetype(png.size())).toBase64().toStdString()));
+  const std::pair<std::string, std::string> inner[] = {
+      {"picture", picture},
+      {"file", svgWith(image("beside.png"))},
+      {"text", svgWith("<text y=\"12\">A</text>")},
+      {"shape", svgWith("<path d=\"M2 2H20V20Z\" fill=\"#C03010\"/>")},
+  };
+  for (const auto& [name, svg] : inner) {
+    std::string nested = svg;
+    for (int depth = 1; depth <= 5; ++depth) {
+      nested = svgWith(image(base64Url(nested)));
+      if (depth == 1 || depth == 2 || depth == 5) {
+        const std::string file = "nested_" + name + "_depth" + std::to_string(depth) + ".svg";
+        write(vectorDir / file, nested);
+        write(imageDir / file, nested);
+      }
+    }
+    const std::string percent =
+        svgWith(image("data:image/svg+xml," + QByteArray::fromStdString(svg).toPercentEncoding().toStdString()));
+    write(vectorDir / ("nested_" + name + "_percent.svg"), percent);
+    write(imageDir / ("nested_" + name + "_percent.svg"), percent);
+  }
 }
 
 // Subsets of bundled fonts, a few kilobytes each, holding the characters the font fuzzer writes.
@@ -269,6 +310,7 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   imageSeeds(out / "image");
   tracerSeeds(out / "logo_tracer", out / "vector_logo");
+  nestedSvgSeeds(out / "vector_logo", out / "image");
   fontSeeds(out / "font", argv[2]);
   payloadSeeds(out / "payload");
   boundSeeds(out / "template_file", out / "payload", out / "vector_logo");

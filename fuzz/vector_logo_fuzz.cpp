@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/quiet_qt.h"
+#include "src/image/decoding_limit.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/picture_geometry.h"
 #include "src/pdf/generator/qr_placement.h"
@@ -30,6 +31,8 @@ bool startsWith(const std::string& text, std::string_view prefix) { return text.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   linewright::log::setFilter("off");
   linewright::fuzz::quietQt();
+  // Embedded pictures beyond 64 MB run the same code, only for seconds each under the sanitizers.
+  linewright::engine::setDecodingLimitMb(64);
   return 0;
 }
 

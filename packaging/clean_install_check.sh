@@ -230,7 +230,8 @@ render_presets() {
   return $status
 }
 
-# One page per image format the image editor accepts, and a text in one of the package's own fonts.
+# One page per picture format image elements take, a vector logo (drawn by Qt's SVG library), a BMP
+# image refused with the message naming its format, and a text in one of the package's own fonts.
 probe_template() {
   local payload="$1"
   printf '{"version":"1.0","template":{"lineSpacing":10,"margins":{"top":20,"bottom":20,"left":20,"right":20},%s}}\n' "$payload"
@@ -245,10 +246,18 @@ render_probes() {
 png iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAACXBIWXMAAAABAAAAAQBPJcTWAAAAEElEQVR4nGOQzbkJRwzEcQAz0hYhMk9WzAAAAABJRU5ErkJggg==
 jpeg /9j/4AAQSkZJRgABAgAAAQABAAD/2wBDAAgEBAQEBAUFBQUFBQYGBgYGBgYGBgYGBgYHBwcICAgHBwcGBgcHCAgICAkJCQgICAgJCQoKCgwMCwsODg4RERT/xABMAAEBAAAAAAAAAAAAAAAAAAAABQEBAQAAAAAAAAAAAAAAAAAABgcQAQAAAAAAAAAAAAAAAAAAAAARAQAAAAAAAAAAAAAAAAAAAAD/wAARCAAEAAQDASIAAhEAAxEA/9oADAMBAAIRAxEAPwCEAoYc/9k=
 gif R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=
-bmp Qk1mAAAAAAAAADYAAAAoAAAABAAAAAQAAAABABgAAAAAADAAAAAAAAAAAAAAAAAAAAAAAAAA2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd
 webp UklGRh4AAABXRUJQVlA4TBEAAAAvA8AAAAfQt3pUu/+BiOh/AAA=
-svg PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciIHdpZHRoPSIxNiIgaGVpZ2h0PSIxNiIgdmlld0JveD0iMCAwIDE2IDE2Ij48Y2lyY2xlIGN4PSI4IiBjeT0iOCIgcj0iNiIgZmlsbD0iIzFlNmZkOSIvPjwvc3ZnPg==
 IMAGES
+  probe_template '"qrCodeElements":[{"type":"qr","id":"qr-1","options":{"data":"https://example.org","size":150,"foreground_color":[0,0,0],"background_color":[255,255,255],"error_correction":"H","shape":"square","logo_vectorized":true,"logo_size_ratio":0.3,"logo_vector_data":"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"><circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"#1e6fd9\"/></svg>"},"position":{"x":30,"y":30}}]' >vector-logo.json
+  echo "-- vector logo"
+  linewright-cli render vector-logo.json -o vector-logo.pdf || { echo "the vector logo did not render"; status=1; }
+  probe_template '"imageElements":[{"image_data_base64":"Qk1mAAAAAAAAADYAAAAoAAAABAAAAAQAAAABABgAAAAAADAAAAAAAAAAAAAAAAAAAAAAAAAA2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd2Wwd","width":40,"height":40,"position":{"x":30,"y":30}}]' >image-bmp.json
+  echo "-- image/bmp (refused)"
+  if linewright-cli render image-bmp.json -o image-bmp.pdf 2>image-bmp.err; then
+    echo "the BMP image was accepted"; status=1
+  elif ! grep -q "the picture is in BMP format" image-bmp.err; then
+    echo "the BMP image was refused without naming its format:"; cat image-bmp.err; status=1
+  fi
   probe_template '"textElements":[{"text":"Dear reader, with kind regards","font":"Lora","font_size":14,"color":[0,0,0],"position":{"x":10,"y":10}}]' >font-Lora.json
   echo "-- text in Lora"
   linewright-cli render font-Lora.json -o font-Lora.pdf || { echo "the Lora text did not render"; status=1; }
@@ -265,8 +274,8 @@ check_pdfs() {
     printf '%-22s qpdf --check: %s; %s page(s)\n' "$pdf" "$(grep -qE '^No syntax or stream encoding errors found' "$pdf.qpdf.txt" && echo 'no syntax or stream encoding errors' || tail -n 1 "$pdf.qpdf.txt")" "$pages"
     [ "$pages" = 1 ] || { echo "$pdf has $pages pages, not one"; status=1; }
   done
-  # A raster picture must arrive in the PDF as an image; the SVG is drawn as paths.
-  for pdf in image-png.pdf image-jpeg.pdf image-gif.pdf image-bmp.pdf image-webp.pdf; do
+  # A raster picture must arrive in the PDF as an image (the vector logo too, rasterised over its code).
+  for pdf in image-png.pdf image-jpeg.pdf image-gif.pdf image-webp.pdf vector-logo.pdf; do
     [ -f "$pdf" ] || continue
     pages=$(qpdf --show-pages --with-images "$pdf")
     [[ "$pages" == *"/Im"* ]] || { echo "$pdf holds no image"; status=1; }

@@ -11,7 +11,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QImage>
 #include <atomic>
 #include <chrono>
@@ -103,7 +102,6 @@ BENCHMARK(BM_Trace1000BlackWhite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // vectorize_logo's whole work on an 8000 x 8000 checkerboard of 8-pixel squares (an 11 KB PNG
 // that once took seconds and gigabytes): decoding, the reduced copy, tracing, the SVG text.
 void BM_VectorizeCheckerboard8000(benchmark::State& state) {
-  QImageReader::setAllocationLimit(512);  // megabytes: the window lets 8000-pixel logos decode
   static const std::vector<std::uint8_t> png = [] {
     const QImage board = testing::checkerboard(8000, 8);
     QByteArray bytes;

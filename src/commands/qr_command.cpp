@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 
-#include "src/image/image_decoder.h"
 #include "src/log/log.h"
 #include "src/qr/qr_style.h"
 #include "src/qr/styled_qr_renderer.h"
@@ -14,26 +14,11 @@ namespace {
 
 constexpr const char* COMMAND = "generate_qr_code";
 
-std::string decodeFailure(const std::string& detail) {
-  return "Failed to decode logo image data: " + detail +
-         ". Please ensure the image is in a valid format (PNG, JPEG, etc.).";
-}
-
 }  // namespace
 
 Status checkQrLogo(const Bytes& logo) {
   if (!logo || logo->empty()) return {};
-  // The header is read first so that an oversized picture gets the dimension message rather
-  // than the decoder's allocation refusal.
-  if (auto size = readImageSize(logo->data(), logo->size());
-      size.ok() && (size->width > MAX_LOGO_DIMENSION || size->height > MAX_LOGO_DIMENSION)) {
-    return fail(logoDimensionsMessage(size->width, size->height));
-  }
-  auto decoded = decodeImage(logo->data(), logo->size(), 4);
-  if (!decoded.ok()) return fail(decodeFailure(decoded.error()));
-  if (decoded->width > MAX_LOGO_DIMENSION || decoded->height > MAX_LOGO_DIMENSION) {
-    return fail(logoDimensionsMessage(decoded->width, decoded->height));
-  }
+  if (auto decoded = decodeQrLogo(logo); !decoded.ok()) return fail(decoded.error());
   return {};
 }
 
@@ -51,6 +36,8 @@ Status checkQrRequest(QRCodeOptions& options) {
     return fail(logoDataSizeMessage(options.logo_data->size()));
   }
   if (options.size > MAX_QR_SIZE) return fail(qrSizeTooLargeMessage(options.size));
+  // The renderer's own refusal of size 0, before any work, so that check-qr refuses it too.
+  if (options.size == 0) return fail("Failed to encode QR code image: " + qrSizeZeroReason());
   options.logo_size_ratio = ratio;
   return {};
 }
@@ -62,8 +49,14 @@ QFuture<CommandResult> generateQrCode(QRCodeOptions options) {
   return runBlocking(
       [options = std::move(options), started]() -> CommandResult {
         CommandResult result = [&]() -> CommandResult {
-          if (Status logo = checkQrLogo(options.logo_data); !logo.ok()) return fail(logo.error());
-          auto png = render_styled_qr(options);
+          // Decoded once: the check's picture is the one drawn.
+          std::optional<Raster> logo;
+          if (options.logo_data && !options.logo_data->empty()) {
+            auto decoded = decodeQrLogo(options.logo_data);
+            if (!decoded.ok()) return fail(decoded.error());
+            logo = std::move(decoded).value();
+          }
+          auto png = render_styled_qr(options, logo ? &*logo : nullptr);
           if (!png.ok()) return fail(png.error());
           return nlohmann::json::binary(std::move(png).value());
         }();

@@ -11,8 +11,9 @@ namespace linewright::engine {
 void registerQrCommand(CommandRouter& router);
 
 // The quick checks generate_qr_code makes before any work: the logo ratio against the level's
-// limit, the logo's byte count and the size bound. On success logo_size_ratio holds the ratio the
-// renderer will use (0.2 when absent). Failure: the command's messages, word for word.
+// limit, the logo's byte count and the size bounds (0 and above 4096). On success logo_size_ratio
+// holds the ratio the renderer will use (0.2 when absent). Failure: the command's messages, word
+// for word.
 Status checkQrRequest(QRCodeOptions& options);
 // The logo check generate_qr_code makes on its worker: the file decodes and is at most 10 000
 // pixels a side. No logo passes. Failure: the decoding or dimension message.

@@ -18,8 +18,8 @@ std::uint32_t jpegReduction(std::uint32_t fullWidth, std::uint32_t fullHeight, s
 
 // The whole file decoded (format told from the content) to 8-bit RGB, or to straight RGBA when
 // the picture has an alpha channel; a JPEG at least twice as large as wanted x wanted on both
-// axes arrives reduced by jpegReduction(). Qt's allocation limit applies.
-// Failure: the decoder's message, or checkSvgPicture's refusal.
+// axes arrives reduced by jpegReduction(); the decoding limit applies to the size decoded.
+// Failure: as decodeImage's.
 Result<Raster> decodeImageReduced(const std::uint8_t* data, std::size_t size, std::uint32_t wantedWidth,
                                   std::uint32_t wantedHeight);
 

@@ -2,17 +2,37 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <climits>
+#include <cstdio>
 #include <optional>
+
+#include "src/image/decoding_limit.h"
+#include "src/image/gui_imaging.h"
+#include "src/image/svg_embedded.h"
 
 namespace linewright::engine {
 namespace {
 
-Error refusal(const QString& reason) { return fail(reason.toStdString()); }
+// Quoted values are cut to this many characters in messages: a data: URL may hold megabytes.
+constexpr qsizetype QUOTED_VALUE_CHARACTERS = 80;
+
+// The state of one check, shared by the document and every drawing embedded in it.
+struct Walk {
+  double pictureBytes = 0;  // what the embedded pictures seen so far take decoded, at 4 bytes a pixel
+};
+
+QString quoted(QStringView value) {
+  if (value.size() <= QUOTED_VALUE_CHARACTERS) return u'"' + value.toString() + u'"';
+  return u'"' + value.left(QUOTED_VALUE_CHARACTERS).toString() + QStringLiteral("\u2026\"");
+}
+
+// A refusal at `depth` (0: the document itself) with its reason.
+Error refusal(int depth, const QString& reason) {
+  if (depth == 0) return fail(reason.toStdString());
+  return fail(("in the drawing embedded at level " + QString::number(depth) + ": " + reason).toStdString());
+}
 
 QStringView localName(QStringView qualified) {
   const qsizetype colon = qualified.lastIndexOf(u':');
@@ -20,7 +40,8 @@ QStringView localName(QStringView qualified) {
 }
 
 bool startsWithFragment(QStringView value) { return value.trimmed().startsWith(u'#'); }
-bool startsWithData(QStringView value) { return value.trimmed().startsWith(u"data:", Qt::CaseInsensitive); }
+// Exactly the references Qt reads as data: any other text, "DATA:" included, Qt opens as a file.
+bool startsWithData(QStringView value) { return value.trimmed().startsWith(u"data:"); }
 
 // The first url(...) target in `text` that is not a "#..." fragment, if any.
 std::optional<QString> outsideUrl(const QString& text) {
@@ -34,17 +55,76 @@ std::optional<QString> outsideUrl(const QString& text) {
   return std::nullopt;
 }
 
+QString outsideReference(QStringView target) {
+  return "reference to " + quoted(target) + " outside the document is not allowed";
+}
+
 // The reason a piece of style text reaches outside the document, or nothing.
 std::optional<QString> styleProblem(const QString& text) {
   if (text.contains(QStringLiteral("@import"), Qt::CaseInsensitive)) return QStringLiteral("@import is not allowed");
-  if (auto target = outsideUrl(text)) return "reference to \"" + *target + "\" outside the document is not allowed";
+  if (auto target = outsideUrl(text)) return outsideReference(*target);
   return std::nullopt;
 }
 
-}  // namespace
+Result<SvgRootAttributes> checkDocument(std::string_view svg, int depth, Walk& walk);
 
-Result<SvgRootAttributes> checkSvgDocument(std::string_view svg) {
-  if (svg.size() > std::size_t(INT_MAX)) return fail("document too large");
+// An <image>'s data: URL: every drawing Qt could take from it is checked like the document, one
+// level deeper, and every picture counts toward the embedded pictures' decoded size.
+Status checkEmbedded(QStringView reference, int depth, Walk& walk) {
+  double largest = 0;
+  for (const QByteArray& bytes : embeddedPictureBytes(reference)) {
+    auto inspected = inspectEmbeddedPicture(bytes);
+    if (!inspected) return refusal(depth + 1, QString::fromStdString(inspected.error()));
+    const EmbeddedPicture& picture = *inspected;
+    QSize size = picture.size;
+    if (picture.format == "svgz") return refusal(depth + 1, QStringLiteral("compressed SVG cannot be checked"));
+    if (picture.format == "svg") {
+      if (depth + 1 > MAX_SVG_EMBEDDING_DEPTH) {
+        return refusal(depth, "drawings embedded more than " + QString::number(MAX_SVG_EMBEDDING_DEPTH) +
+                                  " levels deep are not allowed");
+      }
+      auto inner = checkDocument(std::string_view(bytes.constData(), std::size_t(bytes.size())), depth + 1, walk);
+      if (!inner.ok()) return fail(inner.error());
+      auto checkedSize = checkedSvgSize(bytes);  // safe to parse now that it is checked
+      if (!checkedSize) return refusal(depth + 1, QString::fromStdString(checkedSize.error()));
+      size = *checkedSize;
+    }
+    if (size.isValid()) largest = std::max(largest, double(size.width()) * double(size.height()) * 4.0);
+  }
+  walk.pictureBytes += largest;
+  const double limit = double(decodingLimitMb()) * 1024.0 * 1024.0;
+  if (walk.pictureBytes > limit) {
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, "%.1f", walk.pictureBytes / (1024.0 * 1024.0));
+    return refusal(0, QStringLiteral("the embedded pictures take more than %1 MB decoded, above the limit of %2 MB")
+                          .arg(QString::fromLatin1(megabytes))
+                          .arg(decodingLimitMb()));
+  }
+  return {};
+}
+
+// The attributes of the element being read: references, styles, embedded pictures.
+Status checkAttributes(const QXmlStreamReader& xml, QStringView element, int depth, Walk& walk) {
+  for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+    const QStringView name = localName(attribute.qualifiedName());
+    const QStringView value = attribute.value();
+    if (name == u"href") {
+      // Qt reads an <image>'s reference as a file unless it is a data: URL, fragments included.
+      if (element == u"image") {
+        if (!startsWithData(value)) return refusal(depth, outsideReference(value));
+        if (Status st = checkEmbedded(value, depth, walk); !st.ok()) return st;
+      } else if (!startsWithFragment(value)) {
+        return refusal(depth, outsideReference(value));
+      }
+    } else if (auto problem = styleProblem(value.toString())) {
+      return refusal(depth, *problem);
+    }
+  }
+  return {};
+}
+
+Result<SvgRootAttributes> checkDocument(std::string_view svg, int depth, Walk& walk) {
+  if (svg.size() > std::size_t(INT_MAX)) return refusal(depth, QStringLiteral("document too large"));
   QXmlStreamReader xml(QByteArray::fromRawData(svg.data(), static_cast<qsizetype>(svg.size())));
   // The SVG renderer reads without namespace processing, so an undeclared xlink prefix is
   // accepted there; the check must see the document the same way.
@@ -57,17 +137,18 @@ Result<SvgRootAttributes> checkSvgDocument(std::string_view svg) {
       case QXmlStreamReader::DTD:
         for (const auto& entity : xml.entityDeclarations()) {
           if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
-            return refusal("external entity \"" + entity.name().toString() + "\" is not allowed");
+            return refusal(depth, "external entity \"" + entity.name().toString() + "\" is not allowed");
         }
         break;
       case QXmlStreamReader::ProcessingInstruction:
         if (xml.processingInstructionTarget().compare(u"xml-stylesheet", Qt::CaseInsensitive) == 0)
-          return refusal(QStringLiteral("xml-stylesheet is not allowed"));
+          return refusal(depth, QStringLiteral("xml-stylesheet is not allowed"));
         break;
       case QXmlStreamReader::StartElement: {
         const QStringView element = localName(xml.qualifiedName());
         if (!sawRoot) {
-          if (element != u"svg") return refusal("root element is <" + xml.qualifiedName().toString() + ">, not <svg>");
+          if (element != u"svg")
+            return refusal(depth, "root element is <" + xml.qualifiedName().toString() + ">, not <svg>");
           sawRoot = true;
           root.width = xml.attributes().value(QStringLiteral("width")).toString().toStdString();
           root.height = xml.attributes().value(QStringLiteral("height")).toString().toStdString();
@@ -76,19 +157,9 @@ Result<SvgRootAttributes> checkSvgDocument(std::string_view svg) {
         if (element == u"style") ++styleDepth;
         // Qt draws SVG text through the font database, which aborts the process when no
         // graphical application exists (the command-line tool, worker-only hosts).
-        if ((element == u"text" || element == u"textArea") &&
-            !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-          return refusal(QStringLiteral("text elements cannot be drawn without the graphical application's fonts"));
-        for (const QXmlStreamAttribute& attribute : xml.attributes()) {
-          const QStringView name = localName(attribute.qualifiedName());
-          const QStringView value = attribute.value();
-          if (name == u"href") {
-            const bool allowed = startsWithFragment(value) || (element == u"image" && startsWithData(value));
-            if (!allowed) return refusal("reference to \"" + value.toString() + "\" outside the document is not allowed");
-          } else if (auto problem = styleProblem(value.toString())) {
-            return refusal(*problem);
-          }
-        }
+        if ((element == u"text" || element == u"textArea") && !haveGraphicalApplication())
+          return refusal(depth, QStringLiteral("text elements cannot be drawn without the graphical application's fonts"));
+        if (Status st = checkAttributes(xml, element, depth, walk); !st.ok()) return fail(st.error());
         break;
       }
       case QXmlStreamReader::EndElement:
@@ -96,7 +167,7 @@ Result<SvgRootAttributes> checkSvgDocument(std::string_view svg) {
         break;
       case QXmlStreamReader::Characters:
         if (styleDepth > 0) {
-          if (auto problem = styleProblem(xml.text().toString())) return refusal(*problem);
+          if (auto problem = styleProblem(xml.text().toString())) return refusal(depth, *problem);
         }
         break;
       default:
@@ -104,15 +175,21 @@ Result<SvgRootAttributes> checkSvgDocument(std::string_view svg) {
     }
   }
   if (xml.hasError()) {
-    return refusal(xml.errorString() + " (line " + QString::number(xml.lineNumber()) + ", column " +
-                   QString::number(xml.columnNumber()) + ")");
+    return refusal(depth, xml.errorString() + " (line " + QString::number(xml.lineNumber()) + ", column " +
+                              QString::number(xml.columnNumber()) + ")");
   }
-  if (!sawRoot) return fail("no <svg> element");
+  if (!sawRoot) return refusal(depth, QStringLiteral("no <svg> element"));
   return root;
 }
 
-Status checkSvgPicture(QImageReader& reader, const std::uint8_t* data, std::size_t size) {
-  const QByteArray format = reader.format();
+}  // namespace
+
+Result<SvgRootAttributes> checkSvgDocument(std::string_view svg) {
+  Walk walk;
+  return checkDocument(svg, 0, walk);
+}
+
+Status checkSvgPicture(std::string_view format, const std::uint8_t* data, std::size_t size) {
   if (format == "svgz") return fail("SVG picture refused: compressed SVG cannot be checked");
   if (format != "svg") return {};
   const auto checked = checkSvgDocument(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <memory>
 
+#include "src/core/display_text.h"
+
 namespace linewright::log {
 namespace {
 
@@ -139,20 +141,8 @@ std::string timestamp() {
   return buf;
 }
 
-std::string quote(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
+// Longest message written whole; values from files are cut much shorter where they are quoted.
+constexpr std::size_t MESSAGE_LIMIT = 2000;
 
 }  // namespace
 
@@ -211,14 +201,16 @@ std::string formatLine(const Record& record, bool colour) {
   line += ':';
   if (colour) line += "\x1b[0m";
   line += ' ';
-  line += record.message;
+  // Messages and values may carry text from files: escaped, so that a line feed cannot forge a
+  // second line nor an escape sequence reach the terminal, and cut, so that one value cannot flood it.
+  line += engine::displayText(record.message, MESSAGE_LIMIT);
   for (const auto& f : record.fields) {
     line += ' ';
     if (colour) line += "\x1b[3m";
     line += f.name;
     if (colour) line += "\x1b[0m";
     line += '=';
-    line += f.quoted ? quote(f.value) : f.value;
+    line += f.quoted ? engine::displayQuoted(f.value) : engine::displayText(f.value);
   }
   return line;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "src/core/display_text.h"
 #include "src/payload/json_text.h"
 
 namespace linewright::engine {
@@ -24,7 +25,7 @@ std::string numberText(double v) {
   return s;
 }
 
-// How a wrong value is described in a message, in the reader's usual words.
+// How a wrong value is described in a message; outside text is shown short and escaped.
 std::string describe(const json& v) {
   switch (v.type()) {
     case json::value_t::null: return "null";
@@ -32,7 +33,7 @@ std::string describe(const json& v) {
     case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
     case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
     case json::value_t::number_float: return "floating point `" + numberText(v.get<double>()) + "`";
-    case json::value_t::string: return "string " + json(v.get<std::string>()).dump();
+    case json::value_t::string: return "string " + displayQuoted(v.get_ref<const std::string&>(), 60);
     case json::value_t::array: return "sequence";
     case json::value_t::object: return "map";
     case json::value_t::binary: return "byte array";
@@ -41,9 +42,59 @@ std::string describe(const json& v) {
   return "value";
 }
 
-[[noreturn]] void invalidType(const json& v, std::string_view expected) {
-  throw ReadError{"invalid type: " + describe(v) + ", expected " + std::string(expected)};
+// "/template/qr_codes/0/options/size" -> "qr_codes[0].options.size": the field as a person reads
+// it, relative to the argument (whose name the message already gives).
+std::string fieldName(std::string_view pointer) {
+  if (!pointer.empty() && pointer.front() == '/') pointer.remove_prefix(1);
+  const auto first = pointer.find('/');
+  if (first == std::string_view::npos) return {};
+  pointer.remove_prefix(first + 1);
+  std::string out;
+  while (!pointer.empty()) {
+    const auto slash = pointer.find('/');
+    std::string token(pointer.substr(0, slash));
+    for (std::size_t at; (at = token.find("~1")) != std::string::npos;) token.replace(at, 2, "/");
+    for (std::size_t at; (at = token.find("~0")) != std::string::npos;) token.replace(at, 2, "~");
+    const bool index = !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
+    if (index) out += "[" + token + "]";
+    else out += (out.empty() ? "" : ".") + displayText(token, 60);
+    if (slash == std::string_view::npos) break;
+    pointer.remove_prefix(slash + 1);
+  }
+  return out;
 }
+
+[[noreturn]] void refuse(const std::string& path, const std::string& problem) {
+  const std::string field = fieldName(path);
+  throw ReadError{field.empty() ? problem : field + ": " + problem};
+}
+
+[[noreturn]] void invalidType(const json& v, const std::string& path, std::string_view expected) {
+  refuse(path, "invalid type: " + describe(v) + ", expected " + std::string(expected));
+}
+
+// A number's accepted range, as a message says it.
+struct Range {
+  double min, max;
+  bool minOpen = false;  // (min, max] instead of [min, max]
+};
+std::string rangeText(const Range& r) {
+  return (r.minOpen ? "a number above " + displayNumber(r.min) + " up to " : "a number from " + displayNumber(r.min) + " to ") +
+         displayNumber(r.max);
+}
+
+// The ranges a page can use. They are wide on purpose: a stored file with an odd but harmless
+// value prints as before; what lies beyond them puts nothing on an A4 page and only makes the
+// single-precision page arithmetic meaningless (or, for opacity, writes colours outside 0..1).
+constexpr Range POSITION_MM{-10000, 10000};
+constexpr Range OFFSET_MM{0, 10000};
+constexpr Range FONT_SIZE_PT{0, 10000, true};
+constexpr Range OPACITY{0, 1};
+constexpr Range PICTURE_SIDE_MM{0, 100000};
+constexpr double PAGE_WIDTH_MM = 210, PAGE_HEIGHT_MM = 297;
+
+constexpr const char* U8 = "a whole number from 0 to 255";
+constexpr const char* U32 = "a whole number from 0 to 4294967295";
 
 class Reader {
  public:
@@ -53,12 +104,12 @@ class Reader {
   const json* find(const json& obj, const std::string& path, const char* key) const {
     const auto it = obj.find(key);
     if (it == obj.end()) return nullptr;
-    if (m_dups && m_dups->count(appendPointer(path, key))) throw ReadError{std::string("duplicate field `") + key + "`"};
+    if (m_dups && m_dups->count(appendPointer(path, key))) refuse(path, std::string("duplicate field `") + key + "`");
     return &*it;
   }
   const json& require(const json& obj, const std::string& path, const char* key) const {
     const json* v = find(obj, path, key);
-    if (!v) throw ReadError{std::string("missing field `") + key + "`"};
+    if (!v) refuse(path, std::string("missing field `") + key + "`");
     return *v;
   }
   // Optional keys where null also means none.
@@ -67,139 +118,164 @@ class Reader {
     return (v && !v->is_null()) ? v : nullptr;
   }
 
-  static void expectObject(const json& v, std::string_view what) {
-    if (!v.is_object()) invalidType(v, std::string("struct ") + std::string(what));
+  static void expectObject(const json& v, const std::string& path, std::string_view what) {
+    if (!v.is_object()) invalidType(v, path, std::string("struct ") + std::string(what));
   }
 
-  static double number(const json& v) {
-    if (!v.is_number()) invalidType(v, "f64");
-    return v.get<double>();
+  static double number(const json& v, const std::string& path) {
+    if (!v.is_number()) invalidType(v, path, "a number");
+    const double n = v.get<double>();
+    if (!std::isfinite(n)) refuse(path, "invalid value: " + describe(v) + ", expected a finite number");
+    return n;
   }
-  static std::uint64_t unsignedInt(const json& v, std::uint64_t max, std::string_view what) {
+  static double number(const json& v, const std::string& path, const Range& range) {
+    const double n = number(v, path);
+    if (n < range.min || n > range.max || (range.minOpen && n == range.min))
+      refuse(path, "invalid value: " + describe(v) + ", expected " + rangeText(range));
+    return n;
+  }
+  static std::uint64_t unsignedInt(const json& v, const std::string& path, std::uint64_t max, std::string_view what) {
     if (v.is_number_unsigned()) {
       const auto n = v.get<std::uint64_t>();
-      if (n > max) throw ReadError{"invalid value: integer `" + std::to_string(n) + "`, expected " + std::string(what)};
+      if (n > max) refuse(path, "invalid value: integer `" + std::to_string(n) + "`, expected " + std::string(what));
       return n;
     }
     if (v.is_number_integer()) {
-      throw ReadError{"invalid value: integer `" + std::to_string(v.get<std::int64_t>()) + "`, expected " +
-                      std::string(what)};
+      refuse(path, "invalid value: integer `" + std::to_string(v.get<std::int64_t>()) + "`, expected " + std::string(what));
     }
-    invalidType(v, what);
+    invalidType(v, path, what);
   }
-  static std::string string(const json& v) {
-    if (!v.is_string()) invalidType(v, "a string");
+  static std::string string(const json& v, const std::string& path) {
+    if (!v.is_string()) invalidType(v, path, "a string");
     return v.get<std::string>();
   }
-  static bool boolean(const json& v) {
-    if (!v.is_boolean()) invalidType(v, "a boolean");
+  static bool boolean(const json& v, const std::string& path) {
+    if (!v.is_boolean()) invalidType(v, path, "a boolean");
     return v.get<bool>();
   }
-  static Rgb rgb(const json& v) {
-    if (!v.is_array()) invalidType(v, "an array of 3 integers 0-255");
-    if (v.size() != 3) {
-      throw ReadError{"invalid length " + std::to_string(v.size()) + ", expected an array of 3 integers 0-255"};
-    }
-    return Rgb{static_cast<std::uint8_t>(unsignedInt(v[0], 255, "u8")),
-               static_cast<std::uint8_t>(unsignedInt(v[1], 255, "u8")),
-               static_cast<std::uint8_t>(unsignedInt(v[2], 255, "u8"))};
+  static Rgb rgb(const json& v, const std::string& path) {
+    if (!v.is_array()) invalidType(v, path, "an array of 3 integers 0-255");
+    if (v.size() != 3) refuse(path, "invalid length " + std::to_string(v.size()) + ", expected an array of 3 integers 0-255");
+    return Rgb{static_cast<std::uint8_t>(unsignedInt(v[0], appendPointer(path, "0"), 255, U8)),
+               static_cast<std::uint8_t>(unsignedInt(v[1], appendPointer(path, "1"), 255, U8)),
+               static_cast<std::uint8_t>(unsignedInt(v[2], appendPointer(path, "2"), 255, U8))};
   }
-  static Bytes bytes(const json& v) {
+  static Bytes bytes(const json& v, const std::string& path) {
     if (v.is_binary()) return makeBytes(v.get_binary());
-    if (!v.is_array()) invalidType(v, "a sequence of bytes");
+    if (!v.is_array()) invalidType(v, path, "a sequence of bytes");
     std::vector<std::uint8_t> out;
     out.reserve(v.size());
-    for (const auto& b : v) out.push_back(static_cast<std::uint8_t>(unsignedInt(b, 255, "u8")));
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const json& b = v[i];
+      // The path is only built for the byte that is refused.
+      if (!b.is_number_unsigned() || b.get<std::uint64_t>() > 255) unsignedInt(b, appendPointer(path, std::to_string(i)), 255, U8);
+      out.push_back(static_cast<std::uint8_t>(b.get<std::uint64_t>()));
+    }
     return makeBytes(std::move(out));
   }
 
   Position position(const json& v, const std::string& path) const {
-    expectObject(v, "Position");
-    return Position{number(require(v, path, "x")), number(require(v, path, "y"))};
+    expectObject(v, path, "Position");
+    return Position{number(require(v, path, "x"), appendPointer(path, "x"), POSITION_MM),
+                    number(require(v, path, "y"), appendPointer(path, "y"), POSITION_MM)};
   }
 
   Margins margins(const json& v, const std::string& path) const {
-    expectObject(v, "Margins");
+    expectObject(v, path, "Margins");
     Margins m;
-    m.top = number(require(v, path, "top"));
-    m.bottom = number(require(v, path, "bottom"));
-    m.left = number(require(v, path, "left"));
-    m.right = number(require(v, path, "right"));
+    m.top = number(require(v, path, "top"), appendPointer(path, "top"), {0, PAGE_HEIGHT_MM});
+    m.bottom = number(require(v, path, "bottom"), appendPointer(path, "bottom"), {0, PAGE_HEIGHT_MM});
+    m.left = number(require(v, path, "left"), appendPointer(path, "left"), {0, PAGE_WIDTH_MM});
+    m.right = number(require(v, path, "right"), appendPointer(path, "right"), {0, PAGE_WIDTH_MM});
+    // Margins that overlap leave no content area: lines would run backwards and every position
+    // would lie off the page.
+    if (m.left + m.right > PAGE_WIDTH_MM) {
+      refuse(path, "left (" + displayNumber(m.left) + " mm) and right (" + displayNumber(m.right) +
+                       " mm) together exceed the page width (210 mm)");
+    }
+    if (m.top + m.bottom > PAGE_HEIGHT_MM) {
+      refuse(path, "top (" + displayNumber(m.top) + " mm) and bottom (" + displayNumber(m.bottom) +
+                       " mm) together exceed the page height (297 mm)");
+    }
     return m;
   }
 
   TextElement text(const json& v, const std::string& path) const {
-    expectObject(v, "TextElement");
+    expectObject(v, path, "TextElement");
     TextElement t;
-    t.text = string(require(v, path, "text"));
-    t.font = string(require(v, path, "font"));
-    t.font_size = number(require(v, path, "font_size"));
-    t.color = rgb(require(v, path, "color"));
+    t.text = string(require(v, path, "text"), appendPointer(path, "text"));
+    t.font = string(require(v, path, "font"), appendPointer(path, "font"));
+    t.font_size = number(require(v, path, "font_size"), appendPointer(path, "font_size"), FONT_SIZE_PT);
+    t.color = rgb(require(v, path, "color"), appendPointer(path, "color"));
     t.position = position(require(v, path, "position"), appendPointer(path, "position"));
     return t;
   }
 
   ImageElement image(const json& v, const std::string& path) const {
-    expectObject(v, "ImageElement");
+    expectObject(v, path, "ImageElement");
     ImageElement e;
-    e.image_data = bytes(require(v, path, "image_data"));
-    if (const json* w = optional(v, path, "width")) e.width = number(*w);
-    if (const json* h = optional(v, path, "height")) e.height = number(*h);
+    e.image_data = bytes(require(v, path, "image_data"), appendPointer(path, "image_data"));
+    if (const json* w = optional(v, path, "width")) e.width = number(*w, appendPointer(path, "width"), PICTURE_SIDE_MM);
+    if (const json* h = optional(v, path, "height")) e.height = number(*h, appendPointer(path, "height"), PICTURE_SIDE_MM);
     e.position = position(require(v, path, "position"), appendPointer(path, "position"));
     return e;
   }
 
   Watermark watermark(const json& v, const std::string& path) const {
-    expectObject(v, "Watermark");
+    expectObject(v, path, "Watermark");
     Watermark w;
-    w.text = string(require(v, path, "text"));
-    w.font_size = number(require(v, path, "font_size"));
-    w.color = rgb(require(v, path, "color"));
-    w.opacity = number(require(v, path, "opacity"));
-    w.angle = number(require(v, path, "angle"));
+    w.text = string(require(v, path, "text"), appendPointer(path, "text"));
+    w.font_size = number(require(v, path, "font_size"), appendPointer(path, "font_size"), FONT_SIZE_PT);
+    w.color = rgb(require(v, path, "color"), appendPointer(path, "color"));
+    w.opacity = number(require(v, path, "opacity"), appendPointer(path, "opacity"), OPACITY);
+    w.angle = number(require(v, path, "angle"), appendPointer(path, "angle"));  // any turn
     return w;
   }
 
   GradientOptions gradient(const json& v, const std::string& path) const {
-    expectObject(v, "GradientOptions");
+    expectObject(v, path, "GradientOptions");
     GradientOptions g;
-    g.start_color = rgb(require(v, path, "start_color"));
-    g.end_color = rgb(require(v, path, "end_color"));
+    g.start_color = rgb(require(v, path, "start_color"), appendPointer(path, "start_color"));
+    g.end_color = rgb(require(v, path, "end_color"), appendPointer(path, "end_color"));
+    const std::string where = appendPointer(path, "direction");
     const json& d = require(v, path, "direction");
-    if (!d.is_string()) invalidType(d, "variant identifier");
-    const auto name = d.get<std::string>();
+    if (!d.is_string()) invalidType(d, where, "variant identifier");
+    const auto& name = d.get_ref<const std::string&>();
     if (name == "horizontal") g.direction = GradientDirection::Horizontal;
     else if (name == "vertical") g.direction = GradientDirection::Vertical;
     else if (name == "diagonal") g.direction = GradientDirection::Diagonal;
-    else throw ReadError{"unknown variant `" + name + "`, expected one of `horizontal`, `vertical`, `diagonal`"};
+    else refuse(where, "unknown variant " + displayQuoted(name, 60) + ", expected one of `horizontal`, `vertical`, `diagonal`");
     return g;
   }
 
   QRCodeOptions qrOptions(const json& v, const std::string& path) const {
-    expectObject(v, "QRCodeOptions");
+    expectObject(v, path, "QRCodeOptions");
+    const auto at = [&path](const char* key) { return appendPointer(path, key); };
     QRCodeOptions o;
-    o.data = string(require(v, path, "data"));
-    o.size = static_cast<std::uint32_t>(unsignedInt(require(v, path, "size"), 0xFFFFFFFFu, "u32"));
-    o.foreground_color = rgb(require(v, path, "foreground_color"));
-    o.background_color = rgb(require(v, path, "background_color"));
-    o.error_correction = string(require(v, path, "error_correction"));
-    o.shape = string(require(v, path, "shape"));
-    if (const json* g = optional(v, path, "foreground_gradient")) {
-      o.foreground_gradient = gradient(*g, appendPointer(path, "foreground_gradient"));
+    o.data = string(require(v, path, "data"), at("data"));
+    o.size = static_cast<std::uint32_t>(unsignedInt(require(v, path, "size"), at("size"), 0xFFFFFFFFu, U32));
+    o.foreground_color = rgb(require(v, path, "foreground_color"), at("foreground_color"));
+    o.background_color = rgb(require(v, path, "background_color"), at("background_color"));
+    o.error_correction = string(require(v, path, "error_correction"), at("error_correction"));
+    o.shape = string(require(v, path, "shape"), at("shape"));
+    if (const json* g = optional(v, path, "foreground_gradient")) o.foreground_gradient = gradient(*g, at("foreground_gradient"));
+    if (const json* b = optional(v, path, "logo_data")) o.logo_data = bytes(*b, at("logo_data"));
+    if (const json* r = optional(v, path, "logo_size_ratio")) {
+      // Any finite ratio is read: the renderer bounds it, and a vector logo's ratio of 0 has its own message.
+      o.logo_size_ratio = static_cast<float>(number(*r, at("logo_size_ratio")));
     }
-    if (const json* b = optional(v, path, "logo_data")) o.logo_data = bytes(*b);
-    if (const json* r = optional(v, path, "logo_size_ratio")) o.logo_size_ratio = static_cast<float>(number(*r));
     if (const json* t = optional(v, path, "transparency")) {
-      o.transparency = static_cast<std::uint8_t>(unsignedInt(*t, 255, "u8"));
+      // Percent; values above 100 are read and count as 100.
+      o.transparency = static_cast<std::uint8_t>(unsignedInt(*t, at("transparency"), 255, U8));
     }
-    if (const json* c = optional(v, path, "corner_style")) o.corner_style = string(*c);
-    if (const json* b = optional(v, path, "logo_vectorized")) o.logo_vectorized = boolean(*b);
-    if (const json* s = optional(v, path, "logo_vector_data")) o.logo_vector_data = string(*s);
+    if (const json* c = optional(v, path, "corner_style")) o.corner_style = string(*c, at("corner_style"));
+    if (const json* b = optional(v, path, "logo_vectorized")) o.logo_vectorized = boolean(*b, at("logo_vectorized"));
+    if (const json* s = optional(v, path, "logo_vector_data")) o.logo_vector_data = string(*s, at("logo_vector_data"));
     return o;
   }
 
   QRCodeElement qrElement(const json& v, const std::string& path) const {
-    expectObject(v, "QRCodeElement");
+    expectObject(v, path, "QRCodeElement");
     QRCodeElement q;
     q.options = qrOptions(require(v, path, "options"), appendPointer(path, "options"));
     q.position = position(require(v, path, "position"), appendPointer(path, "position"));
@@ -212,8 +288,8 @@ class Reader {
     std::vector<T> out;
     const json* v = find(obj, path, key);
     if (!v) return out;
-    if (!v->is_array()) invalidType(*v, "a sequence");
     const std::string listPath = appendPointer(path, key);
+    if (!v->is_array()) invalidType(*v, listPath, "a sequence");
     out.reserve(v->size());
     for (std::size_t i = 0; i < v->size(); ++i) {
       out.push_back(readOne((*v)[i], appendPointer(listPath, std::to_string(i))));
@@ -222,12 +298,16 @@ class Reader {
   }
 
   TemplateData templateData(const json& v, const std::string& path) const {
-    expectObject(v, "TemplateData");
+    expectObject(v, path, "TemplateData");
     TemplateData t;
-    t.line_spacing = number(require(v, path, "line_spacing"));
+    t.line_spacing = number(require(v, path, "line_spacing"), appendPointer(path, "line_spacing"));
     t.margins = margins(require(v, path, "margins"), appendPointer(path, "margins"));
-    if (const json* s = optional(v, path, "line_start_offset")) t.line_start_offset = number(*s);
-    if (const json* e = optional(v, path, "line_end_offset")) t.line_end_offset = number(*e);
+    if (const json* s = optional(v, path, "line_start_offset")) {
+      t.line_start_offset = number(*s, appendPointer(path, "line_start_offset"), OFFSET_MM);
+    }
+    if (const json* e = optional(v, path, "line_end_offset")) {
+      t.line_end_offset = number(*e, appendPointer(path, "line_end_offset"), OFFSET_MM);
+    }
     t.qr_codes = list<QRCodeElement>(v, path, "qr_codes", [this](const json& x, const std::string& p) { return qrElement(x, p); });
     t.text_elements = list<TextElement>(v, path, "text_elements", [this](const json& x, const std::string& p) { return text(x, p); });
     t.image_elements = list<ImageElement>(v, path, "image_elements", [this](const json& x, const std::string& p) { return image(x, p); });
@@ -249,7 +329,7 @@ Result<T> readArgument(const ArgumentSource& src, std::string_view key, std::str
                        Fn readValue) {
   const Reader reader(src.duplicateKeys);
   try {
-    if (!src.args.is_object()) invalidType(src.args, "a map of command arguments");
+    if (!src.args.is_object()) invalidType(src.args, "", "a map of command arguments");
     const std::string k(key);
     const json* v = reader.find(src.args, "", k.c_str());
     if (!v || (!required && v->is_null())) {
@@ -298,19 +378,19 @@ Result<QRCodeOptions> readQROptionsArgument(const ArgumentSource& src, std::stri
 
 Result<Bytes> readBytesArgument(const ArgumentSource& src, std::string_view key, std::string_view command) {
   return readArgument<Bytes>(src, key, command, true,
-                             [](const Reader&, const json& v, const std::string&) { return Reader::bytes(v); });
+                             [](const Reader&, const json& v, const std::string& p) { return Reader::bytes(v, p); });
 }
 
 Result<std::string> readStringArgument(const ArgumentSource& src, std::string_view key, std::string_view command) {
   return readArgument<std::string>(src, key, command, true,
-                                   [](const Reader&, const json& v, const std::string&) { return Reader::string(v); });
+                                   [](const Reader&, const json& v, const std::string& p) { return Reader::string(v, p); });
 }
 
 Result<std::optional<std::string>> readOptionalStringArgument(const ArgumentSource& src, std::string_view key,
                                                               std::string_view command) {
   return readArgument<std::optional<std::string>>(
       src, key, command, false,
-      [](const Reader&, const json& v, const std::string&) { return std::optional<std::string>(Reader::string(v)); });
+      [](const Reader&, const json& v, const std::string& p) { return std::optional<std::string>(Reader::string(v, p)); });
 }
 
 json toJson(const QRCodeOptions& o, BytesForm form) {

@@ -270,6 +270,31 @@ std::string logoDimensionsMessage(std::uint32_t width, std::uint32_t height) {
          " pixels. The image will be automatically resized if uploaded through the UI.";
 }
 
+std::string logoDecodeFailureMessage(const std::string& reason) {
+  return "Failed to decode logo image data: " + reason + ". Please ensure the image is in a valid format (PNG, JPEG, etc.).";
+}
+
+std::string qrSizeZeroReason() {
+  return "the size is 0 pixels; it must be between 1 and " + std::to_string(MAX_QR_SIZE) + " pixels";
+}
+
+std::string qrCodeLabel(std::size_t number, const std::string& data) {
+  constexpr std::size_t SHOWN_CHARACTERS = 30;
+  std::string shown;
+  std::size_t characters = 0, i = 0;
+  while (i < data.size() && characters < SHOWN_CHARACTERS) {
+    const auto b = static_cast<unsigned char>(data[i]);
+    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    length = std::min(length, data.size() - i);
+    if (b < 0x20 || b == 0x7F) shown += ' ';
+    else shown.append(data, i, length);
+    i += length;
+    ++characters;
+  }
+  if (i < data.size()) shown += "\u2026";
+  return "QR code " + std::to_string(number) + " (\"" + shown + "\")";
+}
+
 std::string qrSizeTooLargeMessage(std::uint32_t size) {
   return "QR code size (" + std::to_string(size) + " pixels) exceeds maximum allowed size (" +
          std::to_string(MAX_QR_SIZE) + " pixels). Please use a smaller size.";

@@ -96,6 +96,14 @@ std::string logoRatioNotPositiveMessage(float ratio);
 std::string logoRatioRangeMessage(float largest, std::string_view errorCorrection, float ratio);
 std::string logoDataSizeMessage(std::size_t bytes);
 std::string logoDimensionsMessage(std::uint32_t width, std::uint32_t height);
+// "Failed to decode logo image data: {reason}. Please ensure the image is in a valid format (PNG, JPEG, etc.)."
+std::string logoDecodeFailureMessage(const std::string& reason);
 std::string qrSizeTooLargeMessage(std::uint32_t size);
+// What a size of 0 pixels gets: "the size is 0 pixels; it must be between 1 and 4096 pixels".
+std::string qrSizeZeroReason();
+// A code named in messages as the command-line tool's scan warnings name it: "QR code 3
+// ("https://example.org/letters/20…")", `number` counting from 1, the data cut to 30
+// characters, its control characters shown as spaces.
+std::string qrCodeLabel(std::size_t number, const std::string& data);
 
 }  // namespace linewright::engine

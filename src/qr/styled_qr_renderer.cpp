@@ -202,7 +202,35 @@ void compositeLogo(Raster& image, const Raster& logo, std::uint32_t x0, std::uin
   }
 }
 
+// The decoded logo drawn into its box: resampled to the box, blended by its alpha.
+void drawLogo(Raster& image, const Raster& logo, float ratio) {
+  const LogoBox box = logoBox(image.width, image.height, logo.width, logo.height, ratio);
+  if (box.width == 0 || box.height == 0 || logo.empty()) return;  // nothing visible to draw
+  if (box.width == logo.width && box.height == logo.height) {
+    compositeLogo(image, logo, box.x, box.y);
+  } else {
+    compositeLogo(image, resizeLanczos3(logo, box.width, box.height), box.x, box.y);
+  }
+}
+
 }  // namespace
+
+Result<Raster> decodeQrLogo(const Bytes& logo) {
+  if (!logo || logo->empty()) return fail(logoDecodeFailureMessage("no logo data"));
+  if (logo->size() > MAX_LOGO_BYTES) return fail(logoDataSizeMessage(logo->size()));
+  // The header is read first so that an oversized picture gets the dimension message rather
+  // than the decoder's size refusal.
+  if (auto size = readImageSize(logo->data(), logo->size());
+      size.ok() && (size->width > MAX_LOGO_DIMENSION || size->height > MAX_LOGO_DIMENSION)) {
+    return fail(logoDimensionsMessage(size->width, size->height));
+  }
+  auto decoded = decodeImage(logo->data(), logo->size(), 4);
+  if (!decoded.ok()) return fail(logoDecodeFailureMessage(decoded.error()));
+  if (decoded->width > MAX_LOGO_DIMENSION || decoded->height > MAX_LOGO_DIMENSION) {
+    return fail(logoDimensionsMessage(decoded->width, decoded->height));
+  }
+  return decoded;
+}
 
 Status composite_qr_logo(Raster& image, const Bytes& logoData, float ratio, bool logWarnings) {
   if (!logoData || logoData->empty()) return {};
@@ -212,14 +240,7 @@ Status composite_qr_logo(Raster& image, const Bytes& logoData, float ratio, bool
     if (logWarnings) log::warn(LOG_TARGET, "Failed to load logo image: " + decoded.error());
     return {};
   }
-  const Raster& logo = decoded.value();
-  const LogoBox box = logoBox(image.width, image.height, logo.width, logo.height, ratio);
-  if (box.width == 0 || box.height == 0 || logo.empty()) return {};  // nothing visible to draw
-  if (box.width == logo.width && box.height == logo.height) {
-    compositeLogo(image, logo, box.x, box.y);
-  } else {
-    compositeLogo(image, resizeLanczos3(logo, box.width, box.height), box.x, box.y);
-  }
+  drawLogo(image, decoded.value(), ratio);
   return {};
 }
 
@@ -240,7 +261,10 @@ std::uint32_t printRasterSide(std::uint32_t size) {
   return std::uint32_t(std::min<std::uint64_t>(std::uint64_t(size) * PRINT_SCALE, MAX_PRINT_SIDE));
 }
 
-Result<Raster> render_styled_qr_raster(const QRCodeOptions& options, std::uint32_t side, bool logWarnings) {
+namespace {
+
+// The code with the logo from options.logo_data (decoded here, or `decodedLogo` when given).
+Result<Raster> renderCode(const QRCodeOptions& options, std::uint32_t side, bool logWarnings, const Raster* decodedLogo) {
   if (blankOnly(options.data)) return fail("QR code data cannot be empty");
   // Checked before anything is allocated: the canvas grows with the square of the size.
   if (options.size > MAX_QR_SIZE) return fail(qrSizeTooLargeMessage(options.size));
@@ -274,9 +298,11 @@ Result<Raster> render_styled_qr_raster(const QRCodeOptions& options, std::uint32
   paintSymbol(image, symbol.value(), m, canvas, parseModuleShape(options.shape), parseCornerStyle(options.corner_style),
               paint);
 
-  if (options.logo_data && !options.logo_data->empty()) {
-    const float ratio = std::clamp(options.logo_size_ratio.value_or(DEFAULT_LOGO_RATIO), SMALLEST_LOGO_RATIO,
-                                   level.largestLogoRatio);
+  const float ratio =
+      std::clamp(options.logo_size_ratio.value_or(DEFAULT_LOGO_RATIO), SMALLEST_LOGO_RATIO, level.largestLogoRatio);
+  if (decodedLogo) {
+    drawLogo(image, *decodedLogo, ratio);
+  } else if (options.logo_data && !options.logo_data->empty()) {
     if (Status drawn = composite_qr_logo(image, options.logo_data, ratio, logWarnings); !drawn.ok())
       return fail(drawn.error());
   }
@@ -285,8 +311,20 @@ Result<Raster> render_styled_qr_raster(const QRCodeOptions& options, std::uint32
   return image;
 }
 
-Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options) {
-  auto image = render_styled_qr_raster(options, options.size);
+}  // namespace
+
+Result<Raster> render_styled_qr_raster(const QRCodeOptions& options, std::uint32_t side, bool logWarnings) {
+  return renderCode(options, side, logWarnings, nullptr);
+}
+
+Result<Raster> render_styled_qr_raster_with_logo(const QRCodeOptions& options, std::uint32_t side,
+                                                 const Raster& logo, bool logWarnings) {
+  return renderCode(options, side, logWarnings, &logo);
+}
+
+Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options, const Raster* decodedLogo) {
+  if (options.size == 0) return fail("Failed to encode QR code image: " + qrSizeZeroReason());
+  auto image = renderCode(options, options.size, true, decodedLogo);
   if (!image.ok()) return fail(image.error());
   auto png = encodePng(image.value());
   if (!png.ok()) return fail("Failed to encode QR code image: " + png.error());

@@ -30,6 +30,17 @@ std::uint32_t printRasterSide(std::uint32_t size);
 // callers that render one code several times). Failure: one of the renderer's English messages.
 Result<Raster> render_styled_qr_raster(const QRCodeOptions& options, std::uint32_t side, bool logWarnings = true);
 
+// render_styled_qr_raster with the logo given decoded (straight RGBA, from decodeQrLogo) in place
+// of options.logo_data, which then only decides the level's logo warning.
+Result<Raster> render_styled_qr_raster_with_logo(const QRCodeOptions& options, std::uint32_t side,
+                                                 const Raster& logo, bool logWarnings = true);
+
+// A logo file decoded to straight RGBA as generate_qr_code takes it. Failure (the command's
+// messages): the data size message above MAX_LOGO_BYTES, the dimension message above
+// MAX_LOGO_DIMENSION pixels a side, or "Failed to decode logo image data: {decoder's message}.
+// Please ensure the image is in a valid format (PNG, JPEG, etc.)." (also for no data at all).
+Result<Raster> decodeQrLogo(const Bytes& logo);
+
 // Draws the encoded logo file centred on `image` (3 or 4 channels; only colour changes) with its
 // longer side ratio x the image's shorter side, Lanczos-resampled and blended by its alpha; the
 // ratio is used as given. An empty or undecodable logo draws nothing (the latter is logged when
@@ -37,7 +48,9 @@ Result<Raster> render_styled_qr_raster(const QRCodeOptions& options, std::uint32
 Status composite_qr_logo(Raster& image, const Bytes& logo, float ratio, bool logWarnings = true);
 
 // render_styled_qr_raster at `size` encoded as PNG (colour type 2, or 6 with transparency).
-// Failure: the renderer's messages, or "Failed to encode QR code image: {}" (for example size 0).
-Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options);
+// Failure: the renderer's messages, or "Failed to encode QR code image: {}" (for size 0 with
+// qrSizeZeroReason()). `decodedLogo`, when given, replaces options.logo_data as in
+// render_styled_qr_raster_with_logo.
+Result<std::vector<std::uint8_t>> render_styled_qr(const QRCodeOptions& options, const Raster* decodedLogo = nullptr);
 
 }  // namespace linewright::engine

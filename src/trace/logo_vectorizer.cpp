@@ -1,16 +1,13 @@
 #include "src/trace/logo_vectorizer.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 
-#include "src/image/svg_checks.h"
+#include "src/image/image_decoder.h"
 #include "src/trace/color_tracer.h"
 
 namespace linewright::engine {
@@ -23,36 +20,37 @@ std::string twoDecimals(double value) {
 }
 
 struct DecodedLogo {
-  QImage pixels;  // what is traced, RGBA8888
+  Raster pixels;  // what is traced, straight RGBA
   QSize size;     // the logo's own size in pixels
 };
+
+// Nearest neighbour keeps a logo's flat colours exactly; blended edge colours would each become
+// regions of their own for the tracer, which on fine patterns multiplies the paths. Each target
+// pixel takes the source pixel under its centre.
+Raster nearestScaled(const Raster& source, std::uint32_t width, std::uint32_t height) {
+  Raster out = makeRaster(width, height, source.channels);
+  std::vector<std::uint32_t> columns(width);
+  for (std::uint32_t x = 0; x < width; ++x)
+    columns[x] = std::min(source.width - 1, std::uint32_t((std::uint64_t(x) * 2 + 1) * source.width / (2ull * width)));
+  const std::uint32_t c = source.channels;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint32_t sy = std::min(source.height - 1, std::uint32_t((std::uint64_t(y) * 2 + 1) * source.height / (2ull * height)));
+    const std::uint8_t* from = source.row(sy);
+    std::uint8_t* to = out.row(y);
+    for (std::uint32_t x = 0; x < width; ++x) std::memcpy(to + std::size_t(x) * c, from + std::size_t(columns[x]) * c, c);
+  }
+  return out;
+}
 
 // The picture to trace: the logo itself, or when it has more than MAX_TRACE_PIXELS a reduced
 // copy of the same proportions. The full-size pixels are let go before tracing starts.
 Result<DecodedLogo> decodeLogo(const std::uint8_t* data, std::size_t size) {
-  if (size > std::size_t(std::numeric_limits<qsizetype>::max())) return fail("Image data too large");
-  // The bytes are borrowed for the duration of the read, not copied.
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
-  reader.setAutoTransform(false);
-  if (Status svg = checkSvgPicture(reader, data, size); !svg.ok()) return fail(svg.error());
-  QImage image;
-  if (!reader.read(&image) || image.isNull()) {
-    std::string why = reader.errorString().toStdString();
-    return fail(why.empty() ? std::string("Unknown error") : why);
-  }
-  const QSize logoSize = image.size();
+  auto decoded = decodeImage(data, size, 4);
+  if (!decoded) return fail(decoded.error());
+  Raster image = std::move(decoded).value();
+  const QSize logoSize(int(image.width), int(image.height));
   const QSize reduced = traceSize(logoSize);
-  if (reduced != image.size()) {
-    // Nearest neighbour keeps a logo's flat colours exactly; blended edge colours would each
-    // become regions of their own for the tracer, which on fine patterns multiplies the paths.
-    image = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  }
-  if (image.format() != QImage::Format_RGBA8888) image.convertTo(QImage::Format_RGBA8888);
-  if (image.isNull()) return fail("Failed to convert the decoded image to RGBA");
+  if (reduced != logoSize) image = nearestScaled(image, std::uint32_t(reduced.width()), std::uint32_t(reduced.height()));
   return DecodedLogo{std::move(image), logoSize};
 }
 
@@ -81,15 +79,15 @@ QSize traceSize(QSize logo) {
 Result<std::string> vectorizeLogoBytes(const std::uint8_t* data, std::size_t size) {
   auto logo = decodeLogo(data, size);
   if (!logo) return fail("Failed to load logo image: " + logo.error());
-  const QImage& pixels = logo->pixels;
+  const Raster& pixels = logo->pixels;
   // The document keeps the logo's own pixel size even when a reduced copy was traced.
   const QSize document = logo->size;
-  const trace::RgbaView view{pixels.width(), pixels.height(), pixels.constBits(), std::size_t(pixels.bytesPerLine())};
+  const trace::RgbaView view{int(pixels.width), int(pixels.height), pixels.pixels.data(), pixels.rowBytes()};
   try {
     return trace::traceToSvg(view, document.width(), document.height());
   } catch (const std::bad_alloc&) {
-    return fail("Failed to vectorize logo: not enough memory to trace a " + std::to_string(pixels.width()) + "x" +
-                std::to_string(pixels.height()) + " image");
+    return fail("Failed to vectorize logo: not enough memory to trace a " + std::to_string(pixels.width) + "x" +
+                std::to_string(pixels.height) + " image");
   }
 }
 

@@ -130,7 +130,8 @@ TEST(CliRender, UnreadableFilesAreNamedAndDeepNestingIsRefused) {
                       std::string(100000, '[') + std::string(100000, ']') + "}");
   const auto d = runProcess(CLI, {"render", deep, "-o", tempPath("never3.pdf")});
   EXPECT_EQ(d.exitCode, 1) << d.err;
-  EXPECT_EQ(d.err, "Failed to load template: Invalid template preset file format\n");
+  EXPECT_EQ(d.err, "Failed to load template: Invalid template preset file format\ntemplate: must be an object, got "
+                   "nothing\n");
 }
 
 TEST(CliRender, ListsPresetsAndRefusesBadInput) {

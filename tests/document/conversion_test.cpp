@@ -133,15 +133,18 @@ TEST(Conversion, ColourAndEngineRangeMessages) {
        },
        "Invalid foreground_gradient.start_color[0]: must be an integer, got number"},
       {[](TemplateDocument& d) { d.qrCodeElements[0].options.size = 200.5; },
-       "invalid args `template` for command `generate_pdf`: invalid type: floating point `200.5`, expected u32"},
+       "invalid args `template` for command `generate_pdf`: qr_codes[0].options.size: invalid type: floating point `200.5`, "
+       "expected a whole number from 0 to 4294967295"},
       {[](TemplateDocument& d) { d.qrCodeElements[0].options.transparency = 300; },
-       "invalid args `template` for command `generate_pdf`: invalid value: integer `300`, expected u8"},
+       "invalid args `template` for command `generate_pdf`: qr_codes[0].options.transparency: invalid value: integer `300`, "
+       "expected a whole number from 0 to 255"},
       {[](TemplateDocument& d) {
          TextElement t;
          t.color = {12.5, 0, 0};
          d.textElements.push_back(t);
        },
-       "invalid args `template` for command `generate_pdf`: invalid type: floating point `12.5`, expected u8"},
+       "invalid args `template` for command `generate_pdf`: text_elements[0].color[0]: invalid type: floating point `12.5`, "
+       "expected a whole number from 0 to 255"},
   };
   for (const auto& c : cases) {
     TemplateDocument d = initialDocument();

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <unistd.h>
 
 #include "document/template_file.h"
 #include "document/template_flows.h"
 #include "support/outside_tools.h"
+#include "support/special_files.h"
 
 using namespace linewright::document;
 namespace fs = std::filesystem;
@@ -154,7 +156,7 @@ TEST(OpenFlow, DeepNestingAndOversizedFilesGiveMessages) {
                       std::string(100000, '[') + std::string(100000, ']') + "}");
   const auto nested = openTemplateFile(deep);
   ASSERT_FALSE(nested.ok());
-  EXPECT_EQ(nested.error(), "Invalid template preset file format");
+  EXPECT_EQ(nested.error(), "Invalid template preset file format\ntemplate: must be an object, got a list of 1");
 
   const std::string huge = tempFile("huge.json");
   { std::ofstream(huge, std::ios::binary) << "{"; }
@@ -168,6 +170,58 @@ TEST(OpenFlow, DeepNestingAndOversizedFilesGiveMessages) {
   ASSERT_FALSE(edge.ok());
   EXPECT_EQ(edge.error().rfind("Invalid JSON in template file: ", 0), 0u) << edge.error();
   fs::remove(huge);
+}
+
+// Only a regular file is read. A pipe, a device, a folder or a socket gets a message naming the
+// file and what it is, at once: a pipe with no writer used to hold open() forever (the unblocker
+// lets such a wait end, so a reader that still waits fails here instead of hanging), and a folder
+// used to report a size of 8796093022208.00 MB.
+TEST(OpenFlow, OnlyRegularFilesAreRead) {
+  const std::string folder = tempFile("a-folder.json");
+  fs::create_directories(folder);
+  const std::string pipe = tempFile("a-pipe.json");
+  ASSERT_TRUE(linewright::testing::makeFifo(pipe));
+  const std::string socket = tempFile("a-socket.json");
+  const int listening = linewright::testing::makeSocket(socket);
+  ASSERT_GE(listening, 0);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {folder, "this is a folder, not a template file"},
+      {pipe, "this is a pipe (FIFO), not a template file"},
+      {"/dev/null", "this is a device, not a template file"},  // only read, never written
+      {socket, "this is a socket, not a template file"},
+  };
+  const linewright::testing::FifoUnblocker unblocker(pipe);
+  for (const auto& c : cases) {
+    const auto opened = openTemplateFile(c.path);
+    ASSERT_FALSE(opened.ok()) << c.path;
+    EXPECT_EQ(opened.error(), "Failed to read template file: " + c.path + ": " + c.reason);
+  }
+  ::close(listening);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// A path a person types may climb with "..": resolved against the working folder, it is an
+// ordinary path. The same path from a file dialog keeps the traversal message, and an encoded
+// "%2e%2e" stays refused either way.
+TEST(OpenFlow, TypedRelativePathsMayClimb) {
+  const std::string file = tempFile("typed.json");
+  writeText(file, templateFileText(serializeTemplate(initialDocument())));
+  const fs::path working = fs::current_path();
+  fs::create_directories(tempFile("climb"));
+  fs::current_path(tempFile("climb"));  // as a person working in a folder beside the file
+  const auto typed = openTemplateFile("../typed.json", PathSource::Typed);
+  const auto fromDialog = openTemplateFile("../typed.json");
+  const auto encoded = openTemplateFile("x/%2e%2e/../typed.json", PathSource::Typed);
+  fs::current_path(working);
+  EXPECT_TRUE(typed.ok()) << typed.error();
+  ASSERT_FALSE(fromDialog.ok());
+  EXPECT_EQ(fromDialog.error(), "Directory traversal detected. Path contains invalid characters.");
+  ASSERT_FALSE(encoded.ok());
+  EXPECT_EQ(encoded.error(), "Directory traversal detected. Path contains invalid characters.");
 }
 
 TEST(RoundTrip, KeepsQRIdsAndRenewsOthers) {

@@ -292,6 +292,36 @@ TEST(FilePath, TheNineChecks) {
   }
 }
 
+// A typed path (the command line) is resolved by name before the rule: ".." climbs as a person
+// means it; everything else of the rule stays, the encoded traversal forms included.
+TEST(FilePath, TypedPathsResolveDotDotFirst) {
+  const std::string traversal = "Directory traversal detected. Path contains invalid characters.";
+  struct Case {
+    std::string path;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"../letters/a.json", ""},
+      {"letters/../a.json", ""},
+      {"/Users/a/../b.json", ""},
+      {"../../../../../../../../etc/passwd.json", ""},  // a person may name any file they can reach anyway
+      {"a/%2e%2e/b.json", traversal},
+      {"a/%2e%2e/../b.json", traversal},  // not hidden by the ".." after it
+      {"a/.%2E/../b.json", traversal},
+      {"../a%2fb.json", traversal},
+      {"../a|b.json", "File path contains illegal characters. This app restricts some characters to keep files "
+                      "portable across Windows/macOS/Linux. The following characters are not allowed: < > : \" | ? *"},
+      {"", "File path is required"},
+  };
+  for (const auto& c : cases) {
+    const auto r = validateTypedFilePath(c.path);
+    EXPECT_EQ(r.valid, c.error.empty()) << c.path;
+    EXPECT_EQ(r.error, c.error) << c.path;
+  }
+  // The dialog's rule is unchanged.
+  EXPECT_EQ(validateFilePath("../letters/a.json").error, traversal);
+}
+
 TEST(FilePath, PercentDecoding) {
   EXPECT_EQ(percentDecode("a%20b").value_or("?"), "a b");
   EXPECT_EQ(percentDecode("%E2%82%AC").value_or("?"), "\xE2\x82\xAC");

@@ -143,7 +143,7 @@ TEST(TemplateFile, EdgeCasesAndMessages) {
   const Case cases[] = {
       {"valid", [](json&) {}, ""},
       {"version 2.0", [](json& f) { f["version"] = "2.0"; }, "Unsupported preset version: 2.0. Expected: 1.0"},
-      {"version number 1", [](json& f) { f["version"] = 1; }, FORMAT},
+      {"version number 1", [](json& f) { f["version"] = 1; }, FORMAT + "\nversion: must be a string such as \"1.0\", got 1"},
       {"lineSpacing 150", [](json& f) { f["template"]["lineSpacing"] = 150; },
        "Invalid preset: lineSpacing must be between 0 and 100 (inclusive), got 150"},
       {"lineSpacing 100 inclusive", [](json& f) { f["template"]["lineSpacing"] = 100; }, ""},
@@ -156,43 +156,65 @@ TEST(TemplateFile, EdgeCasesAndMessages) {
          f["template"]["margins"]["bottom"] = -2;
        },
        "Invalid preset: margins.bottom must be non-negative, got -2"},
-      {"margin as text", [](json& f) { f["template"]["margins"]["top"] = "20"; }, FORMAT},
+      {"margin as text", [](json& f) { f["template"]["margins"]["top"] = "20"; },
+       FORMAT + "\ntemplate.margins.top: must be a number, got \"20\""},
       {"null gradient", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["foreground_gradient"] = nullptr; },
-       FORMAT},
+       FORMAT + "\ntemplate.qrCodeElements[0].options.foreground_gradient: must be an object, got null"},
       {"bad gradient direction", [](json& f) {
          f["template"]["qrCodeElements"][0]["options"]["foreground_gradient"] =
              json{{"start_color", {0, 0, 0}}, {"end_color", {0, 0, 0}}, {"direction", "radial"}};
        },
-       FORMAT},
-      {"unknown shape", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["shape"] = "star"; }, FORMAT},
+       FORMAT + "\ntemplate.qrCodeElements[0].options.foreground_gradient.direction: must be one of \"horizontal\", "
+                "\"vertical\", \"diagonal\", got \"radial\""},
+      {"unknown shape", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["shape"] = "star"; },
+       FORMAT + "\ntemplate.qrCodeElements[0].options.shape: must be one of \"square\", \"rounded\", \"dots\", "
+                "\"circle\", \"circles\", \"diamond\", \"squircle\", got \"star\""},
       {"shape circles", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["shape"] = "circles"; }, ""},
-      {"QR size 0", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["size"] = 0; }, FORMAT},
-      {"level X", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["error_correction"] = "X"; }, FORMAT},
+      {"QR size 0", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["size"] = 0; },
+       FORMAT + "\ntemplate.qrCodeElements[0].options.size: must be a number above 0, got 0"},
+      {"QR size missing", [](json& f) { f["template"]["qrCodeElements"][0]["options"].erase("size"); },
+       FORMAT + "\ntemplate.qrCodeElements[0].options.size: must be a number above 0, got nothing"},
+      {"level X", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["error_correction"] = "X"; },
+       FORMAT + "\ntemplate.qrCodeElements[0].options.error_correction: must be one of \"L\", \"M\", \"Q\", \"H\", "
+                "got \"X\""},
       {"colour of two", [](json& f) { f["template"]["qrCodeElements"][0]["options"]["foreground_color"] = {0, 0}; },
-       FORMAT},
-      {"colour 256", [](json& f) { f["template"]["textElements"][0]["color"] = {0, 256, 0}; }, FORMAT},
+       FORMAT + "\ntemplate.qrCodeElements[0].options.foreground_color: must be a list of three numbers from 0 to 255 "
+                "(red, green, blue), got a list of 2"},
+      {"colour 256", [](json& f) { f["template"]["textElements"][0]["color"] = {0, 256, 0}; },
+       FORMAT + "\ntemplate.textElements[0].color[1]: must be a number from 0 to 255, got 256"},
       {"fractional colour", [](json& f) { f["template"]["textElements"][0]["color"] = {0, 12.5, 0}; }, ""},
-      {"font size 0", [](json& f) { f["template"]["textElements"][0]["font_size"] = 0; }, FORMAT},
+      {"font size 0", [](json& f) { f["template"]["textElements"][0]["font_size"] = 0; },
+       FORMAT + "\ntemplate.textElements[0].font_size: must be a number above 0, got 0"},
       {"font size 200", [](json& f) { f["template"]["textElements"][0]["font_size"] = 200; }, ""},
-      {"position array", [](json& f) { f["template"]["textElements"][0]["position"] = {1, 2}; }, FORMAT},
+      {"position array", [](json& f) { f["template"]["textElements"][0]["position"] = {1, 2}; },
+       FORMAT + "\ntemplate.textElements[0].position: must be an object, got a list of 2"},
+      {"text not a string", [](json& f) { f["template"]["textElements"][0]["text"] = 7; },
+       FORMAT + "\ntemplate.textElements[0].text: must be a string, got 7"},
+      {"a value with control characters", [](json& f) { f["template"]["textElements"][0]["font_size"] = "\n\x1b[31mred"; },
+       FORMAT + "\ntemplate.textElements[0].font_size: must be a number above 0, got \"\\n\\u001B[31mred\""},
       {"text elements null", [](json& f) { f["template"]["textElements"] = nullptr; }, ""},
-      {"text elements object", [](json& f) { f["template"]["textElements"] = json::object(); }, FORMAT},
-      {"numeric metadata", [](json& f) { f["metadata"]["created"] = 5; }, FORMAT},
+      {"text elements object", [](json& f) { f["template"]["textElements"] = json::object(); },
+       FORMAT + "\ntemplate.textElements: must be a list, got an object"},
+      {"numeric metadata", [](json& f) { f["metadata"]["created"] = 5; },
+       FORMAT + "\nmetadata.created: must be a string, got 5"},
       {"other metadata strings", [](json& f) { f["metadata"]["author"] = "me"; }, ""},
       {"metadata null", [](json& f) { f["metadata"] = nullptr; }, ""},
       {"no metadata", [](json& f) { f.erase("metadata"); }, ""},
-      {"image width -1", [](json& f) { f["template"]["imageElements"][0]["width"] = -1; }, FORMAT},
-      {"image empty data", [](json& f) { f["template"]["imageElements"][0]["image_data_base64"] = ""; }, FORMAT},
+      {"image width -1", [](json& f) { f["template"]["imageElements"][0]["width"] = -1; },
+       FORMAT + "\ntemplate.imageElements[0].width: must be null (automatic) or a number of at least 0, got -1"},
+      {"image empty data", [](json& f) { f["template"]["imageElements"][0]["image_data_base64"] = ""; },
+       FORMAT + "\ntemplate.imageElements[0].image_data_base64: must be the picture's bytes as base64 text, got \"\""},
       {"bad base64", [](json& f) { f["template"]["imageElements"][0]["image_data_base64"] = "***"; },
        "Invalid preset: image element at index 0 has invalid base64 image data: invalid character '*' at position 0"},
       {"watermark opacity 2", [](json& f) {
          f["template"]["watermark"] =
              json{{"text", "x"}, {"font_size", 10}, {"color", {0, 0, 0}}, {"opacity", 2}, {"angle", 0}};
        },
-       FORMAT},
+       FORMAT + "\ntemplate.watermark.opacity: must be a number from 0 to 1, got 2"},
       {"watermark null", [](json& f) { f["template"]["watermark"] = nullptr; }, ""},
-      {"template array", [](json& f) { f["template"] = json::array(); }, FORMAT},
-      {"top-level array", [](json& f) { f = json::array({1}); }, FORMAT},
+      {"template array", [](json& f) { f["template"] = json::array(); }, FORMAT + "\ntemplate: must be an object, got a list of 0"},
+      {"no template", [](json& f) { f.erase("template"); }, FORMAT + "\ntemplate: must be an object, got nothing"},
+      {"top-level array", [](json& f) { f = json::array({1}); }, FORMAT + "\nthe file: must hold one JSON object, got a list of 1"},
   };
   for (const auto& c : cases) {
     json file = validFile();
@@ -257,7 +279,7 @@ TEST(TemplateFile, DirectDecodeAndParseMessages) {
   EXPECT_EQ(bad.error().rfind("Invalid JSON in template file: parse error at line 1, column 13", 0), 0u) << bad.error();
   // Deep nesting is refused or accepted without exhausting the stack.
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  EXPECT_EQ(decodeTemplateText(deep).error(), "Invalid template preset file format");
+  EXPECT_EQ(decodeTemplateText(deep).error(), "Invalid template preset file format\nthe file: must hold one JSON object, got a list of 1");
 }
 
 TEST(Base64, BothWays) {
@@ -291,6 +313,14 @@ TEST(Base64, BothWays) {
       {"TQ=", "incorrect padding"},
       {"TWFu=", "incorrect padding"},
       {"TW-_", "invalid character '-' at position 2"},
+      // A picture copied as a data URL: named as such, with the prefix to remove.
+      {"data:image/png;base64,iVBORw0KGgo=",
+       "the text starts with the data URL prefix \"data:image/png;base64,\"; the field holds only the base64 text "
+       "after the comma, so remove the prefix"},
+      {" \nDATA:image/jpeg;base64,/9j/4AAQ",
+       "the text starts with the data URL prefix \"DATA:image/jpeg;base64,\"; the field holds only the base64 text "
+       "after the comma, so remove the prefix"},
+      {"data:nothing-after", "invalid character ':' at position 4"},  // no comma: not a data URL
   };
   for (const auto& [text, reason] : failures) {
     const auto r = base64ToArray(text);
@@ -435,7 +465,7 @@ TEST(TemplateFile, LogosPastTheirLimitAndFilesOfTooManyValuesAreRefusedWhileRead
   const auto refused = decodeTemplateText(text.substr(0, at) + past + text.substr(at + list.size()));
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(),
-            "Invalid template preset file format: template.qrCodeElements[0].options.logo_data: Logo data size "
+            "Invalid template preset file format\ntemplate.qrCodeElements[0].options.logo_data: Logo data size "
             "(5.00 MB) exceeds maximum allowed size (5.00 MB). Please use a smaller image.");
 
   file["template"]["extra"] = json::array();
@@ -443,7 +473,7 @@ TEST(TemplateFile, LogosPastTheirLimitAndFilesOfTooManyValuesAreRefusedWhileRead
   const auto many = decodeTemplateText(file.dump());
   ASSERT_FALSE(many.ok());
   EXPECT_EQ(many.error(),
-            "Invalid template preset file format: the text holds more than 1000000 JSON values, the most that is read");
+            "Invalid template preset file format\nthe text holds more than 1000000 JSON values, the most that is read");
 }
 
 TEST(JsonTextIO, WritesLikeTheLibrary) {

@@ -98,7 +98,7 @@ TEST(CliInvoke, FailuresPrintTheMessageAloneAndExitOne) {
   const std::vector<FailureCase> cases = {
       {{"invoke", "generate_pdf"},
        R"({"template":{"line_spacing":10,"margins":{"top":20,"top":20,"bottom":20,"left":20,"right":20}}})",
-       "invalid args `template` for command `generate_pdf`: duplicate field `top`\n"},
+       "invalid args `template` for command `generate_pdf`: margins: duplicate field `top`\n"},
       {{"invoke", "generate_pdf"},
        R"({"template":{"line_spacing":10,"line_start_offset":100,"line_end_offset":157.5,"margins":{"top":20,"bottom":20,"left":20,"right":20}}})",
        "Line offsets (257.5mm total) exceed usable page height (257mm)\n"},

@@ -66,6 +66,40 @@ TEST(LogLine, CarriesTimeLevelTargetMessageAndFields) {
   EXPECT_EQ(plain[26], 'Z');
 }
 
+// Text from files reaches log lines (font names, QR data, paths): it must stay on its one line,
+// must not drive the terminal, and must not flood it.
+TEST(LogLine, OutsideTextIsEscapedAndCut) {
+  struct Case {
+    const char* what;
+    std::string message;
+    std::string value;
+    std::string expectedEnd;  // how the line ends
+  };
+  const std::string huge(10 * 1024 * 1024, 'A');
+  const Case cases[] = {
+      {"forged line in the message", "Custom font 'X\n2026-01-01T00:00:00.000000Z ERROR forged' not found", "v",
+       "Custom font 'X\\n2026-01-01T00:00:00.000000Z ERROR forged' not found font=\"v\""},
+      {"escape sequence in a value", "m", "\x1b]0;owned\x07\x1b[2J", "m font=\"\\u001B]0;owned\\u0007\\u001B[2J\""},
+      {"quote and backslash in a value", "m", "a\"b\\c", "m font=\"a\\\"b\\\\c\""},
+      {"C1 control and bidi override", "m", "a\xc2\x9b" "31mb\xe2\x80\xae" "c", "m font=\"a\\u009B31mb\\u202Ec\""},
+      {"bytes that are not UTF-8", "m", "a\xff\xc0" "b", "m font=\"a\\xFF\\xC0b\""},
+      {"ordinary text untouched", "Schrift \xc3\xa4 \xe6\x97\xa5", "\xd9\x85\xd8\xb1", "Schrift \xc3\xa4 \xe6\x97\xa5 font=\"\xd9\x85\xd8\xb1\""},
+      {"10 MB value", "m", huge, "\"\xe2\x80\xa6 (10485760 bytes)"},
+  };
+  for (const auto& c : cases) {
+    const Record r{Level::Warn, "linewright::pdf::text", c.message, {field("font", c.value)}};
+    const std::string line = formatLine(r, false);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << c.what;
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << c.what;
+    EXPECT_LT(line.size(), 3000u) << c.what;
+    ASSERT_GE(line.size(), c.expectedEnd.size()) << c.what;
+    EXPECT_EQ(line.substr(line.size() - c.expectedEnd.size()), c.expectedEnd) << c.what << "\n" << line.substr(0, 400);
+  }
+  // A message far longer than any the program writes is cut too.
+  const std::string longLine = formatLine(Record{Level::Info, "t", huge, {}}, false);
+  EXPECT_LT(longLine.size(), 3000u);
+}
+
 TEST(LogLine, NoColorMustBeNonEmptyToRemoveColour) {
   // The environment decides; formatLine output is checked through a capture of the colour flag.
   for (const auto& [value, colour] : std::vector<std::pair<const char*, bool>>{{"", true}, {"1", false}}) {

@@ -60,28 +60,32 @@ struct BoundCase {
   const char* error;  // the start of the expected message; "" when the page is drawable
 };
 
+// The payload reader refuses values no page can use, naming the field; what it lets through must
+// still give a file a PDF reader takes.
 TEST(PdfNumberBounds, EveryPageNumberIsOneAPdfReaderTakes) {
   const std::vector<BoundCase> cases = {
       {"font size 1e30", "text_elements", json::array({text(1e30)}),
-       "Text element 1 has a value too large for a PDF file: 1000000000000000019884624838656 (in a font size), "
-       "beyond the limit of 32767"},
+       "invalid args `template` for command `generate_pdf`: text_elements[0].font_size: invalid value: floating point "
+       "`1e+30`, expected a number above 0 up to 10000"},
       {"negative font size", "text_elements", json::array({text(-1e6)}),
-       "Text element 1 has a value too large for a PDF file: -1000000 (in a font size)"},
+       "invalid args `template` for command `generate_pdf`: text_elements[0].font_size: invalid value: "},
       {"font size beyond single precision", "text_elements", json::array({text(1e300)}),
-       "Text element 1 has a value too large for a PDF file: 1e+300 (in a font size)"},
+       "invalid args `template` for command `generate_pdf`: text_elements[0].font_size: invalid value: "},
       {"text far off the page", "text_elements", json::array({text(12, 1e30, 10)}),
-       "Text element 1 has a value too large for a PDF file: "},
+       "invalid args `template` for command `generate_pdf`: text_elements[0].position.x: invalid value: "},
       {"second text element", "text_elements", json::array({text(12), text(12, 10, -1e9)}),
-       "Text element 2 has a value too large for a PDF file: "},
+       "invalid args `template` for command `generate_pdf`: text_elements[1].position.y: invalid value: "},
       {"a large but writable font size", "text_elements", json::array({text(900)}), ""},
       {"text a little off the page", "text_elements", json::array({text(12, -500, 3000)}), ""},
       {"watermark font size 1e30", "watermark", watermark(1e30, 45),
-       "The watermark has a value too large for a PDF file: "},
+       "invalid args `template` for command `generate_pdf`: watermark.font_size: invalid value: "},
       {"watermark turned 1e30 degrees", "watermark", watermark(60, 1e30), ""},
       {"watermark turned -720 degrees", "watermark", watermark(60, -720), ""},
       {"image 1e30 mm wide", "image_elements", json::array({image(1e30)}), "*"},
-      {"image far to the right", "image_elements", json::array({image(40, 1e30)}), "Image 1 has a value too large"},
-      {"QR code far to the right", "qr_codes", json::array({qr(1e30)}), "QR code 1 has a value too large"},
+      {"image far to the right", "image_elements", json::array({image(40, 1e30)}),
+       "invalid args `template` for command `generate_pdf`: image_elements[0].position.x: invalid value: "},
+      {"QR code far to the right", "qr_codes", json::array({qr(1e30)}),
+       "invalid args `template` for command `generate_pdf`: qr_codes[0].position.x: invalid value: "},
       {"margin 1e30", "margins", json{{"top", 20}, {"bottom", 20}, {"left", 1e30}, {"right", 20}}, "*"},
   };
   for (const auto& c : cases) {

@@ -107,7 +107,8 @@ TEST_F(FlowsTest, OpenFailuresAreWordedAndLogged) {
   // The wording adds the suggestion that fits (an invalid template file).
   services->files["/home/u/bad.json"] = "{\"version\": 1}";
   flows.openTemplateFromPath(QStringLiteral("/home/u/bad.json"));
-  EXPECT_EQ(templateError(), "Failed to load template: Invalid template preset file format\n\nThe template file appears "
+  EXPECT_EQ(templateError(), "Failed to load template: Invalid template preset file format\nversion: must be a string such "
+                             "as \"1.0\", got 1\n\nThe template file appears "
                              "to be invalid or corrupted.\n\nTry loading a different template file, or create a new "
                              "template and add your elements again.");
   EXPECT_TRUE(log.contains("[Error Logger] Template load failed"));

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "export_test_support.h"
 #include "support/outside_tools.h"
@@ -32,6 +33,7 @@
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/canvas/widgets/page_canvas.h"
+#include "ui/diagnostics/widgets/status_message_area.h"
 
 using namespace linewright::ui;
 using namespace linewright::testing;
@@ -127,6 +129,36 @@ TEST_F(WindowFlowsTest, HeaderControlsTheirTextsAndEnabledRules) {
   ASSERT_TRUE(waitFor([&] { return c->exportButton()->isEnabled(); }));
   EXPECT_FALSE(shell->uiState().exportError);
   EXPECT_FALSE(shell->uiState().exportSuccess);
+}
+
+// A code whose logo the engine cannot decode: the export fails, and the window shows the engine's
+// text as it is, naming the code and the reason (the PDF is not written).
+TEST_F(WindowFlowsTest, ExportOfACodeWithADamagedLogoNamesTheCode) {
+  QImage logo(40, 40, QImage::Format_RGB32);
+  logo.fill(Qt::darkRed);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  logo.save(&buffer, "PNG");
+  doc::TemplateDocument d = doc::initialDocument();
+  d.qrCodeElements.push_back(qrCode("https://example.org/letters/2024/spring", "H"));
+  d.qrCodeElements.push_back(qrCode("https://example.org/second", "H"));
+  d.qrCodeElements[1].position = {90, 10};
+  d.qrCodeElements[1].options.logo_data =
+      linewright::engine::makeBytes(std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2));
+  shell->replaceDocument(d);
+  services->saveAnswers.push_back(QStringLiteral("/home/u/logo.pdf"));
+  QTest::mouseClick(parts.controls->exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return parts.controls->exportButton()->isEnabled(); }));
+  const std::string expected =
+      "Failed to export PDF: QR code 2 (\"https://example.org/second\"): Failed to decode logo image data: the "
+      "picture is damaged (the PNG file ends before the picture does). Please ensure the image is in a valid "
+      "format (PNG, JPEG, etc.).";
+  EXPECT_EQ(shell->uiState().exportError.value_or(""), expected);
+  EXPECT_EQ(view->messages()->shownText(MessageSlot::ExportError).toStdString(), expected);
+  EXPECT_FALSE(services->files.count("/home/u/logo.pdf"));
+  if (const QByteArray shots = qgetenv("LINEWRIGHT_SHOTS"); !shots.isEmpty())
+    window->grab().save(QString::fromLocal8Bit(shots) + "/export-damaged-logo.png");
 }
 
 TEST_F(WindowFlowsTest, PresetSelectorLoadsAndReturnsToItsFirstEntry) {

@@ -62,7 +62,7 @@ for f in usr/bin/linewright usr/bin/linewright-cli \
   usr/share/linewright/icons/linewright-128.png usr/share/applications/linewright.desktop \
   usr/share/icons/hicolor/scalable/apps/linewright.svg usr/share/doc/linewright/copyright \
   usr/share/doc/linewright/changelog.Debian.gz usr/share/man/man1/linewright.1.gz \
-  usr/share/man/man1/linewright-cli.1.gz; do
+  usr/share/man/man1/linewright-cli.1.gz usr/lib/linewright/liblinewright_gui_imaging.so; do
   [ -f "$root/$f" ] || fail "missing $f"
 done
 [ "$(find "$root/usr/share/linewright/fonts" -name '*-400-normal.ttf' | wc -l)" -eq "$custom_fonts" ] ||
@@ -95,6 +95,11 @@ for exe in "$root"/usr/bin/*; do
   if readelf -d "$exe" | grep -E 'RPATH|RUNPATH'; then fail "$(basename "$exe") carries a library path"; fi
   if ldd "$exe" | grep -e 'not found' -e "$source_dir" -e "$build_dir"; then fail "$(basename "$exe") libraries"; fi
 done
+
+step "a headless command-line tool"
+# Qt Gui and what it pulls in (X11, OpenGL, D-Bus, fontconfig) come only with the picture module.
+heavy="$(ldd "$root/usr/bin/linewright-cli" | grep -o -E 'lib(Qt6Gui|Qt6Svg|X11|xcb|GL|EGL|OpenGL|dbus-1|fontconfig)[^ ]*' || true)"
+[ -z "$heavy" ] || fail "linewright-cli loads $(echo $heavy)"
 
 # The run itself: a script of its own, so that it can run where the tree is hidden.
 cat >"$scratch/run.sh" <<'RUN'
@@ -138,6 +143,27 @@ qpdf --check fonts.pdf >/dev/null || fail "qpdf --check fonts.pdf"
 embedded=$(pdffonts fonts.pdf | awk 'NR > 2 && $(NF-4) == "yes"' | wc -l)
 [ "$embedded" -eq "$count" ] || fail "fonts.pdf embeds $embedded fonts, the page uses $count"
 echo "custom fonts: $count found in the package, $embedded embedded"
+
+# A GIF picture and a vector logo: drawn by the picture module the tool loads from the package.
+python3 - >module.json <<'PY'
+import base64, json
+# One blue pixel as a GIF: header, screen, two-colour table, image descriptor, LZW data, trailer.
+gif = bytes.fromhex("474946383961010001008000001e78c8ffffff2c00000000010001000002024401003b")
+svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">'
+       '<rect width="20" height="20" fill="#c03020"/></svg>')
+qr = {"type": "qr", "id": "q1", "position": {"x": 100, "y": 100},
+      "options": {"data": "https://example.org", "size": 200, "foreground_color": [0, 0, 0],
+                  "background_color": [255, 255, 255], "error_correction": "H", "shape": "square",
+                  "logo_vectorized": True, "logo_vector_data": svg, "logo_size_ratio": 0.2}}
+print(json.dumps({"version": "1.0", "template": {"lineSpacing": 10,
+    "margins": {"top": 20, "bottom": 20, "left": 20, "right": 20}, "qrCodeElements": [qr],
+    "imageElements": [{"image_data_base64": base64.b64encode(gif).decode(), "width": 40, "height": None,
+                       "position": {"x": 10, "y": 10}}]}}))
+PY
+run "$cli" render module.json -o module.pdf >module.log 2>&1 || fail "render module.json: $(cat module.log)"
+qpdf --check module.pdf >/dev/null || fail "qpdf --check module.pdf"
+[ "$(pdfimages -list module.pdf | awk 'NR > 2' | wc -l)" -ge 2 ] || fail "module.pdf lacks the picture or the logo"
+echo "picture module: a GIF picture and a vector logo drawn"
 
 # The window program starts from the package and quits after its first frame.
 if out="$(run timeout 120 env LINEWRIGHT_BENCH_T0=0 "$root/usr/bin/linewright" 2>&1)" &&

@@ -19,44 +19,40 @@ TEST(PageBudget, TotalsEachKindAndRefusesTheChargeThatPassesItsBound) {
   PdfDocument doc("t", 210, 297, "Layer 1");
   PageBudget& budget = PageBudget::of(doc);
   EXPECT_EQ(&budget, &PageBudget::of(doc));
-  budget.setElement("QR code 1");
   EXPECT_TRUE(budget.chargeDrawn(PAGE_DRAWN_PIXELS - 100).ok());
   EXPECT_TRUE(budget.chargeDecoded(PAGE_DECODED_PIXELS).ok());  // each kind has its own total
   EXPECT_TRUE(budget.chargeVectorLogo(std::string(PAGE_VECTOR_LOGO_BYTES - 6, ' ') + "<svg/>").ok());
-  budget.setElement("Image 4");
   const Status drawn = budget.chargeDrawn(1'600'000);
   ASSERT_FALSE(drawn.ok());
   EXPECT_EQ(drawn.error(),
-            "Image 4 would bring the pictures drawn for this page to 65.6 million pixels, more than the 64 million a "
-            "page may hold. Please use fewer or smaller QR codes and images.");
+            "the pictures drawn for this page would come to 65.6 million pixels, more than the 64 million a page may "
+            "hold. Please use fewer or smaller QR codes and images.");
   EXPECT_TRUE(budget.chargeDrawn(100).ok());  // the refused charge added nothing
   EXPECT_FALSE(budget.chargeDrawn(1).ok());
   const Status decoded = budget.chargeDecoded(std::uint64_t(1) << 63);  // no overflow into a small total
   ASSERT_FALSE(decoded.ok());
   EXPECT_EQ(decoded.error(),
-            "Image 4 would bring the pictures decoded for this page to 9223372036954.8 million pixels, more than the "
-            "100 million a page may decode. Please use fewer or smaller pictures.");
-  budget.setElement("QR code 7");
+            "the pictures decoded for this page would come to 9223372036954.8 million pixels, more than the 100 "
+            "million a page may decode. Please use fewer or smaller pictures.");
   const Status vector = budget.chargeVectorLogo(" ");
   ASSERT_FALSE(vector.ok());
   EXPECT_EQ(vector.error(),
-            "QR code 7's vector logo would bring the vector logos of this page to 16.00 MB of SVG text, more than the "
-            "16.00 MB a page may hold. Please use fewer or simpler vector logos.");
+            "the vector logos of this page would come to 16.00 MB of SVG text, more than the 16.00 MB a page may "
+            "hold. Please use fewer or simpler vector logos.");
 }
 
 // A logo's elements are counted from its text: every "<" that opens a tag, whatever is inside it.
 TEST(PageBudget, VectorLogoElementsAreCountedAcrossThePage) {
   PdfDocument doc("t", 210, 297, "Layer 1");
   PageBudget& budget = PageBudget::of(doc);
-  budget.setElement("QR code 2");
   std::string svg = "<svg><!-- a comment --></svg>";  // one element: "<!" and "</" open none
   for (std::size_t i = 1; i < PAGE_VECTOR_LOGO_ELEMENTS; ++i) svg += "<p/>";
   EXPECT_TRUE(budget.chargeVectorLogo(svg).ok());
   const Status more = budget.chargeVectorLogo("<svg/>");
   ASSERT_FALSE(more.ok());
   EXPECT_EQ(more.error(),
-            "QR code 2's vector logo would bring the vector logos of this page to 50001 SVG elements, more than the "
-            "50000 a page may hold. Please use fewer or simpler vector logos.");
+            "the vector logos of this page would come to 50001 SVG elements, more than the 50000 a page may hold. "
+            "Please use fewer or simpler vector logos.");
   EXPECT_TRUE(budget.chargeVectorLogo("no tags < here <1").ok());
 }
 
@@ -85,8 +81,8 @@ TEST(PageBudget, BuildsThatPassABoundAreRefusedAtTheElementThatPassesIt) {
     TemplateData page = testing::emptyPage();
     for (int i = 0; i < 6; ++i) page.qr_codes.push_back(qrAt(1024, "code " + std::to_string(i)));
     EXPECT_EQ(testing::buildError(page),
-              "QR code 6 would bring the pictures drawn for this page to 73.8 million pixels, more than the 64 million "
-              "a page may hold. Please use fewer or smaller QR codes and images.");
+              "QR code 6 (\"code 5\"): the pictures drawn for this page would come to 73.8 million pixels, more than "
+              "the 64 million a page may hold. Please use fewer or smaller QR codes and images.");
   }
   {
     TemplateData page = testing::emptyPage();
@@ -102,7 +98,7 @@ TEST(PageBudget, BuildsThatPassABoundAreRefusedAtTheElementThatPassesIt) {
     code.options.logo_vector_data = std::string(PAGE_VECTOR_LOGO_BYTES + 1, ' ');
     page.qr_codes.push_back(code);
     EXPECT_EQ(testing::buildError(page),
-              "QR code 1's vector logo would bring the vector logos of this page to 16.00 MB of SVG text, more than the "
+              "QR code 1 (\"logo\"): the vector logos of this page would come to 16.00 MB of SVG text, more than the "
               "16.00 MB a page may hold. Please use fewer or simpler vector logos.");
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -168,18 +169,20 @@ TEST(ImageElements, ErrorsAndEdgeSizes) {
       {"no data", [] {
          engine::ImageElement e;
          return e;
-       }(), "Failed to create image reader: no image data"},
-      {"not an image", imageElement({'n', 'o', 'p', 'e'}, 0, 0), "Failed to decode image: "},
-      {"empty bytes", imageElement({}, 0, 0), "Failed to decode image: "},
-      {"truncated PNG", imageElement(cut, 0, 0), "Failed to decode image: "},
-      {"width far beyond any page", imageElement(png, 0, 0, 1e6), "Image size (3779527x1889763 pixels) is too large."},
+       }(), "Image 1: Failed to create image reader: no image data"},
+      {"not an image", imageElement({'n', 'o', 'p', 'e'}, 0, 0), "Image 1: Failed to decode image: "},
+      {"empty bytes", imageElement({}, 0, 0), "Image 1: Failed to decode image: "},
+      {"truncated PNG", imageElement(cut, 0, 0),
+       "Image 1: Failed to decode image: the picture is damaged (the PNG file ends before the picture does)"},
+      {"width far beyond any page", imageElement(png, 0, 0, 1e6),
+       "Image 1: Image size (3779527x1889763 pixels) is too large."},
   };
   for (const Case& c : cases) {
     engine::TemplateData page = emptyPage();
     page.image_elements.push_back(c.element);
     const std::string error = buildError(page);
     EXPECT_EQ(error.rfind(c.prefix, 0), 0u) << c.what << ": " << error;
-    EXPECT_GT(error.size(), std::string("Failed to decode image: ").size()) << c.what;
+    EXPECT_GT(error.size(), std::string("Image 1: Failed to decode image: ").size()) << c.what;
   }
   // Zero and negative sizes place nothing (an image of no pixels is not a valid PDF image).
   for (double width : {0.0, -10.0}) {
@@ -190,39 +193,119 @@ TEST(ImageElements, ErrorsAndEdgeSizes) {
   }
 }
 
-// Pictures and raster logos saved as SVG are drawn by Qt. This program has no graphical application,
-// like the command-line tool: drawing text would abort it, and a file the drawing names would be
-// read into the page.
-TEST(ImageElements, SvgPicturesWithTextOrOutsideFilesAreRefused) {
+// Image elements keep to the formats the window shows, so an SVG picture is refused whatever it
+// holds. Raster logos saved as SVG are drawn by Qt: this program has no graphical application, like
+// the command-line tool, so drawing text would abort it, and a file the drawing names would be
+// read into the page; such a logo ends the build, naming the code.
+TEST(ImageElements, SvgPicturesAreRefusedAndSvgLogosChecked) {
   const std::string outside = writeTempFile("beside-the-template.png", encodeQImage(twoColourPicture(8, 8), "PNG"));
   const std::string head = R"x(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)x";
   const std::string withText = head + R"x(<text y="15" font-size="12">Ada</text></svg>)x";
+  const std::string withFile = head + R"x(<image width="40" height="20" xlink:href=")x" + outside + R"x("/></svg>)x";
+  for (const std::string& svg : {withText, withFile, std::string(SQUARE_SVG)}) {
+    engine::TemplateData page = emptyPage();
+    page.image_elements.push_back(imageElement({svg.begin(), svg.end()}, 10, 10, 20.0));
+    EXPECT_EQ(buildError(page),
+              "Image 1: Failed to decode image: the picture is in SVG format; images must be PNG, JPEG, GIF or WebP");
+  }
+
+  const std::string code = R"(QR code 1 ("https://example.com"): Failed to decode logo image data: SVG picture refused: )";
+  const std::string please = ". Please ensure the image is in a valid format (PNG, JPEG, etc.).";
   const struct {
     std::string svg;
     std::string error;
   } refused[] = {
-      {withText, "Failed to decode image: SVG picture refused: text elements cannot be drawn without the graphical "
-                 "application's fonts"},
-      {head + R"x(<image width="40" height="20" href=")x" + outside + R"x("/></svg>)x",
-       "Failed to decode image: SVG picture refused: reference to \"" + outside +
-           "\" outside the document is not allowed"},
+      {withText, code + "text elements cannot be drawn without the graphical application's fonts" + please},
+      {withFile, code + "reference to \"" + outside + "\" outside the document is not allowed" + please},
   };
   for (const auto& c : refused) {
     engine::TemplateData page = emptyPage();
-    page.image_elements.push_back(imageElement({c.svg.begin(), c.svg.end()}, 10, 10, 20.0));
+    auto options = qrOptions("https://example.com", 100, "H");
+    options.logo_data = engine::makeBytes({c.svg.begin(), c.svg.end()});
+    page.qr_codes.push_back(qrElement(options, 80, 80));
     EXPECT_EQ(buildError(page), c.error);
   }
 
-  // A self-contained drawing is placed; a raster logo that cannot be drawn is left off the code.
+  // A self-contained drawing as a raster logo is drawn into the code.
   engine::TemplateData page = emptyPage();
-  const std::string square = SQUARE_SVG;
-  page.image_elements.push_back(imageElement({square.begin(), square.end()}, 10, 10, 20.0));
   auto options = qrOptions("https://example.com", 100, "H");
-  options.logo_data = engine::makeBytes({withText.begin(), withText.end()});
+  const std::string square = SQUARE_SVG;
+  options.logo_data = engine::makeBytes({square.begin(), square.end()});
   page.qr_codes.push_back(qrElement(options, 80, 80));
-  const Placed placed = placedPictures(page);
-  EXPECT_EQ(std::count_if(placed.rows.begin(), placed.rows.end(), [](const ImageRow& r) { return r.type == "image"; }),
-            2);
+  EXPECT_EQ(placedPictures(page).rows.size(), 1u);
+}
+
+// A logo the preview could not draw ends the build, naming the code, rather than printing the code
+// without it; the same bytes beside a vector logo are not used, so not decoded.
+TEST(QrPlacement, UndecodableRasterLogoNamesTheCode) {
+  const auto png = encodeQImage(twoColourPicture(40, 40), "PNG");
+  engine::TemplateData page = emptyPage();
+  page.qr_codes.push_back(qrElement(qrOptions("https://example.com/first", 100, "H"), 0, 0));
+  auto second = qrOptions("https://example.org/letters/2024/spring", 100, "H");
+  second.logo_data = engine::makeBytes(std::vector<std::uint8_t>(png.begin(), png.begin() + 50));
+  page.qr_codes.push_back(qrElement(second, 60, 0));
+  EXPECT_EQ(buildError(page),
+            "QR code 2 (\"https://example.org/letters/20\u2026\"): Failed to decode logo image data: the picture is "
+            "damaged (the PNG file ends before the picture does). Please ensure the image is in a valid format (PNG, "
+            "JPEG, etc.).");
+
+  page.qr_codes[1].options.logo_vectorized = true;
+  page.qr_codes[1].options.logo_vector_data = std::string(SQUARE_SVG);
+  EXPECT_EQ(buildError(page), "");
+}
+
+TEST(ImageElements, TheDamagedPictureIsNamedByItsPlace) {
+  const auto jpeg = encodeQImage(twoColourPicture(64, 48), "JPEG");
+  engine::TemplateData page = emptyPage();
+  page.image_elements.push_back(imageElement(encodeQImage(twoColourPicture(32, 32), "PNG"), 0, 0, 20.0));
+  page.image_elements.push_back(
+      imageElement(std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + long(jpeg.size() * 2 / 3)), 40, 0, 20.0));
+  EXPECT_EQ(buildError(page),
+            "Image 2: Failed to decode image: the picture is damaged (the JPEG file ends before the picture does)");
+}
+
+// A vector logo whose drawing holds drawings: what they embed is drawn, a file they name never is.
+TEST(QrPlacement, VectorLogoDrawingsInsideDrawings) {
+  QImage green(8, 8, QImage::Format_RGB32);
+  green.fill(qRgb(0x12, 0xEE, 0x34));
+  const auto greenPng = encodeQImage(green, "PNG");
+  const std::string planted = writeTempFile("planted.png", greenPng);
+  const auto svgWith = [](const std::string& href) {
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='64' "
+           "height='64'><image width='64' height='64' xlink:href='" + href + "'/></svg>";
+  };
+  const auto nest = [&](std::string svg, int depth) {
+    for (int i = 0; i < depth; ++i)
+      svg = svgWith("data:image/svg+xml;base64," + QByteArray::fromStdString(svg).toBase64().toStdString());
+    return svg;
+  };
+  const std::string embedded =
+      svgWith("data:image/png;base64," + QByteArray(reinterpret_cast<const char*>(greenPng.data()),
+                                                    qsizetype(greenPng.size())).toBase64().toStdString());
+  const auto page = [](const std::string& svg) {
+    auto options = qrOptions("https://example.com", 200, "H");
+    options.logo_vectorized = true;
+    options.logo_vector_data = svg;
+    options.logo_size_ratio = 0.3f;
+    engine::TemplateData p = emptyPage();
+    p.qr_codes.push_back(qrElement(options, 10, 10));
+    return p;
+  };
+  for (int depth : {1, 2}) {
+    EXPECT_EQ(buildError(page(nest(svgWith(planted), depth))),
+              "Failed to parse SVG: in the drawing embedded at level " + std::to_string(depth) + ": reference to \"" +
+                  planted + "\" outside the document is not allowed");
+    std::string problems;
+    const QImage shown = renderPage(buildChecked(page(nest(embedded, depth))), 50, &problems);
+    ASSERT_FALSE(shown.isNull()) << problems;
+    bool green = false;
+    for (int y = 0; y < shown.height() && !green; ++y)
+      for (int x = 0; x < shown.width() && !green; ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        green = std::abs(c.red() - 0x12) < 12 && std::abs(c.green() - 0xEE) < 12 && std::abs(c.blue() - 0x34) < 12;
+      }
+    EXPECT_TRUE(green) << depth;
+  }
 }
 
 TEST(QrPlacement, CodeIsPlacedAtItsSizeAndPosition) {

@@ -121,7 +121,8 @@ TEST(GenerateQrCode, EmptyLogoIsNoLogo) {
 TEST(GenerateQrCode, RendererErrorsPassThrough) {
   EXPECT_EQ(errorOf(qrOptions("  ", 100)), "QR code data cannot be empty");
   EXPECT_EQ(errorOf(qrOptions(std::string(1274, 'a'), 100, "H")), "Failed to generate QR code: data too long");
-  EXPECT_EQ(errorOf(qrOptions("x", 0)).rfind("Failed to encode QR code image: ", 0), 0u);
+  EXPECT_EQ(errorOf(qrOptions("x", 0)),
+            "Failed to encode QR code image: the size is 0 pixels; it must be between 1 and 4096 pixels");
 }
 
 TEST(GenerateQrCode, SizeBoundIsCheckedBeforeTheWorker) {

@@ -324,9 +324,10 @@ TEST(StyledQrRenderer, FailureMessages) {
   EXPECT_EQ(renderError(qrOptions(std::string(2332, 'a'), 200, "M")), "Failed to generate QR code: data too long");
   EXPECT_EQ(renderError(qrOptions(std::string(2332, 'a'), 200, "L")), "(no error)");
 
-  const std::string zero = renderError(qrOptions("zero", 0));
-  EXPECT_EQ(zero.rfind("Failed to encode QR code image: ", 0), 0u) << zero;
-  EXPECT_GT(zero.size(), std::string("Failed to encode QR code image: ").size());
+  // The size and its range, not the encoder's "Image is empty".
+  EXPECT_EQ(renderError(qrOptions("zero", 0)),
+            "Failed to encode QR code image: the size is 0 pixels; it must be between 1 and 4096 pixels");
+  EXPECT_EQ(renderError(qrOptions("one", 1)), "(no error)");
 
   QRCodeOptions big = qrOptions("big logo", 200, "H");
   big.logo_data = makeBytes(std::vector<std::uint8_t>(MAX_LOGO_BYTES + 1, 0));

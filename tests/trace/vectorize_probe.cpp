@@ -1,9 +1,8 @@
 // vectorize_logo's work as the window runs it, in a process of its own so that a test can
-// bound its memory: the image decoder's allocation limit raised as the window raises it for
-// logos up to 8000 pixels per side, then one logo file traced.
+// bound its memory: one logo file traced under the engine's own decoding limit (logos up to 8000
+// pixels per side), as in every host.
 //   vectorize_probe LOGO.png OUT.svg    exit 0 with the SVG written, 1 with the error on stderr
 
-#include <QImageReader>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -16,7 +15,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vectorize_probe LOGO SVG\n");
     return 2;
   }
-  QImageReader::setAllocationLimit(512);  // megabytes
   std::ifstream in(argv[1], std::ios::binary);
   const std::vector<std::uint8_t> logo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto svg = linewright::engine::vectorizeLogoBytes(logo.data(), logo.size());

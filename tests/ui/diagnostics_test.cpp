@@ -39,7 +39,15 @@ TEST(ErrorWording, GroupsAndCasesInOrder) {
       {"Image data is corrupted", "The image file appears to be corrupted", true},
       {"PNG header invalid", "The image file appears to be corrupted", true},
       {"JPEG too large", "The image file is too large", true},
-      {"image exceeds the allowed image\n\tsize", "The image file is too large", true},
+      {"image exceeds the allowed image \t size", "The image file is too large", true},
+      // The advice comes from the first line: a template file's detail line names fields such as
+      // imageElements or a value that is missing, which are not what failed.
+      {"Failed to load template: Invalid template preset file format\ntemplate.imageElements[0].width: must be null "
+       "(automatic) or a number of at least 0, got -1",
+       "The template file appears to be invalid or corrupted.", true},
+      {"Failed to load template: Invalid template preset file format\ntemplate.textElements[0].font: must be a string, "
+       "got nothing",
+       "The template file appears to be invalid or corrupted.", true},
       {"Request Entity  Too Large for image upload", "The image file is too large", true},
       {"image sizes differ", "", false},  // "image sizes" is not the whole phrase "image size"
       {"QR code data exceeds capacity", "The QR code data is too long", false},

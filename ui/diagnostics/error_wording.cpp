@@ -30,7 +30,9 @@ EnhancedErrorMessage with(const QString& message, const char* suggestion, const 
 }  // namespace
 
 EnhancedErrorMessage enhanceErrorMessage(const QString& message) {
-  const QString m = message.toLower();
+  // The advice follows the message's first line. Lines after it explain details (which field of a
+  // template file broke which rule) whose words, such as "image" or "missing", are not the failure.
+  const QString m = message.section(QLatin1Char('\n'), 0, 0).toLower();
 
   if (has(m, "file path")) {
     if (has(m, "illegal characters")) {

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "document/file_checks.h"
+#include "src/image/decoding_limit.h"
 
 namespace linewright::ui {
 
@@ -19,17 +20,29 @@ Result<QByteArray> resizeImageIfNeeded(const QByteArray& bytes, int maxSide, dou
   in.open(QIODevice::ReadOnly);
   QImageReader reader(&in);
   reader.setAutoTransform(false);
-  // Pictures above the 8000-pixel side are what this is for: let them decode (up to 1 GiB).
-  reader.setAllocationLimit(1024);
   const QSize size = reader.size();
   if (size.isValid() && size.width() <= maxSide && size.height() <= maxSide) return bytes;
+  const auto scaledSide = [&](int side, int longer) {
+    return std::max(1, int(std::lround(double(side) * maxSide / longer)));
+  };
+  const auto targetFor = [&](int w, int h) {
+    const int longer = std::max(w, h);
+    return w >= h ? QSize(maxSide, scaledSide(h, longer)) : QSize(scaledSide(w, longer), maxSide);
+  };
+  // Pictures beyond the engine's decoding limit are decoded reduced where the format can (JPEG
+  // photos of any size); others are refused by the limit with its message.
+  if (size.isValid() && engine::tooLargeToDecode(std::uint32_t(size.width()), std::uint32_t(size.height())) &&
+      reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    reader.setScaledSize(targetFor(size.width(), size.height()));
+  } else if (size.isValid()) {
+    if (auto tooLarge = engine::tooLargeToDecode(std::uint32_t(size.width()), std::uint32_t(size.height())))
+      return fail("Failed to decode image: " + *tooLarge);
+  }
   QImage image = reader.read();
   if (image.isNull()) return fail("Failed to decode image: " + reader.errorString().toStdString());
   const int w = image.width(), h = image.height();
-  if (w <= maxSide && h <= maxSide) return bytes;
-  const int longer = std::max(w, h);
-  const auto scaled = [&](int side) { return std::max(1, int(std::lround(double(side) * maxSide / longer))); };
-  const QSize target = w >= h ? QSize(maxSide, scaled(h)) : QSize(scaled(w), maxSide);
+  if (w <= maxSide && h <= maxSide && !reader.scaledSize().isValid()) return bytes;
+  const QSize target = reader.scaledSize().isValid() ? reader.scaledSize() : targetFor(w, h);
   // JPEG has no alpha: see-through parts are laid on white, the colour of the paper a logo is printed on.
   QImage flat(target, QImage::Format_RGB32);
   flat.fill(Qt::white);

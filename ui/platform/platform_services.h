@@ -37,10 +37,13 @@ class PlatformServices {
                                                 const QString& proposedName) = 0;
   // The chosen paths; empty when closed without a choice.
   virtual QStringList openFileDialog(const QString& title, const FileFilter& filter, bool multiple) = 0;
-  // Whole file; failure text such as "No such file or directory".
+  // Whole file, only when it is a regular file of at most 256 MB; failure text such as "No such
+  // file or directory" or "this is a folder, not a file" (a pipe or device is never read).
   virtual Result<QByteArray> readFile(const QString& path) = 0;
-  // Written to a temporary file beside `path`, flushed and renamed over it: a failure leaves
-  // any earlier file as it was.
+  // A regular (or new) file: written to a temporary file beside `path`, flushed and renamed over
+  // it, so a failure leaves any earlier file as it was. A pipe or character device is written as
+  // it is, never replaced (a pipe nobody reads is refused); a folder, a disk device, a socket or a
+  // symbolic link to a missing file is refused ("this path is a folder, not a file").
   virtual Status writeFile(const QString& path, const QByteArray& bytes) = 0;
   virtual bool removeFile(const QString& path) = 0;
   virtual bool exists(const QString& path) = 0;

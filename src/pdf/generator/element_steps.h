@@ -3,6 +3,8 @@
 // nothing or the error string that ends the build. Origins are the content area's
 // lower-left corner in millimetres (left margin, bottom margin).
 
+#include <cstddef>
+
 #include "src/core/result.h"
 #include "src/payload/template_data.h"
 
@@ -10,7 +12,9 @@ namespace linewright::engine::pdf {
 
 class PdfDocument;
 
-Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, float originXMm, float originYMm);
+// `number` is the code's place in the page's list, from 1, for messages that name it.
+Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t number, float originXMm,
+                   float originYMm);
 Status drawTextElement(PdfDocument& doc, const TextElement& element, float originXMm, float originYMm);
 Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm, float originYMm,
                   float contentWidthMm);

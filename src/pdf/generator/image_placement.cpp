@@ -5,6 +5,7 @@
 #include "src/image/alpha_channel.h"
 #include "src/image/image_decoder.h"
 #include "src/image/lanczos.h"
+#include "src/image/picture_formats.h"
 #include "src/image/reduced_decoding.h"
 #include "src/pdf/generator/element_steps.h"
 #include "src/pdf/generator/page_budget.h"
@@ -58,6 +59,8 @@ Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm
   if (!data) return fail("Failed to create image reader: no image data");
   if (data->size() > std::size_t(std::numeric_limits<int>::max()))
     return fail("Failed to create image reader: image data too large");
+  if (Status format = checkImageElementFormat(data->data(), data->size()); !format)
+    return fail("Failed to decode image: " + format.error());
 
   // The header gives the natural size, and with it the target, before any pixel is decoded; a
   // format that does not announce its size is decoded whole first.

@@ -52,7 +52,7 @@ PageBudget& PageBudget::of(PdfDocument& doc) {
 
 Status PageBudget::chargeDecoded(std::uint64_t pixels) {
   if (!fits(m_decoded, pixels, PAGE_DECODED_PIXELS)) {
-    return fail(m_element + " would bring the pictures decoded for this page to " +
+    return fail("the pictures decoded for this page would come to " +
                 millions(double(m_decoded) + double(pixels)) + " million pixels, more than the " +
                 millions(double(PAGE_DECODED_PIXELS)) +
                 " million a page may decode. Please use fewer or smaller pictures.");
@@ -63,7 +63,7 @@ Status PageBudget::chargeDecoded(std::uint64_t pixels) {
 
 Status PageBudget::chargeDrawn(std::uint64_t pixels) {
   if (!fits(m_drawn, pixels, PAGE_DRAWN_PIXELS)) {
-    return fail(m_element + " would bring the pictures drawn for this page to " +
+    return fail("the pictures drawn for this page would come to " +
                 millions(double(m_drawn) + double(pixels)) + " million pixels, more than the " +
                 millions(double(PAGE_DRAWN_PIXELS)) +
                 " million a page may hold. Please use fewer or smaller QR codes and images.");
@@ -75,14 +75,14 @@ Status PageBudget::chargeDrawn(std::uint64_t pixels) {
 Status PageBudget::chargeVectorLogo(std::string_view svg) {
   const std::size_t bytes = svg.size();
   if (!fits(m_vector, bytes, PAGE_VECTOR_LOGO_BYTES)) {
-    return fail(m_element + "'s vector logo would bring the vector logos of this page to " +
+    return fail("the vector logos of this page would come to " +
                 megabytes(double(m_vector) + double(bytes)) + " MB of SVG text, more than the " +
                 megabytes(double(PAGE_VECTOR_LOGO_BYTES)) +
                 " MB a page may hold. Please use fewer or simpler vector logos.");
   }
   const std::size_t elements = openingTags(svg);
   if (!fits(m_vectorElements, elements, PAGE_VECTOR_LOGO_ELEMENTS)) {
-    return fail(m_element + "'s vector logo would bring the vector logos of this page to " +
+    return fail("the vector logos of this page would come to " +
                 std::to_string(m_vectorElements + elements) + " SVG elements, more than the " +
                 std::to_string(PAGE_VECTOR_LOGO_ELEMENTS) +
                 " a page may hold. Please use fewer or simpler vector logos.");

@@ -32,32 +32,30 @@ inline constexpr std::size_t PAGE_VECTOR_LOGO_ELEMENTS = 50'000;
 // longest.
 inline constexpr std::size_t PAGE_TEXT_BYTES = 4u << 20;
 
-// The running totals of one page's build, kept with its document (PageBudget::of).
+// The running totals of one page's build, kept with its document (PageBudget::of). Its messages
+// say what the page would come to; the caller puts the element in front ("QR code 3 (\"…\"): ",
+// "Image 2: ").
 class PageBudget final : public PdfDocument::Extension {
  public:
   static PageBudget& of(PdfDocument& doc);
 
-  // The element the next charges are for, as messages name it ("QR code 3", "Image 2").
-  void setElement(std::string element) { m_element = std::move(element); }
-
-  // Each adds its amount to the page's total, or fails naming the element when the total would
-  // pass the bound (and then adds nothing):
-  // "{element} would bring the pictures decoded for this page to 101.1 million pixels, more than
-  // the 100 million a page may decode. Please use fewer or smaller pictures."
+  // Each adds its amount to the page's total, or fails when the total would pass the bound (and
+  // then adds nothing):
+  // "the pictures decoded for this page would come to 101.1 million pixels, more than the 100
+  // million a page may decode. Please use fewer or smaller pictures."
   Status chargeDecoded(std::uint64_t pixels);
-  // "... the pictures drawn for this page to {} million pixels, more than the 64 million a page may
-  // hold. Please use fewer or smaller QR codes and images."
+  // "the pictures drawn for this page would come to 73.8 million pixels, more than the 64 million a
+  // page may hold. Please use fewer or smaller QR codes and images."
   Status chargeDrawn(std::uint64_t pixels);
   // The logo's text and its elements (every "<" that opens a tag, counted without parsing):
-  // "{element}'s vector logo would bring the vector logos of this page to {} MB of SVG text, more
-  // than the 16.00 MB a page may hold. Please use fewer or simpler vector logos.", or
-  // "... to {} SVG elements, more than the 50000 a page may hold. ..."
+  // "the vector logos of this page would come to 17.00 MB of SVG text, more than the 16.00 MB a
+  // page may hold. Please use fewer or simpler vector logos.", or "... to 50001 SVG elements, more
+  // than the 50000 a page may hold. ..."
   Status chargeVectorLogo(std::string_view svg);
 
   Status finish(PdfWriter&) override { return {}; }
 
  private:
-  std::string m_element;
   std::uint64_t m_decoded = 0;
   std::uint64_t m_drawn = 0;
   std::size_t m_vector = 0;

@@ -45,11 +45,9 @@ Status checkNumbers(PdfDocument& doc, std::size_t from, const std::string& eleme
               pdfNumber(PDF_NUMBER_LIMIT));
 }
 
-// Draws one element, then checks what it wrote; the element's own failure comes first. What the
-// element costs is charged to the page's budget under its name.
+// Draws one element, then checks what it wrote; the element's own failure comes first.
 template <class Draw>
 Status drawChecked(PdfDocument& doc, const std::string& element, Draw&& draw) {
-  PageBudget::of(doc).setElement(element);
   const std::size_t from = doc.content().text().size();
   if (Status st = draw(); !st) return st;
   return checkNumbers(doc, from, element);
@@ -126,7 +124,7 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
   const std::size_t nq = data.qr_codes.size();
   for (std::size_t i = 0; i < nq; ++i) {
     if (Status st = drawChecked(doc, "QR code " + std::to_string(i + 1),
-                                [&] { return placeQrCode(doc, data.qr_codes[i], left, bottom); });
+                                [&] { return placeQrCode(doc, data.qr_codes[i], i + 1, left, bottom); });
         !st) {
       return fail(st.error());
     }
@@ -153,8 +151,13 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
   const std::size_t ni = data.image_elements.size();
   const float contentWidth = PAGE_WIDTH_MM - left - right;
   for (std::size_t i = 0; i < ni; ++i) {
-    if (Status st = drawChecked(doc, "Image " + std::to_string(i + 1),
-                                [&] { return placeImage(doc, data.image_elements[i], left, bottom, contentWidth); });
+    const std::string name = "Image " + std::to_string(i + 1);
+    if (Status st = drawChecked(doc, name,
+                                [&]() -> Status {
+                                  Status placed = placeImage(doc, data.image_elements[i], left, bottom, contentWidth);
+                                  if (!placed) return fail(name + ": " + placed.error());
+                                  return {};
+                                });
         !st) {
       return fail(st.error());
     }

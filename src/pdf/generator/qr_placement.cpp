@@ -8,14 +8,17 @@
 #include "src/pdf/generator/svg_document.h"
 #include "src/pdf/writer/image_xobject.h"
 #include "src/pdf/writer/pdf_document.h"
+#include "src/qr/qr_style.h"
 #include "src/qr/styled_qr_renderer.h"
 
 namespace linewright::engine::pdf {
 
-Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, float qrYMm, float sideMm, float ratio) {
+Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, float qrYMm, float sideMm, float ratio,
+                       const std::string& label) {
+  const auto labelled = [&label](const Status& st) { return fail(label.empty() ? st.error() : label + ": " + st.error()); };
   // Reading an SVG costs many times its text; the page's budget is asked before it is read.
   PageBudget& budget = PageBudget::of(doc);
-  if (Status st = budget.chargeVectorLogo(svg); !st) return st;
+  if (Status st = budget.chargeVectorLogo(svg); !st) return labelled(st);
   auto svgSize = inspectSvg(svg);
   if (!svgSize) return fail(svgSize.error());
   const SvgSize size = svgSize.value();
@@ -25,7 +28,7 @@ Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, floa
   const PixelSize raster = vectorLogoRasterSize(ratio, sideMm, size.width, size.height);
   if (raster.width > MAX_BUILT_RASTER_SIDE || raster.height > MAX_BUILT_RASTER_SIDE)
     return fail(oversizedLogoMessage(raster));
-  if (Status st = budget.chargeDrawn(std::uint64_t(raster.width) * raster.height); !st) return st;
+  if (Status st = budget.chargeDrawn(std::uint64_t(raster.width) * raster.height); !st) return labelled(st);
 
   auto pixels = rasterizeSvg(svg, raster.width, raster.height);
   if (!pixels) return fail(pixels.error());
@@ -42,25 +45,37 @@ Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, floa
                           {at.xMm, at.yMm, at.scale, at.scale, LOGO_DPI});
 }
 
-Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, float originXMm, float originYMm) {
+Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t number, float originXMm,
+                   float originYMm) {
   const QRCodeOptions& options = element.options;
   const bool vectorised = options.logo_vectorized.value_or(false);
   // Printed from a raster of at least 300 pixels per inch at the code's placed size: the same
   // module grid, colours and logo as the preview, in pixels fine enough for a sharp print.
   const std::uint32_t printSide = printRasterSide(options.size);
   PageBudget& budget = PageBudget::of(doc);
-  if (Status st = budget.chargeDrawn(std::uint64_t(printSide) * printSide); !st) return st;
+  if (Status st = budget.chargeDrawn(std::uint64_t(printSide) * printSide); !st) {
+    return fail(qrCodeLabel(number, options.data) + ": " + st.error());
+  }
   // A raster logo is decoded again for every code that shows it.
   if (!vectorised && options.logo_data && !options.logo_data->empty()) {
     if (auto logo = readImageSize(options.logo_data->data(), options.logo_data->size())) {
-      if (Status st = budget.chargeDecoded(std::uint64_t(logo->width) * logo->height); !st) return st;
+      if (Status st = budget.chargeDecoded(std::uint64_t(logo->width) * logo->height); !st) {
+        return fail(qrCodeLabel(number, options.data) + ": " + st.error());
+      }
     }
   }
-  Result<Raster> picture = [&] {
-    if (!vectorised || !options.logo_data) return render_styled_qr_raster(options, printSide);
-    QRCodeOptions request = options;  // the vector logo replaces the raster one
-    request.logo_data = nullptr;
-    return render_styled_qr_raster(request, printSide);
+  Result<Raster> picture = [&]() -> Result<Raster> {
+    if (vectorised && options.logo_data) {
+      QRCodeOptions request = options;  // the vector logo replaces the raster one
+      request.logo_data = nullptr;
+      return render_styled_qr_raster(request, printSide);
+    }
+    if (!options.logo_data || options.logo_data->empty()) return render_styled_qr_raster(options, printSide);
+    // A logo the preview could not draw ends the build, as generate_qr_code refuses it, rather
+    // than printing the code without it.
+    auto logo = decodeQrLogo(options.logo_data);
+    if (!logo) return fail(qrCodeLabel(number, options.data) + ": " + logo.error());
+    return render_styled_qr_raster_with_logo(options, printSide, logo.value());
   }();
   if (!picture) return fail(picture.error());
 
@@ -83,7 +98,8 @@ Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, float originX
     return fail("Failed to place QR code image: " + st.error());
 
   if (vectorised && options.logo_vector_data) {
-    return placeVectorLogo(doc, *options.logo_vector_data, x, y, side, options.logo_size_ratio.value_or(DEFAULT_LOGO_RATIO));
+    return placeVectorLogo(doc, *options.logo_vector_data, x, y, side, options.logo_size_ratio.value_or(DEFAULT_LOGO_RATIO),
+                           qrCodeLabel(number, options.data));
   }
   return {};
 }

@@ -1,14 +1,12 @@
 #include "src/pdf/generator/svg_document.h"
 
 #include <QByteArray>
-#include <QImage>
-#include <QPainter>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 #include <climits>
 #include <cstring>
 #include <optional>
 
+#include "src/image/gui_imaging.h"
 #include "src/image/svg_checks.h"
 
 namespace linewright::engine::pdf {
@@ -77,23 +75,9 @@ Result<SvgSize> inspectSvg(std::string_view svg) {
 Result<Raster> rasterizeSvg(std::string_view svg, std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0 || width > std::uint32_t(INT_MAX) || height > std::uint32_t(INT_MAX))
     return fail("Failed to create pixmap for SVG rasterization");
-  QImage canvas(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888_Premultiplied);
-  if (canvas.isNull()) return fail("Failed to create pixmap for SVG rasterization");
-  canvas.fill(Qt::transparent);
-
-  QSvgRenderer renderer(QByteArray::fromRawData(svg.data(), static_cast<qsizetype>(svg.size())));
-  if (!renderer.isValid()) return fail("Failed to parse SVG: the SVG renderer could not read the drawing");
-  {
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    renderer.render(&painter, QRectF(0, 0, width, height));
-  }
-  Raster out = makeRaster(width, height, 4);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    std::memcpy(out.row(y), canvas.constScanLine(static_cast<int>(y)), out.rowBytes());
-  }
-  return out;
+  auto imaging = guiImaging();
+  if (!imaging) return fail("Failed to parse SVG: " + imaging.error());
+  return (*imaging)->drawSvg(svg, width, height);
 }
 
 }  // namespace linewright::engine::pdf

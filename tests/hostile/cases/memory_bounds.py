@@ -78,7 +78,7 @@ def cases(work: Path):
     logo = with_raw(work / "logo_list.json", template(qrCodeElements=[qr(200, "x", logo_data="SLOT")]), "SLOT",
                     byte_list(6_000_000))
     rows.append(Case("a logo list past 5 MB in a template file is refused as it is read", ["render", logo], 1,
-                     stderr=r"Failed to load template: Invalid template preset file format: "
+                     stderr=r"Failed to load template: Invalid template preset file format\n"
                             r"template\.qrCodeElements\[0\]\.options\.logo_data: Logo data size \(5\.72 MB\) exceeds "
                             r"maximum allowed size \(5\.00 MB\)", address_space=GIB))
     qr_args = json.dumps({"options": dict(qr(200, "x")["options"], logo_data="SLOT")}, separators=(",", ":"))
@@ -91,14 +91,14 @@ def cases(work: Path):
     # 100 000 small elements: a million JSON values, refused before they are all read.
     many = write(work / "many_texts.json", template(textElements=[text("t")] * 100_000))
     rows.append(Case("a template of 100000 text elements is refused while read", ["render", many], 1,
-                     stderr=r"Invalid template preset file format: the text holds more than 1000000 JSON values",
+                     stderr=r"Invalid template preset file format\nthe text holds more than 1000000 JSON values",
                      address_space=GIB))
 
     # Codes wider than the page are printed from the page's 3508 pixels a side: five fit a page.
     codes = write(work / "big_codes.json", template(qrCodeElements=[qr(4096, "code %d" % i) for i in range(20)]))
     rows.append(Case("20 QR codes of size 4096: the sixth passes what a page may draw", ["render", codes], 1,
-                     stderr=r"Failed to export PDF: QR code 6 would bring the pictures drawn for this page to "
-                            r"73\.8 million pixels, more than the 64 million a page may hold",
+                     stderr=r"Failed to export PDF: QR code 6 \(\"code 5\"\): the pictures drawn for this page would "
+                            r"come to 73\.8 million pixels, more than the 64 million a page may hold",
                      address_space=GIB))
 
     picture = base64.b64encode(tiny_png()).decode()
@@ -106,7 +106,7 @@ def cases(work: Path):
         {"image_data_base64": picture, "width": 1080, "position": {"x": 0, "y": 0}} for _ in range(30)]))
     rows.append(Case("30 pictures of 2 x 2 px placed at 1080 mm: the eighth passes what a page may draw",
                      ["render", pictures], 1,
-                     stderr=r"Failed to export PDF: Image 8 would bring the pictures drawn for this page to "
+                     stderr=r"Failed to export PDF: Image 8: the pictures drawn for this page would come to "
                             r"69\.6 million pixels", address_space=GIB))
 
     svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">' +
@@ -114,7 +114,7 @@ def cases(work: Path):
     vector = write(work / "vector_logo.json", template(qrCodeElements=[
         qr(300, "logo", error_correction="H", logo_vectorized=True, logo_size_ratio=0.3, logo_vector_data=svg)]))
     rows.append(Case("a vector logo of 17 MB is refused before it is read", ["render", vector], 1,
-                     stderr=r"QR code 1's vector logo would bring the vector logos of this page to 17\.00 MB of SVG "
+                     stderr=r"QR code 1 \(\"logo\"\): the vector logos of this page would come to 17\.00 MB of SVG "
                             r"text, more than the 16\.00 MB a page may hold", address_space=GIB))
 
     texts = write(work / "long_text.json", template(textElements=[text("abcde" * MB)]))

@@ -5,10 +5,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
+#include <new>
+
+#include "document/atomic_file.h"
+#include "document/regular_file.h"
+#include "document/template_flows.h"
 
 namespace linewright::ui {
 
@@ -25,8 +29,6 @@ QString ensured(QStandardPaths::StandardLocation location) {
   QDir().mkpath(path);
   return path;
 }
-
-std::string errorText(const QFileDevice& file) { return file.errorString().toStdString(); }
 
 }  // namespace
 
@@ -53,23 +55,25 @@ QStringList DesktopPlatformServices::openFileDialog(const QString& title, const 
 }
 
 Result<QByteArray> DesktopPlatformServices::readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return fail(errorText(file));
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return fail(errorText(file));
+  // The reader of the command-line tool: only a regular file, never a wait on a pipe.
+  auto file = document::RegularFile::open(QFile::encodeName(path).toStdString(), document::MAX_TEMPLATE_FILE_BYTES,
+                                          "file");
+  if (!file) return fail(file.error());
+  QByteArray bytes;
+  try {
+    bytes.resize(qsizetype(file->size()));
+  } catch (const std::bad_alloc&) {
+    return fail("not enough memory to read " + document::megabytesText(double(file->size())) + " MB");
+  }
+  if (Status read = file->readAll(bytes.data()); !read) return fail(read.error());
   return bytes;
 }
 
 Status DesktopPlatformServices::writeFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return fail(errorText(file));
-  if (file.write(bytes) != bytes.size()) {
-    const std::string reason = errorText(file);
-    file.cancelWriting();
-    return fail(reason);
-  }
-  if (!file.commit()) return fail(errorText(file));
-  return {};
+  // The writer of the command-line tool: a regular file is replaced in one step, a pipe or device
+  // is written as it is and never replaced, a folder or a link to nothing is refused.
+  return document::writeFileAtomically(QFile::encodeName(path).toStdString(),
+                                       std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 bool DesktopPlatformServices::removeFile(const QString& path) { return QFile::remove(path); }

@@ -1,6 +1,7 @@
 #pragma once
-// The platform services on a real desktop: Qt's file dialogs, QSaveFile for every write, the
-// system's default application through QDesktopServices, Qt's standard folders.
+// The platform services on a real desktop: Qt's file dialogs, the document's reader and output
+// writer for file access (the same rules as the command-line tool), the system's default
+// application through QDesktopServices, Qt's standard folders.
 
 #include <QPointer>
 #include <QWidget>
