@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/image/image_decoder.h"
 #include "src/qr/qr_encoder.h"
 #include "src/qr/qr_style.h"
 #include "src/qr/styled_qr_renderer.h"
@@ -88,7 +89,20 @@ bool zxingReads(const Raster& rgb, const std::string& data) {
                                                    [](std::uint8_t b, char c) { return b == std::uint8_t(c); });
 }
 
-Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look) {
+Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look, std::uint64_t* allowance) {
+  if (allowance) {
+    std::uint64_t cost = std::uint64_t(side) * side;
+    // The logo's pixels are decoded again for each picture that shows it.
+    const bool logoDrawn = look.logo && (rasterLogoPrinted(options) || vectorLogoPrinted(options)) &&
+                           options.logo_data && !options.logo_data->empty();
+    if (logoDrawn) {
+      if (auto logo = readImageSize(options.logo_data->data(), options.logo_data->size())) {
+        cost += std::uint64_t(logo->width) * logo->height;
+      }
+    }
+    if (cost > *allowance) return fail(std::string(QR_SCAN_ALLOWANCE_SPENT));
+    *allowance -= cost;
+  }
   auto picture = printedLook(options, side, look);
   if (!picture.ok()) return fail(picture.error());
   return zxingReads(picture.value(), options.data);
@@ -106,12 +120,12 @@ std::string_view levelText(QrLevel level) {
 
 }  // namespace
 
-Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options) {
+Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, std::uint64_t* allowance) {
   const QrLevel level = selectLevel(options.error_correction).level;
   QrScanVerdict verdict;
   verdict.level = std::string(levelText(level));
 
-  auto asItIs = readsAt(options, options.size, {});
+  auto asItIs = readsAt(options, options.size, {}, allowance);
   if (!asItIs.ok()) return fail(asItIs.error());
   if (asItIs.value()) {
     const bool seeThrough = options.transparency && *options.transparency != 0;
@@ -124,7 +138,7 @@ Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options) {
   verdict.outcome = QrScanOutcome::DoesNotScan;
   const bool hasLogo = rasterLogoPrinted(options) || vectorLogoPrinted(options);
   if (hasLogo) {
-    auto withoutLogo = readsAt(options, options.size, {false, false});
+    auto withoutLogo = readsAt(options, options.size, {false, false}, allowance);
     if (!withoutLogo.ok()) return fail(withoutLogo.error());
     if (withoutLogo.value()) {
       verdict.reason = QrScanReason::LogoTooLarge;
@@ -136,7 +150,7 @@ Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options) {
   const std::uint32_t ample =
       std::min(MAX_QR_SIZE, std::max(options.size, (symbol->width + 2 * QUIET_ZONE_MODULES) * AMPLE_MODULE_PIXELS));
   if (ample > options.size) {
-    auto larger = readsAt(options, ample, {});
+    auto larger = readsAt(options, ample, {}, allowance);
     if (!larger.ok()) return fail(larger.error());
     if (larger.value()) {
       verdict.outcome = QrScanOutcome::ScansOnlyLarger;
@@ -145,14 +159,14 @@ Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options) {
     }
   }
   if (hasLogo) {
-    auto withoutLogo = readsAt(options, ample, {false, false});
+    auto withoutLogo = readsAt(options, ample, {false, false}, allowance);
     if (!withoutLogo.ok()) return fail(withoutLogo.error());
     if (withoutLogo.value()) {
       verdict.reason = QrScanReason::LogoTooLarge;
       return verdict;
     }
   }
-  auto plain = readsAt(options, ample, {false, true});
+  auto plain = readsAt(options, ample, {false, true}, allowance);
   if (!plain.ok()) return fail(plain.error());
   verdict.reason = plain.value() ? QrScanReason::LowContrast : QrScanReason::StyleUnreadable;
   return verdict;

@@ -2,6 +2,7 @@
 // Whether a styled QR code will scan once printed: the code is drawn as it will look on white
 // paper and read back with zxing-cpp; when it cannot be read, a few variations of it tell why.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,13 @@ struct QrScanVerdict {
 // raster it was traced from at the vector logo's ratio (an opaque box of that ratio when there is
 // no raster). Reads the same options as the renderer. Failure: the renderer's messages (empty
 // data, data too long for the level, size above 4096).
-Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options);
+// `pixelAllowance`, when given, pays for every picture the verdict draws and reads (side x side
+// pixels each); a picture that no longer fits ends the verdict with QR_SCAN_ALLOWANCE_SPENT, so a
+// page of thousands of codes is checked in bounded time.
+Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, std::uint64_t* pixelAllowance = nullptr);
+
+// The failure of qr_scan_verdict when its pixel allowance is spent.
+inline constexpr std::string_view QR_SCAN_ALLOWANCE_SPENT = "not checked: the pixels allowed for checking are spent";
 
 // Stable ASCII codes for scripts and for the interface's catalogue keys: "scans",
 // "scans_only_larger", "does_not_scan"; "none", "see_through_background", "logo_too_large",

@@ -34,6 +34,14 @@ std::uint32_t imageTargetPixels(float mm, std::uint32_t decoded) {
   return truncated == 0 && mm > 0.0f ? 1u : truncated;
 }
 
+PixelSize imageRasterSize(SizeMm placed, std::uint32_t decodedWidth, std::uint32_t decodedHeight) {
+  return {imageTargetPixels(placed.width, decodedWidth), imageTargetPixels(placed.height, decodedHeight)};
+}
+
+PixelSize withinPrintedPage(PixelSize wanted) {
+  return {std::min(wanted.width, PRINTED_PAGE_WIDTH_PX), std::min(wanted.height, PRINTED_PAGE_HEIGHT_PX)};
+}
+
 SizeMm imageElementSize(float w0, float h0, std::optional<double> width, std::optional<double> height,
                         float contentWidthMm) {
   const float aspect = w0 / h0;

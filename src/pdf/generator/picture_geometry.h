@@ -21,6 +21,9 @@ inline constexpr float AUTO_IMAGE_MAX_HEIGHT_MM = 50.0f;
 // image). A whole A4 page is 2381 x 3368 pixels at the logo's 288 per inch, so nothing that fits
 // on the page is refused, while a hand-edited template cannot make one canvas exceed 64 MiB.
 inline constexpr std::uint32_t MAX_BUILT_RASTER_SIDE = 4096;
+// The page at print resolution, 300 pixels per inch: 210 x 297 mm.
+inline constexpr std::uint32_t PRINTED_PAGE_WIDTH_PX = 2480;
+inline constexpr std::uint32_t PRINTED_PAGE_HEIGHT_PX = 3508;
 
 struct SizeMm {
   float width = 0;   // mm
@@ -42,6 +45,15 @@ std::uint32_t targetPixels(float mm);
 // except that a value within 1/100 pixel of the decoded count keeps that count (float rounding
 // must not shave a pixel off a picture already at 96 per inch), and at least 1 for a positive mm.
 std::uint32_t imageTargetPixels(float mm, std::uint32_t decoded);
+
+// The pixels an image element of `placed` mm, decoded at decodedWidth x decodedHeight, is drawn
+// from: imageTargetPixels on each axis (96 per inch of the placed size).
+PixelSize imageRasterSize(SizeMm placed, std::uint32_t decodedWidth, std::uint32_t decodedHeight);
+
+// `wanted` limited to what the page shows at print resolution: at most 2480 pixels wide and 3508
+// high (210 x 297 mm at 300 per inch). Only a picture larger than the page is limited; the caller
+// keeps the placed size by its scale.
+PixelSize withinPrintedPage(PixelSize wanted);
 
 // An image element's placed size in mm from its natural size (w0, h0 > 0) and the optional
 // width and height: width only keeps the aspect, height only likewise, neither shrinks the picture
