@@ -4,7 +4,10 @@
 #include "cli/gui_application.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "document/builtin_presets.h"
 #include "document/file_checks.h"
@@ -14,7 +17,9 @@
 #include "document/template_flows.h"
 #include "document/validation.h"
 #include "src/commands/command_router.h"
+#include "src/core/out_of_memory.h"
 #include "src/log/log.h"
+#include "src/pdf/generator/page_budget.h"
 #include "src/pdf/generator/qr_in_place_verdict.h"
 #include "src/pdf/text/text_layout.h"
 #include "src/qr/qr_scan_verdict.h"
@@ -78,11 +83,22 @@ std::string shortData(const std::string& text, std::size_t limit) {
   return out;
 }
 
-// A warning line for every code of the page that will not scan where it stands.
+// A warning line for every code of the page that will not scan where it stands. The checks draw at
+// most as many pixels as a page's pictures may (thousands of codes would otherwise take hours);
+// the codes left over are named in one line.
 void warnAboutUnscannableCodes(const engine::TemplateData& data) {
+  std::uint64_t allowance = engine::pdf::PAGE_DRAWN_PIXELS;
   for (std::size_t i = 0; i < data.qr_codes.size(); ++i) {
     const auto& options = data.qr_codes[i].options;
-    auto verdict = engine::qr_scan_verdict_in_place(data, i);
+    auto verdict = engine::qr_scan_verdict_in_place(data, i, std::nullopt, &allowance);
+    if (!verdict && verdict.error() == engine::QR_SCAN_ALLOWANCE_SPENT) {
+      std::fprintf(stderr,
+                   "Warning: QR codes %zu to %zu were not checked for scanning: checking them would draw more than "
+                   "%llu million pixels\n",
+                   i + 1, data.qr_codes.size(),
+                   static_cast<unsigned long long>(engine::pdf::PAGE_DRAWN_PIXELS / 1'000'000));
+      return;
+    }
     if (!verdict || verdict->outcome == engine::QrScanOutcome::Scans) continue;  // a failure is the build's to report
     std::fprintf(stderr, "Warning: QR code %zu (\"%s\"): %s\n", i + 1, shortData(options.data, 30).c_str(),
                  engine::qrScanVerdictText(verdict.value()).c_str());
@@ -111,6 +127,40 @@ std::string defaultPdfPath(const std::string& templatePath) {
   return templatePath + ".pdf";
 }
 
+// The rest of render once the template is open: the warnings, the build and the file. The
+// document is handed on step by step and each step's copy let go, so a large template is not held
+// several times over while its PDF is built.
+int renderDocument(document::TemplateDocument doc, const std::string& outPath) {
+  // The window asks before opening such a file; here the file is rendered and the lengths reported.
+  for (const auto& issue : document::validateQRCodeLengths(doc.qrCodeElements).issues) {
+    std::fprintf(stderr, "Warning: QR code (%s): %zu chars (limit: %zu)\n", issue.level.c_str(), issue.length,
+                 issue.maxLength);
+  }
+
+  auto exportTemplate = std::make_unique<document::ExportTemplate>(document::buildTemplatePayload(std::move(doc)));
+  for (const auto& warning : document::validateFontRequirements(*exportTemplate)) {
+    log::warn(LOG_TARGET, "[PDF Generation] " + warning);
+  }
+  auto data = document::convertTemplateToBackend(*exportTemplate);
+  exportTemplate.reset();
+  if (!data) return failWith(document::FlowError::operation("export PDF", data.error()).message);
+
+  // The checks judge each code where it stands, so they see the whole page before it is let go.
+  warnAboutUnscannableCodes(*data);
+  warnAboutUnprintableText(*data);
+  nlohmann::json payload = engine::toJson(*data);
+  data = engine::TemplateData{};
+  if (templateNeedsFonts(payload)) ensureGuiApplication();
+  auto result = engine::engineRouter().invokeAndWait("generate_pdf", {{"template", std::move(payload)}});
+  if (!result) return failWith(document::FlowError::operation("export PDF", result.error()).message);
+  if (!result->is_binary()) return failWith("Failed to export PDF: the engine answered without PDF bytes");
+  const auto& bytes = result->get_binary();
+  const auto written = writeBytes(outPath, bytes.data(), bytes.size());
+  if (!written) return failWith(document::FlowError::operation("export PDF", written.error()).message);
+  std::fprintf(stderr, "%s\n", wroteLine(*written, bytes.size()).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int runRender(const std::vector<std::string>& args) {
@@ -127,33 +177,11 @@ int runRender(const std::vector<std::string>& args) {
 
   auto opened = document::openTemplateFile(templatePath, document::PathSource::Typed);
   if (!opened) return failWith(document::FlowError::operation("load template", opened.error()).message);
-  const document::TemplateDocument& doc = *opened;
-
-  // The window asks before opening such a file; here the file is rendered and the lengths reported.
-  for (const auto& issue : document::validateQRCodeLengths(doc.qrCodeElements).issues) {
-    std::fprintf(stderr, "Warning: QR code (%s): %zu chars (limit: %zu)\n", issue.level.c_str(), issue.length,
-                 issue.maxLength);
+  try {
+    return renderDocument(std::move(opened).value(), outPath);
+  } catch (const std::bad_alloc&) {
+    return failWith(document::FlowError::operation("export PDF", notEnoughMemory("build the PDF")).message);
   }
-
-  const document::ExportTemplate exportTemplate = document::buildTemplatePayload(doc);
-  for (const auto& warning : document::validateFontRequirements(exportTemplate)) {
-    log::warn(LOG_TARGET, "[PDF Generation] " + warning);
-  }
-  auto data = document::convertTemplateToBackend(exportTemplate);
-  if (!data) return failWith(document::FlowError::operation("export PDF", data.error()).message);
-  warnAboutUnscannableCodes(*data);
-  warnAboutUnprintableText(*data);
-
-  nlohmann::json payload = engine::toJson(*data);
-  if (templateNeedsFonts(payload)) ensureGuiApplication();
-  auto result = engine::engineRouter().invokeAndWait("generate_pdf", {{"template", std::move(payload)}});
-  if (!result) return failWith(document::FlowError::operation("export PDF", result.error()).message);
-  if (!result->is_binary()) return failWith("Failed to export PDF: the engine answered without PDF bytes");
-  const auto& bytes = result->get_binary();
-  const auto written = writeBytes(outPath, bytes.data(), bytes.size());
-  if (!written) return failWith(document::FlowError::operation("export PDF", written.error()).message);
-  std::fprintf(stderr, "%s\n", wroteLine(*written, bytes.size()).c_str());
-  return 0;
 }
 
 int runPresets(const std::vector<std::string>& args) {

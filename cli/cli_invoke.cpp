@@ -1,13 +1,17 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_messages.h"
 #include "cli/cli_output.h"
 #include "cli/gui_application.h"
 #include "src/commands/command_router.h"
+#include "src/core/out_of_memory.h"
 #include "src/payload/json_text.h"
 
 namespace linewright::cli {
@@ -26,6 +30,23 @@ bool writeFile(const std::string& path, const char* data, std::size_t size, std:
     return false;
   }
   return true;
+}
+
+// "[137,80,78]": the text toWireJson(binary).dump() gives, written straight to `out`.
+void writeByteArray(const std::vector<std::uint8_t>& bytes, std::FILE* out) {
+  std::string piece;
+  piece.reserve(1 << 16);
+  piece += '[';
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i) piece += ',';
+    piece += std::to_string(bytes[i]);
+    if (piece.size() > (1 << 16) - 8) {
+      std::fwrite(piece.data(), 1, piece.size(), out);
+      piece.clear();
+    }
+  }
+  piece += ']';
+  std::fwrite(piece.data(), 1, piece.size(), out);
 }
 
 }  // namespace
@@ -58,8 +79,13 @@ int runInvoke(const Args& args) {
     return failWith("Unknown command '" + command + "'. Commands: " + known);
   }
 
-  const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-  auto parsed = engine::parseJsonText(text.empty() ? std::string_view("{}") : std::string_view(text));
+  Result<engine::ParsedJson> parsed = fail("");
+  try {
+    const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    parsed = engine::parseJsonText(text.empty() ? std::string_view("{}") : std::string_view(text));
+  } catch (const std::bad_alloc&) {
+    return failWith("Failed to read the arguments: " + notEnoughMemory("read them"));
+  }
   if (!parsed) return failWith(parsed.error());
 
   if (command == "generate_pdf" && parsed->value.is_object()) {
@@ -86,8 +112,14 @@ int runInvoke(const Args& args) {
     }
     return ok ? 0 : failWith(why);
   }
-  const std::string s = engine::toWireJson(std::move(value)).dump();
-  std::fwrite(s.data(), 1, s.size(), stdout);
+  if (value.is_binary()) {
+    // Bytes as the JSON array of numbers the wire form uses, written as they are formatted
+    // rather than built as a JSON array first (sixteen bytes a number, for a PDF of megabytes).
+    writeByteArray(value.get_binary(), stdout);
+  } else {
+    const std::string s = engine::toWireJson(std::move(value)).dump();
+    std::fwrite(s.data(), 1, s.size(), stdout);
+  }
   std::fputc('\n', stdout);
   return 0;
 }

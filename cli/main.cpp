@@ -3,12 +3,14 @@
 #include <QString>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_document.h"
 #include "cli/gui_application.h"
+#include "src/core/out_of_memory.h"
 #include "src/log/log.h"
 
 namespace {
@@ -66,6 +68,8 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An allocation failure that nothing caught, on any thread, still ends with a message and exit 1.
+  linewright::exitOnUncaughtOutOfMemory("linewright-cli");
   linewright::log::initFromEnvironment();
   qInstallMessageHandler(routeQtMessage);
   // No application object up front: image decoding, drawing into images and the commands'
@@ -86,7 +90,12 @@ int main(int argc, char** argv) {
   }
   for (const auto& s : SUBCOMMANDS) {
     if (first == s.name) {
-      return s.run(linewright::cli::Args(argv + 2, argv + argc));
+      try {
+        return s.run(linewright::cli::Args(argv + 2, argv + argc));
+      } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "linewright-cli %s: %s\n", s.name, linewright::notEnoughMemory("finish it").c_str());
+        return 1;
+      }
     }
   }
   std::fprintf(stderr, "Unknown subcommand '%s'. Run 'linewright-cli --help' for the list.\n", first.c_str());

@@ -201,16 +201,21 @@ std::string liftLongStrings(std::string_view text, std::vector<Lifted>& lifted) 
     const void* q = std::memchr(text.data() + i, '"', text.size() - i);
     if (!q) break;
     const std::size_t open = static_cast<std::size_t>(static_cast<const char*>(q) - text.data());
-    // Find the closing quote, skipping escapes; memchr keeps this fast on long strings.
+    // Find the closing quote, skipping escapes; memchr keeps this fast on long strings. The next
+    // quote is looked for again only once an escape has stepped over it, so a string of a million
+    // escapes costs one pass, not one pass per escape.
     std::size_t j = open + 1;
     bool plain = true;
+    std::size_t quotePos = 0;
     while (j < text.size()) {
-      const void* quote = std::memchr(text.data() + j, '"', text.size() - j);
-      if (!quote) {
-        j = text.size();
-        break;
+      if (quotePos < j) {
+        const void* quote = std::memchr(text.data() + j, '"', text.size() - j);
+        if (!quote) {
+          j = text.size();
+          break;
+        }
+        quotePos = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
       }
-      const std::size_t quotePos = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
       const void* escape = std::memchr(text.data() + j, '\\', quotePos - j);
       if (!escape) {
         j = quotePos;
@@ -293,17 +298,10 @@ void restoreLifted(json& root, std::string_view text, const std::vector<Lifted>&
   }
 }
 
-Result<json> parseWithLibrary(std::string_view text) {
-  try {
-    return json::parse(text);
-  } catch (const json::exception& e) {
-    std::string reason = e.what();
-    // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and why.
-    if (const auto close = reason.find("] "); !reason.empty() && reason[0] == '[' && close != std::string::npos) {
-      reason.erase(0, close + 2);
-    }
-    return fail(reason);
-  }
+Result<json> parseBounded(std::string_view text, const engine::JsonBounds& bounds, engine::JsonFailure* failure) {
+  auto parsed = engine::parseBoundedJson(text, bounds, failure);
+  if (!parsed) return fail(parsed.error());
+  return std::move(parsed->value);
 }
 
 // Room for the text: the strings themselves plus a generous allowance per value for layout.
@@ -342,14 +340,20 @@ Result<json> readJsonText(std::string_view text) {
   return readJsonText(text, {}, none);
 }
 
-Result<json> readJsonText(std::string_view text, std::string_view keepKey, KeptStrings& kept) {
+Result<json> readJsonText(std::string_view text, std::string_view keepKey, KeptStrings& kept,
+                          const engine::JsonBounds& bounds, engine::JsonFailure* failure) {
   kept = KeptStrings{};
   std::vector<Lifted> lifted;
   const std::string reduced = liftLongStrings(text, lifted);
-  if (lifted.empty()) return parseWithLibrary(text);
-  auto parsed = parseWithLibrary(reduced);
-  // Error positions refer to the text as given, so a failure is reported from the original.
-  if (!parsed) return parseWithLibrary(text);
+  if (lifted.empty()) return parseBounded(text, bounds, failure);
+  engine::JsonFailure why = engine::JsonFailure::Syntax;
+  auto parsed = parseBounded(reduced, bounds, &why);
+  if (!parsed) {
+    if (failure) *failure = why;
+    // Error positions refer to the text as given, so a syntax error is reported from the original.
+    if (why == engine::JsonFailure::Syntax) return parseBounded(text, bounds, failure);
+    return parsed;
+  }
   const std::string prefix = lifted.front().marker.substr(0, lifted.front().marker.rfind('-') + 1);
   restoreLifted(*parsed, text, lifted, prefix, keepKey);
   if (!keepKey.empty()) {

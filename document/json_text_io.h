@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "src/core/result.h"
+#include "src/payload/bounded_json.h"
 
 namespace linewright::document {
 
@@ -28,9 +29,10 @@ using StringWriter =
 void writeJsonText(const nlohmann::ordered_json& value, const std::function<void(std::string_view)>& sink,
                    const StringWriter& strings);
 
-// Standard JSON parsing (the same acceptance and messages as nlohmann::json::parse); long plain
-// string values are lifted out first so the parser does not walk them character by character.
-// Failure: the parser's reason, e.g. "parse error at line 1, column 4: ...".
+// Standard JSON parsing (the same acceptance and messages as nlohmann::json::parse) within the
+// default engine::JsonBounds (at most MAX_JSON_VALUES values); long plain string values are lifted
+// out first so the parser does not walk them character by character.
+// Failure: the parser's reason, e.g. "parse error at line 1, column 4: ...", or the bound's.
 Result<nlohmann::json> readJsonText(std::string_view text);
 
 // Long plain strings that stayed in the text: the parsed value holds a stand-in string for
@@ -41,14 +43,17 @@ class KeptStrings {
   std::string_view resolve(const std::string& value) const;
 
  private:
-  friend Result<nlohmann::json> readJsonText(std::string_view, std::string_view, KeptStrings&);
+  friend Result<nlohmann::json> readJsonText(std::string_view, std::string_view, KeptStrings&,
+                                             const engine::JsonBounds&, engine::JsonFailure*);
   std::string m_prefix;                  // every stand-in starts with it
   std::vector<std::string_view> m_text;  // by stand-in number
 };
 
-// The same parsing, except that long plain strings stored under the object key `keepKey`
-// are not copied into the value but kept in `text` (see KeptStrings): a 10 MB image's base64
-// is then decoded straight from the file's text.
-Result<nlohmann::json> readJsonText(std::string_view text, std::string_view keepKey, KeptStrings& kept);
+// The same parsing within `bounds`, except that long plain strings stored under the object key
+// `keepKey` are not copied into the value but kept in `text` (see KeptStrings): a 10 MB image's
+// base64 is then decoded straight from the file's text. `failure`, when given, tells a syntax
+// error from a bound.
+Result<nlohmann::json> readJsonText(std::string_view text, std::string_view keepKey, KeptStrings& kept,
+                                    const engine::JsonBounds& bounds = {}, engine::JsonFailure* failure = nullptr);
 
 }  // namespace linewright::document

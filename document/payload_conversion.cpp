@@ -121,6 +121,19 @@ ExportTemplate buildTemplatePayload(const TemplateDocument& d) {
   return buildTemplatePayload(d.settings, d.qrCodeElements, d.textElements, d.imageElements, d.watermark);
 }
 
+ExportTemplate buildTemplatePayload(TemplateDocument&& d) {
+  ExportTemplate t;
+  t.lineSpacing = d.settings.lineSpacing;
+  t.margins = d.settings.margins;
+  t.lineStartOffset = d.settings.lineStartOffset.value_or(0.0);
+  t.lineEndOffset = d.settings.lineEndOffset.value_or(0.0);
+  t.qrCodeElements = std::move(d.qrCodeElements);
+  t.textElements = std::move(d.textElements);
+  t.imageElements = std::move(d.imageElements);
+  t.watermark = std::move(d.watermark);
+  return t;
+}
+
 Result<engine::TemplateData> convertTemplateToBackend(const ExportTemplate& t) {
   try {
     engine::TemplateData data;

@@ -27,6 +27,8 @@ ExportTemplate buildTemplatePayload(const TemplateSettings& settings, const std:
                                     const std::vector<TextElement>& texts, const std::vector<ImageElement>& images,
                                     const std::optional<Watermark>& watermark);
 ExportTemplate buildTemplatePayload(const TemplateDocument& document);
+// The same, taking the document's elements over instead of copying them.
+ExportTemplate buildTemplatePayload(TemplateDocument&& document);
 
 // The engine payload, or the first error: a QR colour component that is not an integer 0..255
 // ("Invalid foreground_color[0]: must be an integer, got number"), or a value the engine's reader

@@ -13,6 +13,7 @@
 #include "document/template_guards.h"
 #include "document/template_text_check.h"
 #include "src/core/display_text.h"
+#include "src/core/logo_limits.h"
 #include "src/log/log.h"
 
 namespace linewright::document {
@@ -155,6 +156,7 @@ void dropped(const char* field) {
 }
 
 Bytes readByteList(const json& v) {
+  if (v.is_binary()) return engine::makeBytes(std::vector<std::uint8_t>(v.get_binary()));
   if (!v.is_array()) return nullptr;
   std::vector<std::uint8_t> out;
   out.reserve(v.size());
@@ -378,11 +380,25 @@ Result<json> parseTemplateText(std::string_view text) {
   return parsed;
 }
 
+const engine::JsonBounds& templateFileBounds() {
+  static const engine::JsonBounds bounds = [] {
+    engine::JsonBounds b;
+    b.byteLists = {{"logo_data", engine::MAX_LOGO_BYTES, engine::logoSizeMessage}};
+    return b;
+  }();
+  return bounds;
+}
+
 Result<TemplateDocument> decodeTemplateText(std::string_view text) {
   // Image data is decoded from the text itself rather than from a copy of it.
   KeptStrings kept;
-  auto parsed = readJsonText(text, IMAGE_DATA_KEY, kept);
-  if (!parsed) return fail(unreadableTemplateMessage(text, parsed.error()));
+  engine::JsonFailure failure = engine::JsonFailure::Syntax;
+  auto parsed = readJsonText(text, IMAGE_DATA_KEY, kept, templateFileBounds(), &failure);
+  if (!parsed) {
+    // A bound passed while reading is worded like a broken rule: the sentence, then where and why.
+    if (failure == engine::JsonFailure::Bound) return fail("Invalid template preset file format\n" + parsed.error());
+    return fail(unreadableTemplateMessage(text, parsed.error()));
+  }
   if (const auto problem = templatePresetProblem(*parsed)) {
     // The design's sentence first, then which field broke which rule, so a person can mend the file.
     return fail("Invalid template preset file format\n" + *problem);

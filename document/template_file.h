@@ -10,6 +10,7 @@
 
 #include "document/template_document.h"
 #include "src/core/result.h"
+#include "src/payload/bounded_json.h"
 
 namespace linewright::document {
 
@@ -39,7 +40,14 @@ Result<TemplateDocument> deserializeTemplate(const nlohmann::json& preset, const
 // Parses template file text; failure: "Invalid JSON in template file: {reason}".
 Result<nlohmann::json> parseTemplateText(std::string_view text);
 // Parse, structure check ("Invalid template preset file format") and decoding, as when a file is opened.
+// The text is read within templateFileBounds(); a bound it passes fails with
+// "Invalid template preset file format\n{field}: {the bound's message}" (a logo above 5 MB, refused
+// while it is read) or "Invalid template preset file format\nthe text holds more than ... JSON values ...".
 Result<TemplateDocument> decodeTemplateText(std::string_view text);
+
+// At most engine::MAX_JSON_VALUES values, and logo_data lists (kept as bytes) of at most
+// engine::MAX_LOGO_BYTES.
+const engine::JsonBounds& templateFileBounds();
 
 // Current time as ISO 8601 UTC with milliseconds, e.g. 2025-01-31T09:15:00.000Z.
 std::string isoTimestampNow();

@@ -48,8 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto parsed = parseJsonText(text);
   if (!parsed.ok()) {
-    linewright::fuzz::require(parsed.error().rfind("invalid JSON: ", 0) == 0, "malformed text is invalid JSON",
-                              parsed.error());
+    // Malformed text is invalid JSON; well-formed text past a bound (a logo over 5 MB, a million
+    // values) names the bound instead.
+    const std::string& why = parsed.error();
+    const bool bound = why.find("Logo data size (") != std::string::npos || why.find(" JSON values, ") != std::string::npos;
+    linewright::fuzz::require(why.rfind("invalid JSON: ", 0) == 0 || bound, "malformed text is invalid JSON", why);
     return 0;
   }
   const ArgumentSource src{parsed->value, &parsed->duplicateKeys};

@@ -2,7 +2,8 @@
 # Runs every libFuzzer target for a bounded time (FUZZ_SECONDS each, default 60), FUZZ_JOBS at
 # once (default 2), from its seed corpus: the generated seeds (linewright_fuzz_seeds) plus the
 # hand-written ones in fuzz/corpus/<target>. A crash, a sanitizer report, a leak, an input that
-# runs longer than 10 s or one allocation above 1 GiB fails the run; findings stay in $FUZZ_OUT.
+# runs longer than 10 s, a resident size above 1 GiB or one allocation above 1 GiB fails the run;
+# findings stay in $FUZZ_OUT.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 BIN="${LINEWRIGHT_FUZZ_BIN:-$PWD/build-fuzz/bin}"
@@ -39,7 +40,7 @@ run_one() {
   done
   [ -f "fuzz/${name#fuzz_}.dict" ] && dict=(-dict="fuzz/${name#fuzz_}.dict")
   "$target" "$work/corpus" "${dict[@]}" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
-    -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536 -artifact_prefix="$work/artifacts/" \
+    -rss_limit_mb=1024 -malloc_limit_mb=1024 -max_len=65536 -artifact_prefix="$work/artifacts/" \
     -print_final_stats=1 >"$work/log.txt" 2>&1
 }
 

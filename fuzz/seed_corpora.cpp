@@ -249,6 +249,56 @@ void payloadSeeds(const fs::path& dir) {
   }
 }
 
+// The shapes that once made reading slow or large, each within the fuzzers' 64 KB inputs: runs of
+// escapes in strings (with a long plain string after them, as the template reader lifts those),
+// a hundred and more small elements, and byte lists that hold something other than bytes.
+void boundSeeds(const fs::path& templateDir, const fs::path& payloadDir, const fs::path& vectorDir) {
+  std::string escapes;
+  for (int i = 0; i < 4000; ++i) escapes += (i % 50 == 49) ? "\\\"" : (i % 7 == 6 ? "\\\\" : "\\n");
+  const std::string plain(5000, 'p');
+  const std::string margins = R"("margins":{"top":20,"bottom":20,"left":20,"right":20})";
+  const std::string text = R"({"text":"a","font":"Helvetica","font_size":9,"color":[0,0,0],"position":{"x":1,"y":2}})";
+  const std::string code = R"({"type":"qr","options":{"data":"q","size":1,"foreground_color":[0,0,0],)"
+                           R"("background_color":[255,255,255],"error_correction":"L","shape":"square"},)"
+                           R"("position":{"x":0,"y":0}})";
+  const auto repeated = [](const std::string& item, int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += (i ? "," : "") + item;
+    return list;
+  };
+  write(templateDir / "escape_runs.json",
+        R"({"version":"1.0","template":{"lineSpacing":10,)" + margins + R"(,"textElements":[{"text":")" + escapes +
+            R"(","font":"Helvetica","font_size":9,"color":[0,0,0],"position":{"x":1,"y":2}}],)" +
+            R"("watermark":{"text":")" + plain + R"(","font_size":20,"color":[9,9,9],"opacity":0.5,"angle":3}}})");
+  write(templateDir / "many_small_texts.json",
+        R"({"version":"1.0","template":{"lineSpacing":10,)" + margins + R"(,"textElements":[)" + repeated(text, 150) +
+            "]}}");
+  write(templateDir / "many_small_codes.json",
+        R"({"version":"1.0","template":{"lineSpacing":10,)" + margins + R"(,"qrCodeElements":[)" + repeated(code, 60) +
+            "]}}");
+  write(templateDir / "logo_lists.json",
+        R"({"version":"1.0","template":{"lineSpacing":10,)" + margins + R"(,"qrCodeElements":[)" +
+            repeated(R"({"type":"qr","options":{"data":"q","size":9,"foreground_color":[0,0,0],)"
+                     R"("background_color":[255,255,255],"error_correction":"H","shape":"square",)"
+                     R"("logo_data":[137,80,78,71,256,[1],{"logo_data":[2]},-1,0.5,null]},"position":{"x":0,"y":0}})",
+                     3) +
+            "]}}");
+  const std::string page = R"({"line_spacing":10,)" + margins;
+  const std::string payloadText = R"({"text":"t","font":"Helvetica","font_size":9,"color":[0,0,0],"position":{"x":1,"y":2}})";
+  write(payloadDir / "escape_runs.json", R"({"template":)" + page + R"(,"text_elements":[{"text":")" + escapes +
+                                             R"(","font":"Helvetica","font_size":9,"color":[0,0,0],"position":{"x":1,"y":2}}]}})");
+  write(payloadDir / "many_small_texts.json",
+        R"({"template":)" + page + R"(,"text_elements":[)" + repeated(payloadText, 150) + "]}}");
+  write(payloadDir / "byte_lists.json",
+        R"({"template":)" + page + R"(,"image_elements":[{"image_data":[137,80,78,71,13,10,26,10],"position":{"x":0,"y":0}},)"
+                                   R"({"image_data":[1,[2],{"image_data":[3]},300],"position":{"x":0,"y":0}}]},)"
+                                   R"("logoData":[1,2,3,-4],"options":{"logo_data":[],"data":"x"}})");
+  std::string paths;
+  for (int i = 0; i < 1200; ++i) paths += R"(<path d="M)" + std::to_string(i % 90) + R"( 1h3v3h-3z"/>)";
+  write(vectorDir / "many_small_paths.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)" + paths + "</svg>");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,5 +313,6 @@ int main(int argc, char** argv) {
   nestedSvgSeeds(out / "vector_logo", out / "image");
   fontSeeds(out / "font", argv[2]);
   payloadSeeds(out / "payload");
+  boundSeeds(out / "template_file", out / "payload", out / "vector_logo");
   return g_failed ? 1 : 0;
 }

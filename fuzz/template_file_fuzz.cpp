@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace linewright::document;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  // The fast reader must accept exactly what the library accepts, with the same value.
+  // The fast reader must accept exactly what the library accepts, with the same value (its bound
+  // of a million values lies beyond the fuzzer's 64 KB inputs).
   const auto fast = readJsonText(text);
   const auto reference = nlohmann::json::parse(text, nullptr, false);
   if (fast.ok() == reference.is_discarded()) __builtin_trap();

@@ -3,8 +3,12 @@
 #include <QPromise>
 #include <QThread>
 #include <QThreadPool>
+#include <QUnhandledException>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <new>
+
+#include "src/core/out_of_memory.h"
 
 namespace linewright::engine {
 
@@ -22,14 +26,37 @@ QFuture<CommandResult> CommandRouter::invoke(std::string_view name, const nlohma
                                              const std::set<std::string>* duplicateKeys) const {
   const auto it = m_commands.find(name);
   if (it == m_commands.end()) return readyResult(fail("Command " + std::string(name) + " not found"));
-  return it->second(ArgumentSource{args, duplicateKeys});
+  // Reading the arguments happens here, on the caller's thread; the work itself catches its own.
+  try {
+    return it->second(ArgumentSource{args, duplicateKeys});
+  } catch (const std::bad_alloc&) {
+    return readyResult(fail(commandOutOfMemoryMessage(name)));
+  }
 }
 
 CommandResult CommandRouter::invokeAndWait(std::string_view name, const nlohmann::json& args,
                                            const std::set<std::string>* duplicateKeys) const {
   auto future = invoke(name, args, duplicateKeys);
-  future.waitForFinished();
-  return future.result();
+  // A task that ended by an exception hands it over here (waiting rethrows it); an allocation
+  // failure still gets the command's message rather than ending the caller.
+  try {
+    future.waitForFinished();
+    return future.result();
+  } catch (const QUnhandledException& e) {
+    try {
+      if (e.exception()) std::rethrow_exception(e.exception());
+    } catch (const std::bad_alloc&) {
+      return fail(commandOutOfMemoryMessage(name));
+    } catch (...) {
+    }
+    throw;
+  } catch (const std::bad_alloc&) {
+    return fail(commandOutOfMemoryMessage(name));
+  }
+}
+
+std::string commandOutOfMemoryMessage(std::string_view name) {
+  return "Command " + std::string(name) + " failed: " + notEnoughMemory("finish it");
 }
 
 const CommandRouter& engineRouter() {
@@ -63,6 +90,8 @@ QFuture<CommandResult> runBlocking(std::function<CommandResult()> work, std::str
   return QtConcurrent::run(&blockingPool(), [work = std::move(work), prefix = std::move(failurePrefix)]() -> CommandResult {
     try {
       return work();
+    } catch (const std::bad_alloc&) {
+      return fail(prefix + notEnoughMemory("finish it"));
     } catch (const std::exception& e) {
       return fail(prefix + e.what());
     } catch (...) {

@@ -30,7 +30,8 @@ class CommandRouter {
   bool has(std::string_view name) const;
   std::vector<std::string> names() const;
 
-  // Unknown name: a ready future holding "Command {name} not found".
+  // Unknown name: a ready future holding "Command {name} not found". An allocation that fails
+  // while the arguments are read gives commandOutOfMemoryMessage(name) instead of an exception.
   // `duplicateKeys` comes from parseJsonText when the arguments were JSON text.
   QFuture<CommandResult> invoke(std::string_view name, const nlohmann::json& args,
                                 const std::set<std::string>* duplicateKeys = nullptr) const;
@@ -50,10 +51,14 @@ void registerEngineCommands(CommandRouter& router);
 // The pool of blocking worker threads shared by PDF builds, QR renders and traces.
 QThreadPool& blockingPool();
 
+// "Command {name} failed: not enough memory to finish it".
+std::string commandOutOfMemoryMessage(std::string_view name);
+
 // A ready future holding `result`.
 QFuture<CommandResult> readyResult(CommandResult result);
 
-// Runs `work` on the blocking pool. If it throws, the answer is `failurePrefix` + the failure's description.
+// Runs `work` on the blocking pool. If it throws, the answer is `failurePrefix` + the failure's
+// description, or + "not enough memory to finish it" when an allocation failed.
 QFuture<CommandResult> runBlocking(std::function<CommandResult()> work, std::string failurePrefix);
 
 }  // namespace linewright::engine

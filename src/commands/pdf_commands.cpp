@@ -4,9 +4,11 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
+#include <new>
 #include <optional>
 
 #include "src/commands/cancellation_registry.h"
+#include "src/core/out_of_memory.h"
 #include "src/commands/command_router.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/pdf_generator.h"
@@ -61,6 +63,9 @@ QFuture<CommandResult> generatePdf(const ArgumentSource& src) {
     std::optional<PdfResult> result;
     try {
       result.emplace(pdf::buildPdf(*payload, callbacks));
+    } catch (const std::bad_alloc&) {
+      lease->release();
+      return fail("PDF generation task failed: " + notEnoughMemory("build the PDF"));
     } catch (const std::exception& e) {
       lease->release();
       return fail("PDF generation task failed: " + std::string(e.what()));

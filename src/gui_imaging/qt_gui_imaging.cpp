@@ -1,5 +1,7 @@
 #include "src/gui_imaging/qt_gui_imaging.h"
 
+#include "src/gui_imaging/qt_svg_checks.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -124,7 +126,21 @@ class QtGuiImaging final : public GuiImaging {
     return out;
   }
 
-  void setDecodingLimitMb(int megabytes) override { QImageReader::setAllocationLimit(megabytes); }
+  void setDecodingLimitMb(int megabytes) override {
+    m_limitMb = megabytes;
+    QImageReader::setAllocationLimit(megabytes);
+  }
+
+  Result<SvgRootAttributes> checkSvg(std::string_view svg) override { return checkSvgWithQt(svg, m_limitMb); }
+
+  bool hasApplication() override { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+  void routeQtMessages(void (*sink)(const char* message)) override {
+    s_sink = sink;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+      if (s_sink) s_sink(message.toUtf8().constData());
+    });
+  }
 
   std::string format(const std::uint8_t* data, std::size_t size) override {
     BorrowedReader r(data, size);
@@ -169,6 +185,8 @@ class QtGuiImaging final : public GuiImaging {
   }
 
  private:
+  static inline void (*s_sink)(const char*) = nullptr;
+  int m_limitMb = 512;
   int m_argc = 0;
   std::unique_ptr<QGuiApplication> m_app;
 };

@@ -2,7 +2,6 @@
 
 #include "src/image/decoding_limit.h"
 
-#include <QCoreApplication>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -79,8 +78,8 @@ Result<GuiImaging*> guiImaging() {
 }
 
 bool haveGraphicalApplication() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app && app->inherits("QGuiApplication");
+  GuiImaging* imaging = loadedGuiImaging();
+  return imaging && imaging->hasApplication();
 }
 
 }  // namespace linewright::engine

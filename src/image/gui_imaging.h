@@ -13,6 +13,7 @@
 #include "src/core/result.h"
 #include "src/image/raster.h"
 #include "src/image/square_drawing.h"
+#include "src/image/svg_checks.h"
 
 namespace linewright::engine {
 
@@ -35,8 +36,15 @@ class GuiImaging {
   // Failure: the reader's message.
   virtual Result<PictureSize> readSize(const std::uint8_t* data, std::size_t size) = 0;
   virtual Result<Raster> decode(const std::uint8_t* data, std::size_t size, std::uint32_t channels) = 0;
-  // Qt's process-wide image allocation limit, in megabytes.
+  // The engine's decoding limit in megabytes: Qt's process-wide image allocation limit, and the
+  // bound on what a drawing's embedded pictures take together.
   virtual void setDecodingLimitMb(int megabytes) = 0;
+  // checkSvgDocument's work (svg_checks.h), with the XML reader Qt's SVG renderer uses.
+  virtual Result<SvgRootAttributes> checkSvg(std::string_view svg) = 0;
+  // Whether a graphical application exists in this process (SVG text can be drawn).
+  virtual bool hasApplication() = 0;
+  // Where Qt's own notices go (the host's log); the module's code has no log of its own.
+  virtual void routeQtMessages(void (*sink)(const char* message)) = 0;
   // The name Qt gives the picture's format from its content ("gif", "webp", "svg"), empty when none.
   virtual std::string format(const std::uint8_t* data, std::size_t size) = 0;
   // Makes the graphical application that drawing SVG text needs, once, on the calling (main)
@@ -63,7 +71,8 @@ GuiImaging* loadedGuiImaging();
 // module could not be loaded, in words a person can act on.
 Result<GuiImaging*> guiImaging();
 
-// Whether a graphical application exists in this process (SVG text can be drawn); Qt Core only.
+// Whether a graphical application exists in this process (SVG text can be drawn); false while
+// the picture module is not in place.
 bool haveGraphicalApplication();
 
 }  // namespace linewright::engine

@@ -7,6 +7,13 @@
 
 namespace linewright::engine {
 
+// A picture's width and height in pixels.
+struct PixelSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
 struct Raster {
   std::uint32_t width = 0;     // pixels
   std::uint32_t height = 0;    // pixels

@@ -1,6 +1,8 @@
 #include "src/payload/json_text.h"
 
-#include <vector>
+#include <utility>
+
+#include "src/core/logo_limits.h"
 
 namespace linewright::engine {
 
@@ -15,70 +17,24 @@ std::string appendPointer(const std::string& base, std::string_view token) {
   return out;
 }
 
-namespace {
-
-struct Frame {
-  bool isArray = false;
-  std::size_t index = 0;
-  std::string key;
-  std::set<std::string> seen;
-};
-
-std::string pathOf(const std::vector<Frame>& frames, std::size_t count) {
-  std::string path;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Frame& f = frames[i];
-    path = appendPointer(path, f.isArray ? std::to_string(f.index) : f.key);
-  }
-  return path;
+Result<ParsedJson> parseJsonText(std::string_view text) {
+  JsonFailure failure = JsonFailure::Syntax;
+  auto parsed = parseBoundedJson(text, argumentBounds(), &failure);
+  if (!parsed) return fail(failure == JsonFailure::Syntax ? "invalid JSON: " + parsed.error() : parsed.error());
+  return ParsedJson{std::move(parsed->value), std::move(parsed->duplicateKeys)};
 }
 
-}  // namespace
-
-Result<ParsedJson> parseJsonText(std::string_view text) {
-  using json = nlohmann::json;
-  ParsedJson out;
-  std::vector<Frame> frames;
-  // Called once a child value is complete: moves an enclosing array on to its next index.
-  auto childDone = [&frames] {
-    if (!frames.empty() && frames.back().isArray) ++frames.back().index;
-  };
-  json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-        frames.push_back(Frame{});
-        break;
-      case json::parse_event_t::array_start:
-        { Frame f; f.isArray = true; frames.push_back(std::move(f)); }
-        break;
-      case json::parse_event_t::key: {
-        Frame& top = frames.back();
-        top.key = parsed.get<std::string>();
-        if (!top.seen.insert(top.key).second) {
-          out.duplicateKeys.insert(appendPointer(pathOf(frames, frames.size() - 1), top.key));
-        }
-        break;
-      }
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        frames.pop_back();
-        childDone();
-        break;
-      case json::parse_event_t::value:
-        childDone();
-        break;
-    }
-    return true;
-  };
-  try {
-    out.value = json::parse(text.begin(), text.end(), callback);
-  } catch (const json::exception& e) {
-    std::string what = e.what();
-    // drop nlohmann's "[json.exception.parse_error.101] " prefix
-    if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
-    return fail("invalid JSON: " + what);
-  }
-  return out;
+const JsonBounds& argumentBounds() {
+  static const JsonBounds bounds = [] {
+    JsonBounds b;
+    b.collectDuplicateKeys = true;
+    // Logos are refused past their limit as they are read; images have no limit of their own.
+    b.byteLists = {{"logo_data", MAX_LOGO_BYTES, logoSizeMessage},
+                   {"logoData", MAX_LOGO_BYTES, logoSizeMessage},
+                   {"image_data", 0, nullptr}};
+    return b;
+  }();
+  return bounds;
 }
 
 }  // namespace linewright::engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/image/image_decoder.h"
 #include "src/qr/qr_encoder.h"
 #include "src/qr/qr_style.h"
 #include "src/qr/styled_qr_renderer.h"
@@ -82,7 +83,21 @@ bool zxingReads(const Raster& rgb, const std::string& data) {
                                                    [](std::uint8_t b, char c) { return b == std::uint8_t(c); });
 }
 
-Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look, Raster* keep = nullptr) {
+Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look, std::uint64_t* allowance,
+                     Raster* keep = nullptr) {
+  if (allowance) {
+    std::uint64_t cost = std::uint64_t(side) * side;
+    // The logo's pixels are decoded again for each picture that shows it.
+    const bool logoDrawn = look.logo && (rasterLogoPrinted(options) || vectorLogoPrinted(options)) &&
+                           options.logo_data && !options.logo_data->empty();
+    if (logoDrawn) {
+      if (auto logo = readImageSize(options.logo_data->data(), options.logo_data->size())) {
+        cost += std::uint64_t(logo->width) * logo->height;
+      }
+    }
+    if (cost > *allowance) return fail(std::string(QR_SCAN_ALLOWANCE_SPENT));
+    *allowance -= cost;
+  }
   auto picture = printedLook(options, side, look);
   if (!picture.ok()) return fail(picture.error());
   const bool reads = zxingReads(picture.value(), options.data);
@@ -102,12 +117,12 @@ std::string_view levelText(QrLevel level) {
 
 }  // namespace
 
-Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, Raster* printed) {
+Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, std::uint64_t* allowance, Raster* printed) {
   const QrLevel level = selectLevel(options.error_correction).level;
   QrScanVerdict verdict;
   verdict.level = std::string(levelText(level));
 
-  auto asItIs = readsAt(options, options.size, {}, printed);
+  auto asItIs = readsAt(options, options.size, {}, allowance, printed);
   if (!asItIs.ok()) return fail(asItIs.error());
   if (asItIs.value()) return verdict;
 
@@ -116,7 +131,7 @@ Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, Raster* prin
   verdict.outcome = QrScanOutcome::DoesNotScan;
   const bool hasLogo = rasterLogoPrinted(options) || vectorLogoPrinted(options);
   if (hasLogo) {
-    auto withoutLogo = readsAt(options, options.size, {false, false});
+    auto withoutLogo = readsAt(options, options.size, {false, false}, allowance);
     if (!withoutLogo.ok()) return fail(withoutLogo.error());
     if (withoutLogo.value()) {
       verdict.reason = QrScanReason::LogoTooLarge;
@@ -128,7 +143,7 @@ Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, Raster* prin
   const std::uint32_t ample =
       std::min(MAX_QR_SIZE, std::max(options.size, (symbol->width + 2 * QUIET_ZONE_MODULES) * AMPLE_MODULE_PIXELS));
   if (ample > options.size) {
-    auto larger = readsAt(options, ample, {});
+    auto larger = readsAt(options, ample, {}, allowance);
     if (!larger.ok()) return fail(larger.error());
     if (larger.value()) {
       verdict.outcome = QrScanOutcome::ScansOnlyLarger;
@@ -137,14 +152,14 @@ Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, Raster* prin
     }
   }
   if (hasLogo) {
-    auto withoutLogo = readsAt(options, ample, {false, false});
+    auto withoutLogo = readsAt(options, ample, {false, false}, allowance);
     if (!withoutLogo.ok()) return fail(withoutLogo.error());
     if (withoutLogo.value()) {
       verdict.reason = QrScanReason::LogoTooLarge;
       return verdict;
     }
   }
-  auto plain = readsAt(options, ample, {false, true});
+  auto plain = readsAt(options, ample, {false, true}, allowance);
   if (!plain.ok()) return fail(plain.error());
   verdict.reason = plain.value() ? QrScanReason::LowContrast : QrScanReason::StyleUnreadable;
   return verdict;

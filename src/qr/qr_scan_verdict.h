@@ -2,6 +2,7 @@
 // Whether a styled QR code will scan once printed: the code is drawn as it will look on white
 // paper and read back with zxing-cpp; when it cannot be read, a few variations of it tell why.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,8 +41,15 @@ struct QrScanVerdict {
 // raster it was traced from at the vector logo's ratio (an opaque box of that ratio when there is
 // no raster). Reads the same options as the renderer. Failure: the renderer's messages (empty
 // data, data too long for the level, size above 4096).
-// `printed`, when given, receives the code as judged at its size (qr_printed_raster's picture).
-Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, Raster* printed = nullptr);
+// `pixelAllowance`, when given, pays for every picture the verdict draws and reads (side x side
+// pixels each); a picture that no longer fits ends the verdict with QR_SCAN_ALLOWANCE_SPENT, so a
+// page of thousands of codes is checked in bounded time. `printed`, when given, receives the code as
+// judged at its size (qr_printed_raster's picture).
+Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, std::uint64_t* pixelAllowance = nullptr,
+                                      Raster* printed = nullptr);
+
+// The failure of qr_scan_verdict when its pixel allowance is spent.
+inline constexpr std::string_view QR_SCAN_ALLOWANCE_SPENT = "not checked: the pixels allowed for checking are spent";
 
 // The code as the page prints it at side x side pixels: RGB, see-through parts in their own colour,
 // the raster logo left out when the logo is vectorised and the vector logo's stand-in drawn instead.

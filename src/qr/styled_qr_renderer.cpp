@@ -258,8 +258,7 @@ void applyTransparency(Raster& image, const Rgb& key, std::uint8_t transparency)
 }  // namespace
 
 std::uint32_t printRasterSide(std::uint32_t size) {
-  const std::uint64_t print = std::uint64_t(size) * PRINT_SCALE;
-  return std::uint32_t(std::min<std::uint64_t>(print, std::max(size, MAX_QR_SIZE)));
+  return std::uint32_t(std::min<std::uint64_t>(std::uint64_t(size) * PRINT_SCALE, MAX_PRINT_SIDE));
 }
 
 namespace {

@@ -14,9 +14,12 @@ namespace linewright::engine {
 
 // Print pixels per preview pixel: 96 per inch become 384, above the 300 a sharp print needs.
 constexpr std::uint32_t PRINT_SCALE = 4;
+// The most pixels a printed code has per side: the page's longer side (297 mm) at 300 per inch.
+// A code that fits on the page (up to 793 px at 96 per inch) never reaches it.
+constexpr std::uint32_t MAX_PRINT_SIDE = 3508;
 
 // Pixels per side of the raster a code of `size` pixels (at 96 per inch) is printed from:
-// PRINT_SCALE x size, but never more than MAX_QR_SIZE (4096) unless size itself is larger.
+// PRINT_SCALE x size, but never more than MAX_PRINT_SIDE.
 std::uint32_t printRasterSide(std::uint32_t size);
 
 // The code drawn at side x side pixels with the module grid, quiet zone, colours, gradient, logo

@@ -21,7 +21,7 @@ std::string twoDecimals(double value) {
 
 struct DecodedLogo {
   Raster pixels;  // what is traced, straight RGBA
-  QSize size;     // the logo's own size in pixels
+  PixelSize size;  // the logo's own size in pixels
 };
 
 // Nearest neighbour keeps a logo's flat colours exactly; blended edge colours would each become
@@ -48,9 +48,9 @@ Result<DecodedLogo> decodeLogo(const std::uint8_t* data, std::size_t size) {
   auto decoded = decodeImage(data, size, 4);
   if (!decoded) return fail(decoded.error());
   Raster image = std::move(decoded).value();
-  const QSize logoSize(int(image.width), int(image.height));
-  const QSize reduced = traceSize(logoSize);
-  if (reduced != logoSize) image = nearestScaled(image, std::uint32_t(reduced.width()), std::uint32_t(reduced.height()));
+  const PixelSize logoSize{image.width, image.height};
+  const PixelSize reduced = traceSize(logoSize);
+  if (!(reduced == logoSize)) image = nearestScaled(image, reduced.width, reduced.height);
   return DecodedLogo{std::move(image), logoSize};
 }
 
@@ -62,18 +62,18 @@ std::string logoSizeExceededMessage(std::size_t bytes) {
          twoDecimals(double(MAX_LOGO_BYTES) / MIB) + " MB). Please use a smaller image.";
 }
 
-QSize traceSize(QSize logo) {
-  const std::uint64_t pixels = std::uint64_t(std::max(logo.width(), 0)) * std::uint64_t(std::max(logo.height(), 0));
+PixelSize traceSize(PixelSize logo) {
+  const std::uint64_t pixels = std::uint64_t(logo.width) * std::uint64_t(logo.height);
   if (pixels <= MAX_TRACE_PIXELS) return logo;
   const double factor = std::sqrt(double(MAX_TRACE_PIXELS) / double(pixels));
-  std::uint64_t width = std::max<std::uint64_t>(1, std::uint64_t(std::floor(logo.width() * factor)));
-  std::uint64_t height = std::max<std::uint64_t>(1, std::uint64_t(std::floor(logo.height() * factor)));
+  std::uint64_t width = std::max<std::uint64_t>(1, std::uint64_t(std::floor(logo.width * factor)));
+  std::uint64_t height = std::max<std::uint64_t>(1, std::uint64_t(std::floor(logo.height * factor)));
   // A side held at one pixel leaves the whole bound to the other.
   if (width * height > MAX_TRACE_PIXELS) {
     if (width == 1) height = MAX_TRACE_PIXELS;
     else width = MAX_TRACE_PIXELS / height;
   }
-  return QSize(int(width), int(height));
+  return PixelSize{std::uint32_t(width), std::uint32_t(height)};
 }
 
 Result<std::string> vectorizeLogoBytes(const std::uint8_t* data, std::size_t size) {
@@ -81,10 +81,10 @@ Result<std::string> vectorizeLogoBytes(const std::uint8_t* data, std::size_t siz
   if (!logo) return fail("Failed to load logo image: " + logo.error());
   const Raster& pixels = logo->pixels;
   // The document keeps the logo's own pixel size even when a reduced copy was traced.
-  const QSize document = logo->size;
+  const PixelSize document = logo->size;
   const trace::RgbaView view{int(pixels.width), int(pixels.height), pixels.pixels.data(), pixels.rowBytes()};
   try {
-    return trace::traceToSvg(view, document.width(), document.height());
+    return trace::traceToSvg(view, int(document.width), int(document.height));
   } catch (const std::bad_alloc&) {
     return fail("Failed to vectorize logo: not enough memory to trace a " + std::to_string(pixels.width) + "x" +
                 std::to_string(pixels.height) + " image");

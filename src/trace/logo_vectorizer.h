@@ -3,11 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <QSize>
 #include <string>
 
 #include "src/core/logo_limits.h"
 #include "src/core/result.h"
+#include "src/image/raster.h"
 
 namespace linewright::engine {
 
@@ -22,7 +22,7 @@ inline constexpr std::uint64_t MAX_TRACE_PIXELS = 2048ull * 2048ull;
 
 // The pixel size traced for a logo of `logo` pixels: itself, or the largest size of the same
 // proportions within MAX_TRACE_PIXELS (each side at least 1).
-QSize traceSize(QSize logo);
+PixelSize traceSize(PixelSize logo);
 
 // Decodes the bytes (format told from the content) and traces them in memory; no file is written.
 // Failure: "Failed to load logo image: {decoder's message or checkSvgPicture's refusal}" or

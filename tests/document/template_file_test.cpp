@@ -8,6 +8,7 @@
 #include "document/json_text_io.h"
 #include "document/template_file.h"
 #include "document/template_guards.h"
+#include "src/core/logo_limits.h"
 
 using namespace linewright::document;
 using json = nlohmann::json;
@@ -452,6 +453,68 @@ TEST(JsonTextIO, ReadsLikeTheLibraryWithLongStrings) {
       EXPECT_NE(theirError.find(ours.error()), std::string::npos) << ours.error();
     }
   }
+}
+
+// Long strings full of escapes are left to the parser, and the long plain strings after them are
+// still lifted in their places; every escape at the end of a string is stepped over correctly.
+TEST(JsonTextIO, StringsFullOfEscapesReadLikeTheLibrary) {
+  const std::string longText(6000, 'A');
+  std::string escapes;
+  for (int i = 0; i < 20000; ++i) escapes += "\\n";
+  const std::string cases[] = {
+      "{\"a\": \"" + escapes + "\", \"b\": \"" + longText + "\"}",
+      "[\"" + longText + "\\\"\", \"" + longText + "\"]",         // an escaped quote just before the end
+      "[\"" + longText + "\\\\\", \"" + longText + "\"]",        // an escaped backslash just before the end
+      "[\"" + escapes + "\\\"" + escapes + "\\\\\", 1]",
+      "[\"" + escapes + "\\",                                        // unterminated after an escape
+      "[\"" + escapes + "\"" + longText + "\"]",                    // no comma after it
+  };
+  for (const auto& text : cases) {
+    const auto ours = readJsonText(text);
+    json theirs;
+    std::string theirError;
+    try {
+      theirs = json::parse(text);
+    } catch (const json::exception& e) {
+      theirError = e.what();
+    }
+    ASSERT_EQ(ours.ok(), theirError.empty()) << text.substr(0, 40) << " " << (ours.ok() ? "" : ours.error());
+    if (ours.ok()) EXPECT_EQ(*ours, theirs);
+    else EXPECT_NE(theirError.find(ours.error()), std::string::npos) << ours.error();
+  }
+}
+
+// A logo is read as bytes and refused once it is past the 5 MB a logo may hold, while it is read
+// (a file of millions of numbers would otherwise take a gigabyte as JSON values); the values of a
+// whole file are bounded the same way.
+TEST(TemplateFile, LogosPastTheirLimitAndFilesOfTooManyValuesAreRefusedWhileRead) {
+  json file = validFile();
+  file["template"]["qrCodeElements"][0]["options"]["logo_data"] = {137, 80, 78, 71};
+  const auto small = decodeTemplateText(file.dump());
+  ASSERT_TRUE(small.ok()) << small.error();
+  ASSERT_TRUE(small->qrCodeElements.at(0).options.logo_data);
+  EXPECT_EQ(*small->qrCodeElements[0].options.logo_data, (std::vector<std::uint8_t>{137, 80, 78, 71}));
+
+  const std::string text = file.dump();
+  const std::string list = "[137,80,78,71]";
+  const std::size_t at = text.find(list);
+  ASSERT_NE(at, std::string::npos);
+  std::string past(2 * linewright::engine::MAX_LOGO_BYTES + 3, '1');
+  for (std::size_t i = 2; i < past.size(); i += 2) past[i] = ',';
+  past.front() = '[';
+  past.back() = ']';
+  const auto refused = decodeTemplateText(text.substr(0, at) + past + text.substr(at + list.size()));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(),
+            "Invalid template preset file format\ntemplate.qrCodeElements[0].options.logo_data: Logo data size "
+            "(5.00 MB) exceeds maximum allowed size (5.00 MB). Please use a smaller image.");
+
+  file["template"]["extra"] = json::array();
+  file["template"]["extra"].get_ref<json::array_t&>().resize(linewright::engine::MAX_JSON_VALUES, 0);
+  const auto many = decodeTemplateText(file.dump());
+  ASSERT_FALSE(many.ok());
+  EXPECT_EQ(many.error(),
+            "Invalid template preset file format\nthe text holds more than 1000000 JSON values, the most that is read");
 }
 
 TEST(JsonTextIO, WritesLikeTheLibrary) {

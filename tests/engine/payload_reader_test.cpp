@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "src/core/logo_limits.h"
 #include "src/payload/json_text.h"
 #include "src/payload/payload_reader.h"
 
@@ -183,6 +184,33 @@ TEST(JsonText, MalformedTextIsAClearError) {
   auto p = parseJsonText("{\"a\":");
   ASSERT_FALSE(p.ok());
   EXPECT_EQ(p.error().rfind("invalid JSON: ", 0), 0u) << p.error();
+}
+
+// Byte lists arrive as bytes (a byte each, not a JSON value each), and a logo is refused once it is
+// past its 5 MB, as it is read, naming where it is; the reader still gives every byte and refusal.
+TEST(JsonText, ByteListsArriveAsBytesAndLogosPastTheirLimitAreRefusedWhileRead) {
+  auto images = parseJsonText(R"({"template":{"image_elements":[{"image_data":[1,2,255]}]},"logoData":[9]})");
+  ASSERT_TRUE(images.ok()) << images.error();
+  EXPECT_EQ(images->value["template"]["image_elements"][0]["image_data"], json::binary({1, 2, 255}));
+  EXPECT_EQ(images->value["logoData"], json::binary({9}));
+
+  std::string atLimit(2 * MAX_LOGO_BYTES + 1, ',');
+  for (std::size_t i = 1; i < atLimit.size(); i += 2) atLimit[i] = '7';
+  atLimit.front() = '[';
+  atLimit.back() = ']';
+  auto fits = parseJsonText(R"({"options":{"logo_data":)" + atLimit + "}}");
+  ASSERT_TRUE(fits.ok()) << fits.error();
+  EXPECT_EQ(fits->value["options"]["logo_data"].get_binary().size(), MAX_LOGO_BYTES);
+
+  const std::string past = atLimit.substr(0, atLimit.size() - 1) + ",7]";
+  auto refused = parseJsonText(R"({"template":{"qr_codes":[{},{"options":{"logo_data":)" + past + "}}]}}");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(),
+            "template.qr_codes[1].options.logo_data: Logo data size (5.00 MB) exceeds maximum allowed size (5.00 MB). "
+            "Please use a smaller image.");
+  auto vectorise = parseJsonText(R"({"logoData":)" + past + "}");
+  ASSERT_FALSE(vectorise.ok());
+  EXPECT_EQ(vectorise.error().rfind("logoData: Logo data size (5.00 MB)", 0), 0u) << vectorise.error();
 }
 
 TEST(JsonText, WireFormTurnsBinaryIntoNumbersWithoutSpaces) {

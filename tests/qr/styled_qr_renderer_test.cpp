@@ -103,9 +103,11 @@ TEST(StyledQrRenderer, ModulesLandOnTheirPixelsWithoutScaling) {
   EXPECT_EQ(testing::zxingDecodePng(render(o)), "hi");
 }
 
+// The bound is the page's longer side at 300 per inch: a code wider than the page (above 793) is
+// printed from no more pixels than the page can show.
 TEST(StyledQrRenderer, PrintRasterIsFourTimesTheSizeWithinTheBound) {
   const std::pair<std::uint32_t, std::uint32_t> cases[] = {
-      {0, 0}, {50, 200}, {100, 400}, {500, 2000}, {1024, 4096}, {1025, 4096}, {4000, 4096}, {4096, 4096}};
+      {0, 0}, {50, 200}, {100, 400}, {500, 2000}, {793, 3172}, {877, 3508}, {878, 3508}, {1024, 3508}, {4096, 3508}};
   for (const auto& [size, side] : cases) EXPECT_EQ(printRasterSide(size), side) << size;
 }
 

@@ -217,16 +217,16 @@ TEST(VectorizeLogo, CommandLineWritesTheSvgText) {
 
 TEST(VectorizeLogo, TraceSizeKeepsProportionsWithinThePixelBound) {
   const struct {
-    QSize logo, traced;
+    PixelSize logo, traced;
   } cases[] = {
       {{512, 512}, {512, 512}},      {{2048, 2048}, {2048, 2048}}, {{4000, 1000}, {4000, 1000}},
       {{8000, 8000}, {2048, 2048}},  {{5600, 5600}, {2048, 2048}}, {{10000, 500}, {9158, 457}},
       {{1, 10000000}, {1, 4194304}}, {{0, 0}, {0, 0}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(traceSize(c.logo), c.traced) << c.logo.width() << "x" << c.logo.height();
-    const QSize t = traceSize(c.logo);
-    EXPECT_LE(std::uint64_t(t.width()) * std::uint64_t(t.height()), MAX_TRACE_PIXELS);
+    EXPECT_EQ(traceSize(c.logo), c.traced) << c.logo.width << "x" << c.logo.height;
+    const PixelSize t = traceSize(c.logo);
+    EXPECT_LE(std::uint64_t(t.width) * std::uint64_t(t.height), MAX_TRACE_PIXELS);
   }
 }
 

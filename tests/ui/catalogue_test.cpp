@@ -114,7 +114,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 268);
+  EXPECT_EQ(english.size(), 270);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
   // Keys with an inline default are in no catalogue, so the default shows in every language.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "src/pdf/generator/element_steps.h"
+#include "src/pdf/generator/page_budget.h"
 #include "src/pdf/generator/page_geometry.h"
 #include "src/pdf/text/pdf_fonts.h"
 #include "src/pdf/writer/pdf_document.h"
@@ -103,6 +104,8 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
 
   if (cp.cancelled()) return cancelled();
   cp.report(5);
+  // Texts are measured before anything is drawn; pictures are charged as each is placed.
+  if (Status st = checkPageTexts(data); !st) return fail(st.error());
 
   PdfDocument doc("Template", PAGE_WIDTH_MM, PAGE_HEIGHT_MM, "Layer 1");
   const float left = static_cast<float>(data.margins.left);

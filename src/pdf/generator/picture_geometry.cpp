@@ -38,6 +38,10 @@ std::uint32_t imagePrintPixels(float mm, std::uint32_t source) {
   return std::max(1u, std::min({sharp, source, MAX_BUILT_RASTER_SIDE}));
 }
 
+PixelSize withinPrintedPage(PixelSize wanted) {
+  return {std::min(wanted.width, PRINTED_PAGE_WIDTH_PX), std::min(wanted.height, PRINTED_PAGE_HEIGHT_PX)};
+}
+
 PixelSize vectorLogoRasterSize(float ratio, float sideMm, float svgWidth, float svgHeight) {
   const float logoMm = ratio * sideMm;
   const std::uint32_t p = saturatingUnsigned(logoMm * 3.0f * PX_PER_MM);

@@ -170,11 +170,11 @@ std::uint8_t lightened(std::uint8_t c, float opacity) {
 }  // namespace
 
 Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::size_t index,
-                                               std::optional<QrScanVerdict> own) {
+                                               std::optional<QrScanVerdict> own, std::uint64_t* pixelAllowance) {
   if (index >= page.qr_codes.size()) return fail("No QR code at index " + std::to_string(index));
   const QRCodeElement& code = page.qr_codes[index];
   Raster ownPicture;  // the code at its own size, as its verdict drew it
-  Result<QrScanVerdict> alone = own ? Result<QrScanVerdict>(*own) : qr_scan_verdict(code.options, &ownPicture);
+  Result<QrScanVerdict> alone = own ? Result<QrScanVerdict>(*own) : qr_scan_verdict(code.options, pixelAllowance, &ownPicture);
   if (!alone.ok() || alone->outcome != QrScanOutcome::Scans) return alone;
 
   const PageMm origin = geometry::contentOrigin(page.margins.left, page.margins.bottom);
@@ -213,6 +213,15 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   const std::uint32_t px = std::min(LARGEST_JUDGED_SIDE, std::max<std::uint32_t>(
                                                               1, std::uint32_t(code.options.size) * JUDGED_SCALE));
   v.k = double(px) / double(v.side);
+  // Each reading draws the square once more; at most two are made.
+  const auto charge = [&]() -> Status {
+    const std::uint64_t cost = std::uint64_t(px) * px;
+    if (!pixelAllowance) return {};
+    if (cost > *pixelAllowance) return fail(std::string(QR_SCAN_ALLOWANCE_SPENT));
+    *pixelAllowance -= cost;
+    return {};
+  };
+  if (Status st = charge(); !st) return fail(st.error());
   // The picture the code's own verdict drew is reused when it has the pixels wanted.
   Result<Raster> printed = ownPicture.width == px && ownPicture.channels == 3 ? Result<Raster>(std::move(ownPicture))
                                                                            : qr_printed_raster(code.options, px);
@@ -254,6 +263,7 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   verdict.outcome = QrScanOutcome::DoesNotScan;
   bool watermarkAlone = watermark && !covered;
   if (watermark && covered) {
+    if (Status st = charge(); !st) return fail(st.error());
     layers.pop_back();
     auto beforeWatermark = (*imaging)->drawOverSquare(printed.value(), layers);
     watermarkAlone = beforeWatermark.ok() && qr_raster_reads(beforeWatermark.value(), code.options.data);

@@ -3,6 +3,7 @@
 // page prints over it (later codes, texts, pictures, the watermark) drawn on top, read back.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "src/core/result.h"
@@ -21,7 +22,10 @@ namespace linewright::engine {
 // loaded only when something reaches it. Failure: the renderer's messages, the picture module's
 // (it cannot be loaded, or cannot draw), or "No QR code at index {}" for an index past the page's codes.
 // `own`, when given, is the code's own verdict (qr_scan_verdict of its options), already known.
+// `pixelAllowance`, when given, pays for every picture drawn and read, as qr_scan_verdict's does;
+// when it is spent the verdict fails with QR_SCAN_ALLOWANCE_SPENT.
 Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::size_t index,
-                                               std::optional<QrScanVerdict> own = std::nullopt);
+                                               std::optional<QrScanVerdict> own = std::nullopt,
+                                               std::uint64_t* pixelAllowance = nullptr);
 
 }  // namespace linewright::engine

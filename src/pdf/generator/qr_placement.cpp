@@ -1,7 +1,9 @@
 #include "src/pdf/generator/qr_placement.h"
 
 #include "src/image/alpha_channel.h"
+#include "src/image/image_decoder.h"
 #include "src/pdf/generator/element_steps.h"
+#include "src/pdf/generator/page_budget.h"
 #include "src/pdf/generator/picture_geometry.h"
 #include "src/pdf/generator/svg_document.h"
 #include "src/pdf/writer/image_xobject.h"
@@ -11,7 +13,12 @@
 
 namespace linewright::engine::pdf {
 
-Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, float qrYMm, float sideMm, float ratio) {
+Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, float qrYMm, float sideMm, float ratio,
+                       const std::string& label) {
+  const auto labelled = [&label](const Status& st) { return fail(label.empty() ? st.error() : label + ": " + st.error()); };
+  // Reading an SVG costs many times its text; the page's budget is asked before it is read.
+  PageBudget& budget = PageBudget::of(doc);
+  if (Status st = budget.chargeVectorLogo(svg); !st) return labelled(st);
   auto svgSize = inspectSvg(svg);
   if (!svgSize) return fail(svgSize.error());
   const SvgSize size = svgSize.value();
@@ -21,6 +28,7 @@ Status placeVectorLogo(PdfDocument& doc, std::string_view svg, float qrXMm, floa
   const PixelSize raster = vectorLogoRasterSize(ratio, sideMm, size.width, size.height);
   if (raster.width > MAX_BUILT_RASTER_SIDE || raster.height > MAX_BUILT_RASTER_SIDE)
     return fail(oversizedLogoMessage(raster));
+  if (Status st = budget.chargeDrawn(std::uint64_t(raster.width) * raster.height); !st) return labelled(st);
 
   auto pixels = rasterizeSvg(svg, raster.width, raster.height);
   if (!pixels) return fail(pixels.error());
@@ -44,6 +52,21 @@ Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t n
   // Printed from a raster of at least 300 pixels per inch at the code's placed size: the same
   // module grid, colours and logo as the preview, in pixels fine enough for a sharp print.
   const std::uint32_t printSide = printRasterSide(options.size);
+  PageBudget& budget = PageBudget::of(doc);
+  if (Status st = budget.chargeDrawn(std::uint64_t(printSide) * printSide); !st) {
+    return fail(qrCodeLabel(number, options.data) + ": " + st.error());
+  }
+  // A raster logo is decoded again for every code that shows it.
+  if (!vectorised && options.logo_data && !options.logo_data->empty()) {
+    if (auto logo = readImageSize(options.logo_data->data(), options.logo_data->size())) {
+      // A logo the preview refuses is named as such before the page's sum is.
+      if (logo->width > MAX_LOGO_DIMENSION || logo->height > MAX_LOGO_DIMENSION)
+        return fail(qrCodeLabel(number, options.data) + ": " + logoDimensionsMessage(logo->width, logo->height));
+      if (Status st = budget.chargeDecoded(std::uint64_t(logo->width) * logo->height); !st) {
+        return fail(qrCodeLabel(number, options.data) + ": " + st.error());
+      }
+    }
+  }
   Result<Raster> picture = [&]() -> Result<Raster> {
     if (vectorised && options.logo_data) {
       QRCodeOptions request = options;  // the vector logo replaces the raster one
@@ -78,7 +101,8 @@ Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t n
     return fail("Failed to place QR code image: " + st.error());
 
   if (vectorised && options.logo_vector_data) {
-    return placeVectorLogo(doc, *options.logo_vector_data, x, y, side, options.logo_size_ratio.value_or(DEFAULT_LOGO_RATIO));
+    return placeVectorLogo(doc, *options.logo_vector_data, x, y, side, options.logo_size_ratio.value_or(DEFAULT_LOGO_RATIO),
+                           qrCodeLabel(number, options.data));
   }
   return {};
 }

@@ -53,8 +53,11 @@ ObjectId PdfWriter::addStream(std::string_view dictEntries, std::span<const std:
   return id;
 }
 
-Result<std::vector<std::uint8_t>> PdfWriter::finish(ObjectId root, ObjectId info) const {
+Result<std::vector<std::uint8_t>> PdfWriter::finish(ObjectId root, ObjectId info) {
   if (!m_failure.empty()) return fail(m_failure);
+  for (std::size_t i = 0; i < m_objects.size(); ++i) {
+    if (!m_objects[i].isSet) return fail("object " + std::to_string(i + 1) + " was never written");
+  }
   std::size_t total = 64;
   for (const auto& o : m_objects) total += o.head.size() + o.data.size() + 48;
   std::vector<std::uint8_t> out;
@@ -66,7 +69,6 @@ Result<std::vector<std::uint8_t>> PdfWriter::finish(ObjectId root, ObjectId info
   std::vector<std::size_t> offsets(m_objects.size());
   for (std::size_t i = 0; i < m_objects.size(); ++i) {
     const Object& o = m_objects[i];
-    if (!o.isSet) return fail("object " + std::to_string(i + 1) + " was never written");
     offsets[i] = out.size();
     put(std::to_string(i + 1));
     put(" 0 obj\n");
@@ -75,6 +77,8 @@ Result<std::vector<std::uint8_t>> PdfWriter::finish(ObjectId root, ObjectId info
       put("\nstream\n");
       out.insert(out.end(), o.data.begin(), o.data.end());
       put("\nendstream");
+      // Each stream is let go once it is in the file, so the page's pictures are not held twice.
+      std::vector<std::uint8_t>().swap(m_objects[i].data);
     }
     put("\nendobj\n");
   }

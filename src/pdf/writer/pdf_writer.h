@@ -31,8 +31,9 @@ class PdfWriter {
                      StreamFilter filter = StreamFilter::Flate);
 
   // Header, objects, cross-reference table and trailer. Fails when an object was reserved
-  // but never set, or compression failed earlier.
-  Result<std::vector<std::uint8_t>> finish(ObjectId root, ObjectId info) const;
+  // but never set, or compression failed earlier. Streams are emptied as they are written, so
+  // the writer is used up by a successful call.
+  Result<std::vector<std::uint8_t>> finish(ObjectId root, ObjectId info);
 
   std::size_t objectCount() const { return m_objects.size(); }
 

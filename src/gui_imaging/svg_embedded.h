@@ -25,12 +25,11 @@ struct EmbeddedPicture {
 };
 
 // The format of `bytes` as QImage::fromData would find it, and for formats other than SVG (whose
-// size Qt learns only by parsing the drawing) the size from the header. Asks the picture module;
-// failure: why it cannot be loaded.
+// size Qt learns only by parsing the drawing) the size from the header.
 Result<EmbeddedPicture> inspectEmbeddedPicture(const QByteArray& bytes);
 
-// The default size Qt gives an SVG drawing once it has been checked: parses it with Qt's reader
-// (in the picture module). Invalid when the reader gives none; failure: the module's.
+// The default size Qt gives an SVG drawing once it has been checked: parses it with Qt's reader.
+// Invalid when the reader gives none.
 Result<QSize> checkedSvgSize(const QByteArray& bytes);
 
 }  // namespace linewright::engine

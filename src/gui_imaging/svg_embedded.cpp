@@ -1,9 +1,9 @@
-#include "src/image/svg_embedded.h"
+#include "src/gui_imaging/svg_embedded.h"
 
 #include <QString>
 #include <algorithm>
 
-#include "src/image/gui_imaging.h"
+#include "src/gui_imaging/qt_gui_imaging.h"
 
 namespace linewright::engine {
 namespace {
@@ -36,21 +36,18 @@ std::vector<QByteArray> embeddedPictureBytes(QStringView reference) {
 }
 
 Result<EmbeddedPicture> inspectEmbeddedPicture(const QByteArray& bytes) {
-  auto imaging = guiImaging();
-  if (!imaging) return fail(imaging.error());
+  GuiImaging& imaging = qtGuiImaging();
   EmbeddedPicture picture;
-  picture.format = (*imaging)->format(bytesOf(bytes), std::size_t(bytes.size()));
+  picture.format = imaging.format(bytesOf(bytes), std::size_t(bytes.size()));
   if (!picture.format.empty() && picture.format.rfind("svg", 0) != 0) {
-    if (auto size = (*imaging)->readSize(bytesOf(bytes), std::size_t(bytes.size())))
+    if (auto size = imaging.readSize(bytesOf(bytes), std::size_t(bytes.size())))
       picture.size = QSize(int(size->width), int(size->height));
   }
   return picture;
 }
 
 Result<QSize> checkedSvgSize(const QByteArray& bytes) {
-  auto imaging = guiImaging();
-  if (!imaging) return fail(imaging.error());
-  auto size = (*imaging)->readSize(bytesOf(bytes), std::size_t(bytes.size()));
+  auto size = qtGuiImaging().readSize(bytesOf(bytes), std::size_t(bytes.size()));
   return size ? QSize(int(size->width), int(size->height)) : QSize();
 }
 
