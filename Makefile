@@ -15,8 +15,7 @@ build: setup
 	@cmake --build build -j $(JOBS)
 
 run: build
-	@if [ -x build/bin/linewright ]; then ./build/bin/linewright; \
-	else echo 'The window is not built yet; the engine runs as build/bin/linewright-cli:'; ./build/bin/linewright-cli --help; fi
+	@./build/bin/linewright
 
 test: build
 	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2

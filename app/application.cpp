@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "ui/canvas/widgets/page_canvas.h"
-#include "ui/export/document_flows.h"
-#include "ui/export/widgets/flows_view.h"
+#include "ui/document_flows/document_flows.h"
+#include "ui/document_flows/widgets/flows_view.h"
 #include "ui/editors/widgets/install_editors.h"
 #include "ui/i18n/i18n.h"
 #include "ui/i18n/languages.h"
@@ -18,7 +18,7 @@
 #include "ui/preferences/theme_setting.h"
 #include "ui/preferences/widgets/interface_preferences.h"
 #include "ui/shell/shell.h"
-#include "ui/shell/widgets/header_bar.h"
+#include "ui/header/header_bar.h"
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/diagnostics/diagnostic_logger.h"

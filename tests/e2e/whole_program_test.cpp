@@ -44,7 +44,7 @@
 #include "ui/editors/widgets/editor_controls.h"
 #include "ui/editors/widgets/image_editor.h"
 #include "ui/editors/widgets/qr_code_editor.h"
-#include "ui/export/widgets/choice_dialog.h"
+#include "ui/document_flows/widgets/choice_dialog.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/widgets/confirmation_dialog.h"
 #include "ui/shell/widgets/main_view.h"

@@ -14,8 +14,10 @@
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
+#include <nlohmann/json.hpp>
 
 #include "document/validation.h"
+#include "src/commands/command_router.h"
 #include "tests/editors/editors_test_support.h"
 #include "ui/diagnostics/engine_channel.h"
 #include "ui/editors/scan_verdict.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "document/template_document.h"
 #include "src/commands/command_router.h"

@@ -11,8 +11,8 @@
 
 #include "document/template_file.h"
 #include "export_test_support.h"
-#include "ui/export/autosave.h"
-#include "ui/export/document_flows.h"
+#include "ui/document_flows/autosave.h"
+#include "ui/document_flows/document_flows.h"
 #include "ui/export/preview_controller.h"
 #include "ui/shell/shell.h"
 

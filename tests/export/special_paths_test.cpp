@@ -14,7 +14,7 @@
 #include "export_test_support.h"
 #include "support/outside_tools.h"
 #include "support/special_files.h"
-#include "ui/export/document_flows.h"
+#include "ui/document_flows/document_flows.h"
 #include "ui/platform/widgets/desktop_platform_services.h"
 #include "ui/shell/shell.h"
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "ui/canvas/qr_preview_cache.h"
 #include "ui/shell/engine_bridge.h"

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "ui/canvas/image_previews.h"
 #include "ui/canvas/qr_preview_cache.h"
@@ -32,7 +33,7 @@
 #include "ui/shell/engine_bridge.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/widgets/confirmation_dialog.h"
-#include "ui/shell/widgets/header_bar.h"
+#include "ui/header/header_bar.h"
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/sidebars/widgets/element_list.h"

@@ -19,7 +19,7 @@
 #include "ui/preferences/preference_store.h"
 #include "ui/preferences/sound_setting.h"
 #include "ui/preferences/theme_setting.h"
-#include "ui/shell/header/sound_toggle.h"
+#include "ui/header/sound_toggle.h"
 #include "ui/startup/about_dialog.h"
 #include "ui/startup/audio_provider.h"
 #include "ui/startup/language_selection_dialog.h"

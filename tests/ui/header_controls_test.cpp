@@ -21,10 +21,10 @@
 #include "ui/preferences/widgets/system_appearance.h"
 #include "ui/preferences/sidebar_widths.h"
 #include <QDBusVariant>
-#include "ui/shell/header/language_switcher.h"
-#include "ui/shell/header/performance_mode_toggle.h"
-#include "ui/shell/header/sound_toggle.h"
-#include "ui/shell/header/theme_toggle.h"
+#include "ui/header/language_switcher.h"
+#include "ui/header/performance_mode_toggle.h"
+#include "ui/header/sound_toggle.h"
+#include "ui/header/theme_toggle.h"
 #include "ui/theme/widgets/theme_applier.h"
 #include "ui/theme/widgets/skip_links.h"
 #include <QLineEdit>

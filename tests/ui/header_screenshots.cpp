@@ -16,10 +16,10 @@
 #include "ui/preferences/preference_store.h"
 #include "ui/preferences/sound_setting.h"
 #include "ui/preferences/theme_setting.h"
-#include "ui/shell/header/language_switcher.h"
-#include "ui/shell/header/performance_mode_toggle.h"
-#include "ui/shell/header/sound_toggle.h"
-#include "ui/shell/header/theme_toggle.h"
+#include "ui/header/language_switcher.h"
+#include "ui/header/performance_mode_toggle.h"
+#include "ui/header/sound_toggle.h"
+#include "ui/header/theme_toggle.h"
 #include "ui/theme/widgets/theme_applier.h"
 
 using namespace linewright::ui;

@@ -1,5 +1,6 @@
 #include "ui/shell/engine_bridge.h"
 
+#include "src/commands/command_router.h"
 #include "src/qr/styled_qr_renderer.h"
 
 #include <QMutex>

@@ -9,10 +9,15 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "document/template_document.h"
-#include "src/commands/command_router.h"
+#include "src/core/result.h"
+
+namespace linewright::engine {
+// An engine command's answer, as the command router gives it (src/commands/command_router.h).
+using CommandResult = Result<nlohmann::json>;
+}  // namespace linewright::engine
 
 namespace linewright::ui {
 

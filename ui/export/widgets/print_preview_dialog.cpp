@@ -18,7 +18,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "ui/export/document_flows.h"
+#include "ui/document_flows/document_flows.h"
 #include "ui/export/pdf_generation.h"
 #include "ui/export/preview_controller.h"
 #include "ui/export/print_files.h"

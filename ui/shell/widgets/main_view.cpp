@@ -9,7 +9,7 @@
 #include "ui/diagnostics/widgets/status_message_area.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/widgets/confirmation_dialog.h"
-#include "ui/shell/widgets/header_bar.h"
+#include "ui/header/header_bar.h"
 #include "ui/shell/widgets/shortcut_filter.h"
 #include "ui/sidebars/widgets/sidebars.h"
 #include "ui/theme/widgets/skip_links.h"

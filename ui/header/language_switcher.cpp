@@ -1,4 +1,4 @@
-#include "ui/shell/header/language_switcher.h"
+#include "ui/header/language_switcher.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/shell/header/choice_group.h"
+#include "ui/header/choice_group.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/shell/widgets/header_bar.h"
+#include "ui/header/header_bar.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -13,10 +13,10 @@
 
 #include "ui/i18n/i18n.h"
 #include "ui/preferences/widgets/interface_preferences.h"
-#include "ui/shell/header/language_switcher.h"
-#include "ui/shell/header/performance_mode_toggle.h"
-#include "ui/shell/header/sound_toggle.h"
-#include "ui/shell/header/theme_toggle.h"
+#include "ui/header/language_switcher.h"
+#include "ui/header/performance_mode_toggle.h"
+#include "ui/header/sound_toggle.h"
+#include "ui/header/theme_toggle.h"
 #include "ui/shell/shell.h"
 #include "ui/theme/widgets/logo.h"
 #include "ui/theme/header_scaling.h"

@@ -2,7 +2,7 @@
 // The header's start-up sound control: "on" and "off". Arrow keys move and choose; choosing the
 // current state does nothing; every change is stored by the sound setting.
 
-#include "ui/shell/header/choice_group.h"
+#include "ui/header/choice_group.h"
 
 namespace linewright::ui {
 

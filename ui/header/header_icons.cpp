@@ -1,4 +1,4 @@
-#include "ui/shell/header/header_icons.h"
+#include "ui/header/header_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

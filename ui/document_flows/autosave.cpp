@@ -1,4 +1,4 @@
-#include "ui/export/autosave.h"
+#include "ui/document_flows/autosave.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // The header's performance-mode control: "Auto", "On", "Off". Arrow keys only move the focus;
 // Space or Enter chooses.
 
-#include "ui/shell/header/choice_group.h"
+#include "ui/header/choice_group.h"
 
 namespace linewright::ui {
 

@@ -1,16 +1,17 @@
-#include "ui/export/widgets/flows_view.h"
+#include "ui/document_flows/widgets/flows_view.h"
 
 #include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 
-#include "ui/export/document_flows.h"
+#include "ui/document_flows/document_flows.h"
 #include "ui/export/print_files.h"
-#include "ui/export/widgets/choice_dialog.h"
-#include "ui/export/widgets/header_controls.h"
+#include "ui/document_flows/widgets/choice_dialog.h"
+#include "ui/header/document_controls.h"
+#include "ui/header/preset_selector.h"
 #include "ui/export/widgets/print_preview_dialog.h"
 #include "ui/shell/shell.h"
-#include "ui/shell/widgets/header_bar.h"
+#include "ui/header/header_bar.h"
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The header's theme control: "Light", "Auto", "Dark". Arrow keys move and choose at once.
 
-#include "ui/shell/header/choice_group.h"
+#include "ui/header/choice_group.h"
 
 namespace linewright::ui {
 

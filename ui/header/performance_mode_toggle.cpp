@@ -1,4 +1,4 @@
-#include "ui/shell/header/performance_mode_toggle.h"
+#include "ui/header/performance_mode_toggle.h"
 
 #include "ui/i18n/i18n.h"
 #include "ui/preferences/performance_setting.h"

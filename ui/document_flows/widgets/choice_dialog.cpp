@@ -1,4 +1,4 @@
-#include "ui/export/widgets/choice_dialog.h"
+#include "ui/document_flows/widgets/choice_dialog.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -12,7 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "ui/export/document_flows.h"
+#include "ui/document_flows/document_flows.h"
 #include "ui/theme/measures.h"
 
 namespace linewright::ui {

@@ -1,10 +1,10 @@
-#include "ui/shell/header/theme_toggle.h"
+#include "ui/header/theme_toggle.h"
 
 #include <QEvent>
 
 #include "ui/i18n/i18n.h"
 #include "ui/preferences/theme_setting.h"
-#include "ui/shell/header/header_icons.h"
+#include "ui/header/header_icons.h"
 
 namespace linewright::ui {
 namespace {

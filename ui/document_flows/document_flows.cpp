@@ -1,4 +1,4 @@
-#include "ui/export/document_flows.h"
+#include "ui/document_flows/document_flows.h"
 
 #include "document/builtin_presets.h"
 #include "document/file_checks.h"
@@ -7,7 +7,7 @@
 #include "document/validation.h"
 #include "ui/diagnostics/diagnostic_logger.h"
 #include "ui/diagnostics/error_wording.h"
-#include "ui/export/autosave.h"
+#include "ui/document_flows/autosave.h"
 #include "ui/export/preview_controller.h"
 #include "ui/export/print_files.h"
 #include "ui/i18n/i18n.h"

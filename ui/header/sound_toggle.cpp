@@ -1,4 +1,4 @@
-#include "ui/shell/header/sound_toggle.h"
+#include "ui/header/sound_toggle.h"
 
 #include "ui/i18n/i18n.h"
 #include "ui/preferences/sound_setting.h"
