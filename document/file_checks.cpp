@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "document/validation.h"
+#include "src/image/picture_signatures.h"
 
 namespace linewright::document {
 namespace {
@@ -61,8 +62,7 @@ std::string lowerAscii(std::string_view s) {
 }  // namespace
 
 bool isValidPNGSignature(std::span<const std::uint8_t> b) {
-  static constexpr std::uint8_t SIG[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  return b.size() >= 8 && std::equal(SIG, SIG + 8, b.begin());
+  return engine::looksLikePng(b.data(), b.size());
 }
 
 bool isValidJPEGSignature(std::span<const std::uint8_t> b) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "src/core/units.h"
 #include "src/payload/template_data.h"
 
 namespace linewright::document {
@@ -20,8 +21,8 @@ using Color = std::array<double, 3>;
 
 inline constexpr double A4_WIDTH_MM = 210.0;
 inline constexpr double A4_HEIGHT_MM = 297.0;
-inline constexpr double PIXELS_TO_MM = 3.779527559;  // px per mm at 96 per inch
-inline constexpr double POINTS_PER_MM = 2.83465;
+inline constexpr double PIXELS_TO_MM = units::PX_PER_MM;  // px per mm at 96 per inch
+inline constexpr double POINTS_PER_MM = units::PT_PER_MM;  // the canvas shows font sizes with it
 inline constexpr double DEFAULT_LINE_SPACING = 10.0;               // mm
 inline constexpr Margins DEFAULT_MARGINS{20.0, 20.0, 20.0, 20.0};  // mm
 inline constexpr double DEFAULT_LINE_START_OFFSET = 0.0;           // mm

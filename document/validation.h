@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/template_document.h"
+#include "src/core/logo_limits.h"
 
 namespace linewright::document {
 
@@ -20,7 +21,7 @@ inline constexpr std::size_t MAX_IMAGE_FILE_SIZE_BYTES = 10 * 1024 * 1024;
 inline constexpr double MIN_TEXT_FONT_SIZE = 8, MAX_TEXT_FONT_SIZE = 72;            // pt
 inline constexpr double MIN_WATERMARK_FONT_SIZE = 12, MAX_WATERMARK_FONT_SIZE = 120;  // pt
 inline constexpr double MIN_LOGO_SIZE_RATIO = 0.1, MAX_LOGO_SIZE_RATIO = 0.3, MAX_LOGO_SIZE_RATIO_H = 0.4;
-inline constexpr double DEFAULT_LOGO_SIZE_RATIO = 0.2;
+using engine::DEFAULT_LOGO_SIZE_RATIO;
 inline constexpr std::size_t MAX_FILE_PATH_LENGTH = 4096;
 
 // Accepted value sets.

@@ -1,6 +1,6 @@
 #pragma once
 // The one size bound on an encoded logo file, shared by the QR renderer, the logo tracer and the
-// readers of JSON that refuse a longer logo while reading it.
+// readers of JSON that refuse a longer logo while reading it, and the logo's default size ratio.
 
 #include <cstddef>
 #include <cstdio>
@@ -10,6 +10,9 @@ namespace linewright::engine {
 
 // Largest logo file accepted, in bytes (5 MiB); one byte more is refused with the size message.
 inline constexpr std::size_t MAX_LOGO_BYTES = 5 * 1024 * 1024;
+// A logo's edge as a fraction of its code's edge when no ratio is given.
+inline constexpr double DEFAULT_LOGO_SIZE_RATIO = 0.2;
+inline constexpr float DEFAULT_LOGO_RATIO = static_cast<float>(DEFAULT_LOGO_SIZE_RATIO);
 
 // "Logo data size (5.00 MB) exceeds maximum allowed size (5.00 MB). Please use a smaller image."
 // for a logo of `bytes` bytes (megabytes of 1048576 bytes, two decimals).

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "src/core/units.h"
+
 namespace linewright::geometry {
 
-inline constexpr float PT_PER_MM = 2.83465f;        // the engine's factor for margins and lines
-inline constexpr double PDF_PT_PER_MM = 72.0 / 25.4;  // what one PDF unit (1/72 in) is in mm
-inline constexpr float PX_PER_MM = 3.7795277f;      // 96 pixels per inch: QR sizes, natural sizes
+inline constexpr float PT_PER_MM = units::PT_PER_MM_F;        // the engine's factor for margins and lines
+inline constexpr double PDF_PT_PER_MM = units::PDF_PT_PER_MM;  // what one PDF unit (1/72 in) is in mm
+inline constexpr float PX_PER_MM = units::PX_PER_MM_F;        // 96 pixels per inch: QR sizes, natural sizes
 inline constexpr float PAGE_WIDTH_MM = 210.0f;
 inline constexpr float PAGE_HEIGHT_MM = 297.0f;
 inline constexpr float AUTO_IMAGE_MAX_HEIGHT_MM = 50.0f;

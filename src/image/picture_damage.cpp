@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "src/image/picture_signatures.h"
+
 namespace linewright::engine {
 namespace {
 
@@ -186,7 +188,7 @@ bool isBmp(const Bytes& b) {
 Status checkPictureComplete(const std::uint8_t* data, std::size_t size) {
   const Bytes b(data, size);
   if (startsWith(b, "\xFF\xD8\xFF", 3)) return jpegComplete(b) ? Status{} : damaged("JPEG");
-  if (startsWith(b, "\x89PNG\r\n\x1A\n", 8)) return pngComplete(b) ? Status{} : damaged("PNG");
+  if (looksLikePng(data, size)) return pngComplete(b) ? Status{} : damaged("PNG");
   if (startsWith(b, "GIF87a", 6) || startsWith(b, "GIF89a", 6)) return gifComplete(b) ? Status{} : damaged("GIF");
   if (isBmp(b)) return bmpComplete(b) ? Status{} : damaged("BMP");
   if (startsWith(b, "RIFF", 4) && b.has(8, 4) && std::memcmp(b.ptr(8), "WEBP", 4) == 0)

@@ -10,9 +10,12 @@
 #include <memory>
 
 #include "src/core/display_text.h"
+#include "src/core/text.h"
 
 namespace linewright::log {
 namespace {
+
+using engine::trim;
 
 struct Directive {
   std::string target;  // empty: the default level
@@ -54,12 +57,6 @@ bool validTarget(std::string_view t) {
   return std::all_of(t.begin(), t.end(), [](unsigned char c) {
     return std::isalnum(c) || c == '_' || c == ':' || c == '-';
   });
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
 }
 
 std::shared_ptr<const Filter> parseFilter(std::string_view text) {

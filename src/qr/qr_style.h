@@ -20,7 +20,6 @@ constexpr std::uint32_t MAX_LOGO_DIMENSION = 10000;      // pixels per side of a
 // Pixels per side of a rendered code. An A4 page is 1123 pixels tall at 96 per inch; beyond this
 // a code cannot serve the page and its canvas would only spend memory (4096^2 RGBA is 64 MiB).
 constexpr std::uint32_t MAX_QR_SIZE = 4096;
-constexpr float DEFAULT_LOGO_RATIO = 0.2f;
 constexpr float SMALLEST_LOGO_RATIO = 0.1f;
 constexpr std::uint32_t QUIET_ZONE_MODULES = 4;
 

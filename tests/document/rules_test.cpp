@@ -11,6 +11,7 @@
 #include "document/number_text.h"
 #include "document/payload_conversion.h"
 #include "document/script_detection.h"
+#include "src/core/scripts.h"
 #include "document/text_rules.h"
 #include "document/validation.h"
 #include "src/qr/qr_encoder.h"
@@ -332,14 +333,15 @@ TEST(FilePath, PercentDecoding) {
 }
 
 TEST(Scripts, DetectionAndWarningOrder) {
-  const auto cyr = detectNonLatinScripts("Привет");
-  EXPECT_TRUE(cyr.hasCyrillic);
-  EXPECT_FALSE(cyr.hasCJK);
-  EXPECT_TRUE(cyr.hasNonLatin);
-  EXPECT_TRUE(detectNonLatinScripts("مرحبا").hasArabic);
-  EXPECT_TRUE(detectNonLatinScripts("한국어").hasCJK);
-  EXPECT_TRUE(detectNonLatinScripts("\xF0\xA0\x80\x80").hasCJK);  // U+20000
-  EXPECT_FALSE(detectNonLatinScripts("Grüße, naïve café").hasNonLatin);
+  using linewright::engine::detectScripts;
+  const auto cyr = detectScripts("Привет");
+  EXPECT_TRUE(cyr.cyrillic);
+  EXPECT_FALSE(cyr.cjk);
+  EXPECT_TRUE(cyr.any());
+  EXPECT_TRUE(detectScripts("مرحبا").arabic);
+  EXPECT_TRUE(detectScripts("한국어").cjk);
+  EXPECT_TRUE(detectScripts("\xF0\xA0\x80\x80").cjk);  // U+20000
+  EXPECT_FALSE(detectScripts("Grüße, naïve café").any());
 
   ExportTemplate t;
   TextElement text;

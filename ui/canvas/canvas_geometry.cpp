@@ -9,6 +9,7 @@
 
 #include "document/number_text.h"
 #include "document/validation.h"
+#include "src/image/picture_signatures.h"
 
 namespace linewright::ui {
 
@@ -219,9 +220,8 @@ std::string getQrCacheKey(const document::QRCodeElement& element) {
 
 std::string detectImageMimeType(std::span<const std::uint8_t> b) {
   if (b.size() < 2) return {};
-  if (b[0] == 255 && b[1] == 216) return "image/jpeg";
-  static constexpr std::uint8_t png[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  if (b.size() >= 8 && std::equal(png, png + 8, b.begin())) return "image/png";
+  if (engine::looksLikeJpeg(b.data(), b.size())) return "image/jpeg";
+  if (engine::looksLikePng(b.data(), b.size())) return "image/png";
   if (b.size() >= 4 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8') return "image/gif";
   if (b.size() >= 12 && b[0] == 'R' && b[1] == 'I' && b[2] == 'F' && b[3] == 'F' && b[8] == 'W' && b[9] == 'E' &&
       b[10] == 'B' && b[11] == 'P')

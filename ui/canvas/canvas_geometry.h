@@ -21,7 +21,7 @@ inline constexpr double MOVEMENT_THRESHOLD_PX = 5.0;
 inline constexpr double MIN_QR_RESIZE_PX = 50.0;     // size units
 inline constexpr double MIN_TEXT_HEIGHT_PX = 4.0;    // screen px of glyph height
 inline constexpr double MIN_IMAGE_SIZE_PX = 8.0;     // screen px
-inline constexpr double POINTS_TO_MM = 0.352778;     // mm per typographic point, for footprints
+inline constexpr double POINTS_TO_MM = units::MM_PER_PT_ESTIMATE;  // mm per typographic point, for footprints
 inline constexpr double TOUCH_DRAG_THRESHOLD_PX = 10.0;
 inline constexpr int TOUCH_MOUSE_GUARD_MS = 120;
 inline constexpr double RESIZE_HANDLE_PX = 44.0;     // grab square, centred on the bottom-right corner
@@ -64,7 +64,7 @@ enum class ElementKind { None, Qr, Text, Image };
 struct ResizeStart {
   ElementKind kind = ElementKind::None;
   double initialSize = 0;            // QR: size units
-  double initialGlyphHeightPx = 0;   // text: font size / 2.83465 x zoom
+  double initialGlyphHeightPx = 0;   // text: font size / POINTS_PER_MM x zoom
   double initialWidthPx = 0, initialHeightPx = 0;  // image, each at least 10
   std::optional<double> aspectRatio;  // image width / height; none when the height is 0
   bool ratioLocked = true;            // image: false when Shift was held at the press

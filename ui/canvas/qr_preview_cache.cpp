@@ -2,15 +2,13 @@
 
 #include <QPointer>
 
+#include "src/core/text.h"
+
 #include "ui/canvas/canvas_geometry.h"
 #include "ui/diagnostics/diagnostic_logger.h"
 #include "ui/shell/engine_bridge.h"
 
 namespace linewright::ui {
-
-namespace {
-bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
-}  // namespace
 
 struct QrPreviewCache::Pass {
   std::vector<document::QRCodeElement> codes;
@@ -41,7 +39,7 @@ void QrPreviewCache::step(std::shared_ptr<Pass> pass) {
   while (!pass->cancelled && pass->next < pass->codes.size()) {
     const std::size_t i = pass->next;
     const auto& code = pass->codes[i];
-    if (blank(code.options.data)) {
+    if (engine::isBlank(code.options.data)) {
       ++pass->next;
       continue;
     }
@@ -80,7 +78,7 @@ void QrPreviewCache::finish(const std::shared_ptr<Pass>& pass) {
   // Release every picture no current code with data uses any more.
   std::unordered_map<std::string, Entry> kept;
   for (std::size_t i = 0; i < pass->codes.size(); ++i) {
-    if (blank(pass->codes[i].options.data)) continue;
+    if (engine::isBlank(pass->codes[i].options.data)) continue;
     if (auto it = m_cache.find(pass->keys[i]); it != m_cache.end()) kept.insert(*it);
   }
   m_cache = std::move(kept);

@@ -14,7 +14,7 @@ namespace linewright::ui {
 inline constexpr double QR_SIZE_STEP = 10;                   // px
 inline constexpr int TRUNCATION_MESSAGE_MS = 5000;            // data truncation message
 inline constexpr int LOGO_ERROR_MS = 5000;                    // logo and vectorise errors
-inline constexpr int PREVIEW_DEBOUNCE_MS = 300;               // working options to preview render
+inline constexpr int QR_PREVIEW_DEBOUNCE_MS = 300;            // working options to the QR preview render
 inline constexpr int RESIZE_MAX_SIDE_PX = 8000;               // logo downscaling
 inline constexpr double RESIZE_JPEG_QUALITY = 0.92;
 inline constexpr const char* DEFAULT_GRADIENT_DIRECTION = "diagonal";

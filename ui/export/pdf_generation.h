@@ -21,7 +21,7 @@ namespace linewright::ui {
 
 inline constexpr int PDF_GENERATION_TIMEOUT = 60000;       // ms, an export's generation
 inline constexpr int PREVIEW_GENERATION_TIMEOUT = 30000;   // ms, a preview's generation
-inline constexpr int PREVIEW_DEBOUNCE_MS = 400;            // quiet time before the preview regenerates
+inline constexpr int PDF_PREVIEW_DEBOUNCE_MS = 400;            // quiet time before the preview regenerates
 inline constexpr int TEMP_FILE_CLEANUP_DELAY_MS = 120000;  // ms before a print file is deleted
 inline constexpr const char* DEFAULT_PDF_FILENAME = "template.pdf";
 inline constexpr const char* PDF_FILE_EXTENSION = "pdf";

@@ -59,7 +59,7 @@ QString previewKey(const document::ExportTemplate& t) {
 
 PreviewController::PreviewController(QObject* parent) : QObject(parent), m_timeoutMs(PREVIEW_GENERATION_TIMEOUT) {
   m_debounce.setSingleShot(true);
-  m_debounce.setInterval(PREVIEW_DEBOUNCE_MS);
+  m_debounce.setInterval(PDF_PREVIEW_DEBOUNCE_MS);
   connect(&m_debounce, &QTimer::timeout, this, &PreviewController::debounced);
   m_clock.start();
 }

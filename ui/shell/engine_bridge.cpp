@@ -1,6 +1,7 @@
 #include "ui/shell/engine_bridge.h"
 
 #include "src/commands/command_router.h"
+#include "src/core/text.h"
 #include "src/qr/styled_qr_renderer.h"
 
 #include <QMutex>
@@ -37,11 +38,6 @@ nlohmann::json numberJson(double v) {
 
 nlohmann::json colorJson(const document::Color& c) {
   return nlohmann::json::array({numberJson(c[0]), numberJson(c[1]), numberJson(c[2])});
-}
-
-std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n\f\v");
-  return first == std::string::npos ? std::string() : s.substr(first);
 }
 
 QByteArray bytesOf(const engine::CommandResult& result) {
@@ -109,7 +105,7 @@ nlohmann::json qrCommandOptions(const document::QRCodeOptions& o, bool includeVe
 }
 
 Status checkQrData(const std::string& data, const std::string& level) {
-  if (trimmed(data).empty()) return fail("QR code data cannot be empty");
+  if (engine::isBlank(data)) return fail("QR code data cannot be empty");
   const auto check = document::validateQRCodeDataLength(data, level);
   if (!check.valid) return fail(check.error.empty() ? "QR code data length validation failed" : check.error);
   return {};

@@ -6,6 +6,7 @@
 
 #include "document/template_file.h"
 #include "document/validation.h"
+#include "src/core/text.h"
 #include "ui/diagnostics/diagnostic_logger.h"
 
 namespace linewright::ui {
@@ -15,12 +16,6 @@ namespace {
 template <class List>
 bool validIndex(const List& list, int index) {
   return index >= 0 && std::size_t(index) < list.size();
-}
-
-std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n\f\v") - first + 1);
 }
 
 double roundTo(double value, double scale) { return std::round(value * scale) / scale; }
@@ -335,7 +330,7 @@ void Shell::handleQROptionsChange(const document::QROptions& options) {
     commit(std::move(next));
     return;
   }
-  if (m_selection.kind == ElementKind::None && !trimmed(options.data).empty()) {
+  if (m_selection.kind == ElementKind::None && !engine::isBlank(options.data)) {
     document::TemplateDocument next = m_document;
     document::QRCodeElement e;
     e.id = document::generateElementId();

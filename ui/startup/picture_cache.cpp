@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstring>
 #include <memory>
+#include <string_view>
+
+#include "document/atomic_file.h"
 
 namespace linewright::ui {
 namespace {
@@ -65,11 +67,12 @@ bool savePictures(const QString& path, const QByteArray& stamp, const std::vecto
     if (p.isNull() || !supported(p.format()) || p.width() > MAX_SIDE || p.height() > MAX_SIDE) return false;
   }
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  // Written beside the old file and renamed over it, as every file the program writes.
+  document::AtomicFile file;
+  if (!file.open(QFile::encodeName(path).toStdString())) return false;
   qint64 at = 0;
   auto put = [&](const void* bytes, qint64 count) {
-    if (file.write(static_cast<const char*>(bytes), count) != count) return false;
+    if (!file.write(std::string_view(static_cast<const char*>(bytes), std::size_t(count)))) return false;
     at += count;
     return true;
   };
@@ -87,10 +90,10 @@ bool savePictures(const QString& path, const QByteArray& stamp, const std::vecto
     for (int y = 0; ok && y < p.height(); ++y) ok = put(p.constScanLine(y), rowBytes);
   }
   if (!ok) {
-    file.cancelWriting();
+    file.cancel();
     return false;
   }
-  return file.commit();
+  return bool(file.commit());
 }
 
 std::optional<std::vector<QImage>> loadPictures(const QString& path, const QByteArray& stamp,

@@ -50,11 +50,6 @@ void onMessage(j_common_ptr info, int level) {
 
 }  // namespace
 
-bool looksLikeJpeg(const std::uint8_t* data, std::size_t size) {
-  // The start-of-image marker alone, as Qt's reader tells a JPEG.
-  return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-}
-
 namespace {
 
 void run(JpegState* state, const std::uint8_t* data, std::size_t size, std::uint32_t channels, std::uint32_t reduction,

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "src/image/codecs/codec_result.h"
+#include "src/image/picture_signatures.h"
 
 namespace linewright::engine::codecs {
 
 // Whether the bytes start with a JPEG start-of-image marker.
-bool looksLikeJpeg(const std::uint8_t* data, std::size_t size);
+using engine::looksLikeJpeg;
 
 // The size announced by the frame header (width and height filled, no pixels).
 Decoded readJpegHeader(const std::uint8_t* data, std::size_t size);

@@ -10,7 +10,6 @@
 namespace linewright::engine::codecs {
 namespace {
 
-constexpr std::uint8_t SIGNATURE[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 // Everything libpng's callbacks and the jump back need, kept on the heap so that nothing the
 // decoding function holds in registers is changed between setjmp and longjmp.
@@ -126,10 +125,6 @@ void run(ReadState* state, std::uint32_t channels, const DecodeLimits& limits, b
 }
 
 }  // namespace
-
-bool looksLikePng(const std::uint8_t* data, std::size_t size) {
-  return size >= sizeof SIGNATURE && std::memcmp(data, SIGNATURE, sizeof SIGNATURE) == 0;
-}
 
 Decoded readPngHeader(const std::uint8_t* data, std::size_t size) {
   if (!looksLikePng(data, size)) return Decoded{{}, DecodeFailure::NotThisFormat, "not a PNG file"};

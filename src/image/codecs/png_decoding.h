@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "src/image/codecs/codec_result.h"
+#include "src/image/picture_signatures.h"
 
 namespace linewright::engine::codecs {
 
 // Whether the bytes start with the PNG signature.
-bool looksLikePng(const std::uint8_t* data, std::size_t size);
+using engine::looksLikePng;
 
 // The size announced by the header (width and height filled, no pixels).
 Decoded readPngHeader(const std::uint8_t* data, std::size_t size);

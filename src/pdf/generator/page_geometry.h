@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "src/core/units.h"
+
 namespace linewright::engine::pdf {
 
-inline constexpr float PT_PER_MM = 2.83465f;          // the engine's own factor
+inline constexpr float PT_PER_MM = units::PT_PER_MM_F;  // the engine's own factor
 inline constexpr float PAGE_WIDTH_MM = 210.0f;
 inline constexpr float PAGE_HEIGHT_MM = 297.0f;
 inline constexpr float PAGE_HEIGHT_PT = 841.89105f;   // 297 x 2.83465

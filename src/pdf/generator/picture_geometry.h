@@ -7,16 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "src/core/logo_limits.h"
+#include "src/core/units.h"
 #include "src/geometry/print_geometry.h"
 #include "src/payload/template_data.h"
 
 namespace linewright::engine::pdf {
 
 inline constexpr float PX_PER_MM = geometry::PX_PER_MM;  // 96 pixels per inch
-inline constexpr float LOGO_PX_PER_MM = 11.338583f;    // 288 pixels per inch
+inline constexpr float LOGO_PX_PER_MM = static_cast<float>(3 * units::PX_PER_MM);  // 288 pixels per inch
 inline constexpr double PICTURE_DPI = 96.0;
 inline constexpr double LOGO_DPI = 288.0;
-inline constexpr float DEFAULT_LOGO_RATIO = 0.2f;
 // Largest side, in pixels, of a raster the build makes itself (vector logo canvas, resampled
 // image). A whole A4 page is 2381 x 3368 pixels at the logo's 288 per inch, so nothing that fits
 // on the page is refused, while a hand-edited template cannot make one canvas exceed 64 MiB.

@@ -1,29 +1,20 @@
 #pragma once
-// Which non-Latin scripts a text uses, and the warning the PDF build writes about them.
+// The PDF build's warning about text in scripts the built-in fonts may not cover; the detector
+// itself is src/core/scripts.h.
 
-#include <string>
 #include <string_view>
+
+#include "src/core/scripts.h"
 
 namespace linewright::engine::pdf {
 
-struct ScriptFlags {
-  bool arabic = false;
-  bool cjk = false;
-  bool cyrillic = false;
-  bool any() const { return arabic || cjk || cyrillic; }
-};
+using engine::detectScripts;
+using engine::isCjkChar;
+using engine::nonLatinWarning;
+using engine::ScriptFlags;
 
 // The log target of the text and watermark drawing steps.
 inline constexpr std::string_view TEXT_LOG_TARGET = "linewright::pdf::generator";
-
-// Flags over the text's Unicode scalar values (malformed UTF-8 counts as no script).
-ScriptFlags detectScripts(std::string_view utf8);
-// True for U+4E00-9FFF, U+AC00-D7AF, U+3400-4DBF and U+3040-30FF.
-bool isCjkChar(char32_t ch);
-
-// The warning line for `flags` (scripts in the order Arabic, CJK, Cyrillic), empty when none is set.
-// `context` is "text element" or "watermark".
-std::string nonLatinWarning(const ScriptFlags& flags, std::string_view context);
 
 // Writes nonLatinWarning() as a WARN line when the text holds Arabic, CJK or Cyrillic; never fails.
 void warnAboutNonLatinText(std::string_view utf8, std::string_view context);

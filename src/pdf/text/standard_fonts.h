@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "src/core/text.h"
+
 namespace linewright::engine::pdf {
 
 enum class SimpleEncoding { WinAnsi, Symbol, ZapfDingbats };
@@ -25,7 +27,7 @@ std::optional<std::uint8_t> encodeChar(SimpleEncoding encoding, char32_t ch);
 // The text's bytes in `encoding`; characters the encoding cannot express are left out.
 std::string encodeText(SimpleEncoding encoding, std::u32string_view text);
 
-// UTF-8 to Unicode scalar values; a malformed sequence reads as U+FFFD, one per bad byte.
-std::u32string decodeUtf8(std::string_view utf8);
+// UTF-8 to Unicode scalar values (src/core/text.h), where the text steps look for it.
+using engine::decodeUtf8;
 
 }  // namespace linewright::engine::pdf

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "src/core/units.h"
+
 namespace linewright::engine::pdf {
 
-// The writer's own millimetre-to-point factor.
-inline constexpr double WRITER_PT_PER_MM = 2.834646;
+// The writer's millimetre-to-point factor.
+inline constexpr double WRITER_PT_PER_MM = units::PDF_WRITER_PT_PER_MM;
 
 class ContentStream {
  public:

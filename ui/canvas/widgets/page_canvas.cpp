@@ -1,8 +1,8 @@
 #include "ui/canvas/widgets/page_canvas.h"
 
 #include "src/geometry/print_geometry.h"
-#include "src/pdf/text/script_detection.h"
-#include "src/pdf/text/standard_fonts.h"
+#include "src/core/scripts.h"
+#include "src/core/text.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -182,8 +182,8 @@ QRectF PageCanvas::contentRect() const {
 
 QPointF PageCanvas::textBaselineAt(const document::TextElement& e, const QRectF& area, double z) {
   const bool cjk = [&] {
-    const std::u32string text = engine::pdf::decodeUtf8(e.text);
-    return std::any_of(text.begin(), text.end(), engine::pdf::isCjkChar);
+    const std::u32string text = engine::decodeUtf8(e.text);
+    return std::any_of(text.begin(), text.end(), engine::isCjkChar);
   }();
   // Relative to the content area's lower-left corner: the origin cancels out.
   const geometry::PageMm p = geometry::textBaselineStart({}, e.position.x, e.position.y, cjk);

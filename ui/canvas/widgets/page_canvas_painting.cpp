@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "src/core/text.h"
 #include "src/geometry/print_geometry.h"
 #include "src/pdf/text/fallback_fonts.h"
 #include "src/pdf/text/text_layout.h"
@@ -264,7 +265,7 @@ void PageCanvas::paintElement(QPainter& p, ElementKind kind, int index) {
 void PageCanvas::paintQr(QPainter& p, int index) {
   const auto& e = m_shell.document().qrCodeElements[std::size_t(index)];
   const QRectF r = elementRect(ElementKind::Qr, index);
-  const bool blank = e.options.data.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+  const bool blank = engine::isBlank(e.options.data);
   if (blank) {
     const bool dark = darkTheme();
     const Selection s = m_shell.selection();

@@ -103,7 +103,7 @@ void QRCodeEditor::buildPreview(QVBoxLayout* column) {
   m_debounce = new QTimer(this);
   m_debounce->setObjectName(QStringLiteral("qrPreviewDebounce"));
   m_debounce->setSingleShot(true);
-  m_debounce->setInterval(PREVIEW_DEBOUNCE_MS);
+  m_debounce->setInterval(QR_PREVIEW_DEBOUNCE_MS);
   connect(m_debounce, &QTimer::timeout, this, &QRCodeEditor::render);
 }
 
