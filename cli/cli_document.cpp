@@ -133,8 +133,8 @@ std::string defaultPdfPath(const std::string& templatePath) {
 int renderDocument(document::TemplateDocument doc, const std::string& outPath) {
   // The window asks before opening such a file; here the file is rendered and the lengths reported.
   for (const auto& issue : document::validateQRCodeLengths(doc.qrCodeElements).issues) {
-    std::fprintf(stderr, "Warning: QR code (%s): %zu chars (limit: %zu)\n", issue.level.c_str(), issue.length,
-                 issue.maxLength);
+    std::fprintf(stderr, "Warning: QR code (%s): %zu chars (limit: %zu)\n", engine::qrLevelName(issue.level).data(),
+                 issue.length, issue.maxLength);
   }
 
   auto exportTemplate = std::make_unique<document::ExportTemplate>(document::buildTemplatePayload(std::move(doc)));

@@ -1,6 +1,7 @@
 #include "document/edit_history.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace linewright::document {
 namespace {
@@ -8,6 +9,11 @@ namespace {
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 bool same(const std::string& a, const std::string& b) { return a == b; }
 bool same(bool a, bool b) { return a == b; }
+template <class E>
+  requires std::is_enum_v<E>
+bool same(E a, E b) {
+  return a == b;
+}
 bool same(const Color& a, const Color& b) { return same(a[0], b[0]) && same(a[1], b[1]) && same(a[2], b[2]); }
 bool same(const Position& a, const Position& b) { return same(a.x, b.x) && same(a.y, b.y); }
 bool same(const Margins& a, const Margins& b) {
@@ -33,14 +39,14 @@ bool same(const QRCodeOptions& a, const QRCodeOptions& b) {
          same(a.corner_style, b.corner_style);
 }
 bool same(const QRCodeElement& a, const QRCodeElement& b) {
-  return a.id == b.id && a.type == b.type && same(a.options, b.options) && same(a.position, b.position);
+  return a.id == b.id && same(a.options, b.options) && same(a.position, b.position);
 }
 bool same(const TextElement& a, const TextElement& b) {
-  return a.id == b.id && a.type == b.type && a.text == b.text && a.font == b.font && same(a.font_size, b.font_size) &&
+  return a.id == b.id && a.text == b.text && a.font == b.font && same(a.font_size, b.font_size) &&
          same(a.color, b.color) && same(a.position, b.position);
 }
 bool same(const ImageElement& a, const ImageElement& b) {
-  return a.id == b.id && a.type == b.type && same(a.image_data, b.image_data) && same(a.width, b.width) &&
+  return a.id == b.id && same(a.image_data, b.image_data) && same(a.width, b.width) &&
          same(a.height, b.height) && same(a.position, b.position);
 }
 bool same(const Watermark& a, const Watermark& b) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "document/number_text.h"
-#include "src/core/display_text.h"
+#include "document/qr_options.h"
 
 namespace linewright::document {
 namespace {
@@ -64,14 +64,6 @@ void checkQRColors(const QRCodeOptions& o) {
   }
 }
 
-engine::GradientDirection engineDirection(const std::string& d, const std::string& field) {
-  if (d == "horizontal") return engine::GradientDirection::Horizontal;
-  if (d == "vertical") return engine::GradientDirection::Vertical;
-  if (d == "diagonal") return engine::GradientDirection::Diagonal;
-  throw ConversionError{"invalid args `template` for command `generate_pdf`: " + field + ": unknown variant " +
-                        engine::displayQuoted(d, 60) + ", expected one of `horizontal`, `vertical`, `diagonal`"};
-}
-
 engine::QRCodeElement convertQR(const QRCodeElement& e, std::size_t index) {
   const std::string field = "qr_codes[" + std::to_string(index) + "].options.";
   const QRCodeOptions& o = e.options;
@@ -83,19 +75,19 @@ engine::QRCodeElement convertQR(const QRCodeElement& e, std::size_t index) {
     engine::GradientOptions g;
     g.start_color = checkedQRColor(o.foreground_gradient->start_color, "foreground_gradient.start_color");
     g.end_color = checkedQRColor(o.foreground_gradient->end_color, "foreground_gradient.end_color");
-    g.direction = engineDirection(o.foreground_gradient->direction, field + "foreground_gradient.direction");
+    g.direction = o.foreground_gradient->direction;
     p.foreground_gradient = g;
   }
   p.data = o.data;
   p.size = static_cast<std::uint32_t>(engineUnsigned(o.size, 0xFFFFFFFFu, field + "size"));
-  p.error_correction = o.error_correction;
-  p.shape = o.shape;
+  p.error_correction = std::string(engine::qrLevelName(o.error_correction));
+  p.shape = std::string(engine::moduleShapeName(o.shape));
   p.logo_data = o.logo_data;
   if (o.logo_size_ratio) p.logo_size_ratio = static_cast<float>(*o.logo_size_ratio);
   if (o.logo_vectorized) p.logo_vectorized = *o.logo_vectorized;
   if (o.logo_vector_data) p.logo_vector_data = *o.logo_vector_data;
   if (o.transparency) p.transparency = static_cast<std::uint8_t>(engineUnsigned(*o.transparency, 255, field + "transparency"));
-  if (o.corner_style) p.corner_style = *o.corner_style;
+  if (o.corner_style) p.corner_style = std::string(engine::cornerStyleName(*o.corner_style));
   out.position = e.position;
   return out;
 }
@@ -163,6 +155,68 @@ Result<engine::TemplateData> convertTemplateToBackend(const ExportTemplate& t) {
   } catch (const ConversionError& e) {
     return fail(e.message);
   }
+}
+
+namespace {
+Color documentColor(const engine::Rgb& c) { return {double(c.r), double(c.g), double(c.b)}; }
+}  // namespace
+
+TemplateDocument documentFromBackend(const engine::TemplateData& page) {
+  TemplateDocument d = initialDocument();
+  d.settings.lineSpacing = page.line_spacing;
+  d.settings.margins = page.margins;
+  d.settings.lineStartOffset = page.line_start_offset;
+  d.settings.lineEndOffset = page.line_end_offset;
+  for (const auto& q : page.qr_codes) {
+    QRCodeElement e;
+    e.id = "qr-" + std::to_string(d.qrCodeElements.size());
+    const engine::QRCodeOptions& o = q.options;
+    QRCodeOptions& c = e.options;
+    c.data = o.data;
+    c.size = o.size;
+    c.foreground_color = documentColor(o.foreground_color);
+    c.background_color = documentColor(o.background_color);
+    c.error_correction = engine::qrLevelFromName(o.error_correction).value_or(QrLevel::M);
+    c.shape = engine::parseModuleShape(o.shape);
+    if (o.foreground_gradient) {
+      c.foreground_gradient = GradientOptions{documentColor(o.foreground_gradient->start_color),
+                                              documentColor(o.foreground_gradient->end_color),
+                                              o.foreground_gradient->direction};
+    }
+    c.logo_data = o.logo_data;
+    if (o.logo_size_ratio) c.logo_size_ratio = *o.logo_size_ratio;
+    c.logo_vectorized = o.logo_vectorized;
+    c.logo_vector_data = o.logo_vector_data;
+    if (o.transparency) c.transparency = *o.transparency;
+    if (o.corner_style) c.corner_style = engine::parseCornerStyle(o.corner_style);
+    c = normalisedOptions(std::move(c));
+    e.position = q.position;
+    d.qrCodeElements.push_back(std::move(e));
+  }
+  for (const auto& t : page.text_elements) {
+    TextElement e;
+    e.id = "text-" + std::to_string(d.textElements.size());
+    e.text = t.text;
+    e.font = t.font;
+    e.font_size = t.font_size;
+    e.color = documentColor(t.color);
+    e.position = t.position;
+    d.textElements.push_back(std::move(e));
+  }
+  for (const auto& i : page.image_elements) {
+    ImageElement e;
+    e.id = "image-" + std::to_string(d.imageElements.size());
+    e.image_data = i.image_data;
+    e.width = i.width;
+    e.height = i.height;
+    e.position = i.position;
+    d.imageElements.push_back(std::move(e));
+  }
+  if (page.watermark) {
+    const auto& w = *page.watermark;
+    d.watermark = Watermark{w.text, w.font_size, documentColor(w.color), w.opacity, w.angle};
+  }
+  return d;
 }
 
 }  // namespace linewright::document

@@ -35,4 +35,10 @@ ExportTemplate buildTemplatePayload(TemplateDocument&& document);
 // would refuse (fractional QR size, text colour, transparency), worded as the engine words it.
 Result<engine::TemplateData> convertTemplateToBackend(const ExportTemplate& exportTemplate);
 
+// The other way, for tools and benchmarks that start from a payload: every record copied, the QR
+// texts read as the renderer reads them (letter case forgiven, an unknown shape or corner style
+// square, an unknown level "M") and the options normalised as a file's are; elements get the ids
+// "qr-{n}", "text-{n}" and "image-{n}" by their place in their list.
+TemplateDocument documentFromBackend(const engine::TemplateData& data);
+
 }  // namespace linewright::document

@@ -15,13 +15,6 @@ TemplateSettings initialTemplate() {
   return s;
 }
 
-QROptions initialQROptions() {
-  QROptions o;
-  o.transparency = DEFAULT_TRANSPARENCY_WHITE;
-  o.cornerStyle = DEFAULT_QR_CORNER_STYLE;
-  return o;
-}
-
 TemplateDocument initialDocument() {
   TemplateDocument d;
   d.settings = initialTemplate();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/core/units.h"
+#include "src/payload/qr_names.h"
 #include "src/payload/template_data.h"
 
 namespace linewright::document {
@@ -29,46 +30,55 @@ inline constexpr double DEFAULT_LINE_START_OFFSET = 0.0;           // mm
 inline constexpr double DEFAULT_LINE_END_OFFSET = 0.0;             // mm
 inline constexpr double DEFAULT_QR_SIZE = 200.0;                   // px
 inline constexpr double DEFAULT_TRANSPARENCY_WHITE = 100.0;        // percent
-inline constexpr const char* DEFAULT_QR_CORNER_STYLE = "square";
-inline constexpr const char* DEFAULT_COLOR_MODE = "solid";
+
+using engine::CornerStyle;
+using engine::GradientDirection;
+using engine::ModuleShape;
+using engine::QrLevel;
+inline constexpr CornerStyle DEFAULT_QR_CORNER_STYLE = CornerStyle::Square;
+
+// The three kinds of element, each in its own list; None stands for no element (an empty selection).
+enum class ElementKind { None, Qr, Text, Image };
 
 struct GradientOptions {
   Color start_color{0, 0, 0};
   Color end_color{0, 0, 0};
-  std::string direction = "horizontal";  // "horizontal", "vertical" or "diagonal"
+  GradientDirection direction = GradientDirection::Horizontal;
   friend bool operator==(const GradientOptions&, const GradientOptions&) = default;
 };
 
-// Content and styling of one QR code, in the document's own form.
+// Content and styling of one QR code, in the document's own form. Optional fields are what a file
+// may leave out; a code read from a file or added by the shell has transparency and corner style
+// set (document/qr_options.h).
 struct QRCodeOptions {
   std::string data;
   double size = DEFAULT_QR_SIZE;  // px, editors keep 50..500
   Color foreground_color{0, 0, 0};
   Color background_color{255, 255, 255};
-  std::string error_correction = "M";
-  std::string shape = "square";
+  QrLevel error_correction = QrLevel::M;
+  ModuleShape shape = ModuleShape::Square;
   std::optional<GradientOptions> foreground_gradient;
   Bytes logo_data;  // null = absent; a non-null empty buffer is a present, empty list
   std::optional<double> logo_size_ratio;
   std::optional<bool> logo_vectorized;
   std::optional<std::string> logo_vector_data;  // SVG text
   std::optional<double> transparency;           // percent 0..100
-  std::optional<std::string> corner_style;
+  std::optional<CornerStyle> corner_style;
   // Equal values; image and logo buffers compare by identity (a new file is a new buffer).
   friend bool operator==(const QRCodeOptions&, const QRCodeOptions&) = default;
 };
 
 struct QRCodeElement {
+  static constexpr ElementKind kind = ElementKind::Qr;
   std::string id;
-  std::string type = "qr";
   QRCodeOptions options;
   Position position;  // mm, lower-left corner
   friend bool operator==(const QRCodeElement&, const QRCodeElement&) = default;
 };
 
 struct TextElement {
+  static constexpr ElementKind kind = ElementKind::Text;
   std::string id;
-  std::string type = "text";
   std::string text;
   std::string font = "Helvetica";
   double font_size = 24;  // pt, above 0
@@ -78,8 +88,8 @@ struct TextElement {
 };
 
 struct ImageElement {
+  static constexpr ElementKind kind = ElementKind::Image;
   std::string id;
-  std::string type = "image";
   Bytes image_data;  // null or empty = placeholder without an image
   std::optional<double> width;   // mm, none = automatic
   std::optional<double> height;  // mm, none = automatic
@@ -116,33 +126,8 @@ struct TemplateDocument {
   std::optional<Watermark> watermark;
 };
 
-// The QR editor's working copy of one code's options.
-struct QRGradient {
-  Color startColor{0, 0, 0};
-  Color endColor{0, 0, 0};
-  std::string direction = "horizontal";
-};
-struct QROptions {
-  std::string data;
-  double size = DEFAULT_QR_SIZE;
-  Color foregroundColor{0, 0, 0};
-  Color backgroundColor{255, 255, 255};
-  std::string errorCorrection = "M";
-  std::string shape = "square";
-  std::string colorMode = DEFAULT_COLOR_MODE;  // "solid" or "gradient"
-  std::optional<QRGradient> gradient;
-  Bytes logoData;
-  std::optional<double> logoSizeRatio;
-  std::optional<bool> logoVectorized;
-  std::optional<std::string> logoVectorData;
-  std::optional<double> transparency;
-  std::optional<std::string> cornerStyle;
-};
-
 // Settings of a new document: spacing 10, margins 20 on every side, offsets 0.
 TemplateSettings initialTemplate();
-// The QR editor's options before anything is chosen.
-QROptions initialQROptions();
 // A new document: initial settings, no elements, no watermark.
 TemplateDocument initialDocument();
 

@@ -10,6 +10,7 @@
 #include "document/base64.h"
 #include "document/json_text_io.h"
 #include "document/number_text.h"
+#include "document/qr_options.h"
 #include "document/template_guards.h"
 #include "document/template_text_check.h"
 #include "src/core/display_text.h"
@@ -46,13 +47,13 @@ ojson qrOptionsJson(const QRCodeOptions& o) {
   j["size"] = number(o.size);
   j["foreground_color"] = colorJson(o.foreground_color);
   j["background_color"] = colorJson(o.background_color);
-  j["error_correction"] = o.error_correction;
-  j["shape"] = o.shape;
+  j["error_correction"] = std::string(engine::qrLevelName(o.error_correction));
+  j["shape"] = std::string(engine::moduleShapeName(o.shape));
   if (o.foreground_gradient) {
     ojson g = ojson::object();
     g["start_color"] = colorJson(o.foreground_gradient->start_color);
     g["end_color"] = colorJson(o.foreground_gradient->end_color);
-    g["direction"] = o.foreground_gradient->direction;
+    g["direction"] = std::string(engine::gradientDirectionName(o.foreground_gradient->direction));
     j["foreground_gradient"] = std::move(g);
   }
   if (o.logo_data) {
@@ -64,8 +65,14 @@ ojson qrOptionsJson(const QRCodeOptions& o) {
   if (o.logo_size_ratio) j["logo_size_ratio"] = number(*o.logo_size_ratio);
   if (o.logo_vectorized) j["logo_vectorized"] = *o.logo_vectorized;
   if (o.logo_vector_data) j["logo_vector_data"] = *o.logo_vector_data;
-  if (o.transparency) j["transparency"] = number(*o.transparency);
-  if (o.corner_style) j["corner_style"] = *o.corner_style;
+  // What reading a file fills in (normalisedOptions) is not written: a file read and saved again is
+  // the file it was.
+  if (o.transparency && *o.transparency != defaultTransparency(o.background_color)) {
+    j["transparency"] = number(*o.transparency);
+  }
+  if (o.corner_style && *o.corner_style != DEFAULT_QR_CORNER_STYLE) {
+    j["corner_style"] = std::string(engine::cornerStyleName(*o.corner_style));
+  }
   return j;
 }
 
@@ -87,7 +94,7 @@ ojson templateJson(const TemplateDocument& d, const std::string* imageStandIn = 
     ojson list = ojson::array();
     for (const auto& q : d.qrCodeElements) {
       ojson e = ojson::object();
-      e["type"] = q.type;
+      e["type"] = "qr";
       e["id"] = q.id;
       e["options"] = qrOptionsJson(q.options);
       e["position"] = positionJson(q.position);
@@ -171,21 +178,22 @@ Bytes readByteList(const json& v) {
   return engine::makeBytes(std::move(out));
 }
 
+// The structure check has passed: level, shape and gradient direction hold known names.
 QRCodeElement readQRElement(const json& v, std::string id) {
   QRCodeElement e;
   e.id = ownIdOr(v, std::move(id));
-  e.type = "qr";
   const json& o = v["options"];
   QRCodeOptions& q = e.options;
   q.data = o["data"].get<std::string>();
   q.size = o["size"].get<double>();
   q.foreground_color = readColor(o["foreground_color"]);
   q.background_color = readColor(o["background_color"]);
-  q.error_correction = o["error_correction"].get<std::string>();
-  q.shape = o["shape"].get<std::string>();
+  q.error_correction = engine::qrLevelFromName(o["error_correction"].get_ref<const std::string&>()).value();
+  q.shape = engine::moduleShapeFromName(o["shape"].get_ref<const std::string&>()).value();
   if (const json* g = member(o, "foreground_gradient")) {
-    q.foreground_gradient = GradientOptions{readColor((*g)["start_color"]), readColor((*g)["end_color"]),
-                                            (*g)["direction"].get<std::string>()};
+    q.foreground_gradient =
+        GradientOptions{readColor((*g)["start_color"]), readColor((*g)["end_color"]),
+                        engine::gradientDirectionFromName((*g)["direction"].get_ref<const std::string&>()).value()};
   }
   if (const json* b = member(o, "logo_data")) {
     q.logo_data = readByteList(*b);
@@ -206,12 +214,16 @@ QRCodeElement readQRElement(const json& v, std::string id) {
   readNumber("logo_size_ratio", q.logo_size_ratio);
   readNumber("transparency", q.transparency);
   readString("logo_vector_data", q.logo_vector_data);
-  readString("corner_style", q.corner_style);
+  std::optional<std::string> corner;
+  readString("corner_style", corner);
+  // Read as the renderer reads it: letter case forgiven, an unknown style square.
+  if (corner) q.corner_style = engine::parseCornerStyle(std::string_view(*corner));
   if (const json* b = member(o, "logo_vectorized")) {
     if (b->is_boolean()) q.logo_vectorized = b->get<bool>();
     else dropped("logo_vectorized");
   }
   e.position = readPosition(v["position"]);
+  e.options = normalisedOptions(std::move(e.options));
   return e;
 }
 

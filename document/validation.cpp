@@ -10,15 +10,9 @@
 
 namespace linewright::document {
 
-bool isErrorCorrectionLevel(std::string_view l) { return l == "L" || l == "M" || l == "Q" || l == "H"; }
-
-bool isQRShape(std::string_view s) {
-  static constexpr std::array<std::string_view, 7> SHAPES{"square", "rounded", "dots",    "circle",
-                                                          "circles", "diamond", "squircle"};
-  return std::find(SHAPES.begin(), SHAPES.end(), s) != SHAPES.end();
-}
-
-bool isGradientDirection(std::string_view d) { return d == "horizontal" || d == "vertical" || d == "diagonal"; }
+bool isErrorCorrectionLevel(std::string_view l) { return engine::qrLevelFromName(l).has_value(); }
+bool isQRShape(std::string_view s) { return engine::moduleShapeFromName(s).has_value(); }
+bool isGradientDirection(std::string_view d) { return engine::gradientDirectionFromName(d).has_value(); }
 
 namespace {
 // Bytes in the UTF-8 sequence started by `lead`; stray continuation bytes count as one character.
@@ -74,17 +68,19 @@ Position validatePosition(const Position& p, const PositionBounds& b) {
   return Position{validatePosition(p.x, b.minX, b.maxX), validatePosition(p.y, b.minY, b.maxY)};
 }
 
-std::optional<double> validateLogoSizeRatio(std::optional<double> ratio, double fallback, std::string_view level) {
+std::optional<double> validateLogoSizeRatio(std::optional<double> ratio, double fallback, QrLevel level) {
   if (!ratio) return std::nullopt;
-  const double max = level == "H" ? MAX_LOGO_SIZE_RATIO_H : MAX_LOGO_SIZE_RATIO;
+  const double max = level == QrLevel::H ? MAX_LOGO_SIZE_RATIO_H : MAX_LOGO_SIZE_RATIO;
   return validateAndClamp(*ratio, MIN_LOGO_SIZE_RATIO, max, fallback);
 }
 
-std::size_t getQRCodeMaxLength(std::string_view level) {
-  if (level == "L") return 2953;
-  if (level == "M") return 2331;
-  if (level == "Q") return 1663;
-  if (level == "H") return 1273;
+std::size_t getQRCodeMaxLength(QrLevel level) {
+  switch (level) {
+    case QrLevel::L: return 2953;
+    case QrLevel::M: return 2331;
+    case QrLevel::Q: return 1663;
+    case QrLevel::H: return 1273;
+  }
   return MAX_QR_DATA_LENGTH;
 }
 
@@ -92,13 +88,6 @@ namespace {
 
 // The most bytes any QR code holds (digits only, version 40, level L).
 constexpr std::size_t MAX_QR_BYTES = 7089;
-
-engine::QrLevel engineLevel(std::string_view level) {
-  if (level == "L") return engine::QrLevel::L;
-  if (level == "M") return engine::QrLevel::M;
-  if (level == "Q") return engine::QrLevel::Q;
-  return engine::QrLevel::H;  // "H", and an unknown level is held to the smallest capacity
-}
 
 // Whether the encoder finds a version for the UTF-8 bytes: the same segment search and the same
 // capacities it encodes with. The best segmentation changes only where the count fields widen.
@@ -124,20 +113,19 @@ std::size_t fittingPrefixLength(std::string_view utf8, engine::QrLevel level) {
   return utf16Length(utf16Prefix(utf8, lo));  // a prefix never ends inside a character
 }
 
-std::string tooLongMessage(std::size_t length, std::size_t capacity, std::string_view level) {
+std::string tooLongMessage(std::size_t length, std::size_t capacity, QrLevel level) {
   return "QR code data length (" + std::to_string(length) + ") exceeds maximum allowed length (" +
-         std::to_string(capacity) + " characters) for error correction level " + std::string(level);
+         std::to_string(capacity) + " characters) for error correction level " + std::string(engine::qrLevelName(level));
 }
 
 }  // namespace
 
-QRDataLengthCheck validateQRCodeDataLength(std::string_view data, std::string_view level) {
+QRDataLengthCheck validateQRCodeDataLength(std::string_view data, QrLevel level) {
   QRDataLengthCheck check;
   check.maxLength = getQRCodeMaxLength(level);
-  const engine::QrLevel encoderLevel = engineLevel(level);
-  if (encoderFits(data, encoderLevel)) return check;
+  if (encoderFits(data, level)) return check;
   check.valid = false;
-  check.maxLength = fittingPrefixLength(data, encoderLevel);
+  check.maxLength = fittingPrefixLength(data, level);
   check.error = tooLongMessage(utf16Length(data), check.maxLength, level);
   return check;
 }

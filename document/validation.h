@@ -12,7 +12,7 @@
 
 namespace linewright::document {
 
-inline constexpr std::size_t MAX_QR_DATA_LENGTH = 1273;  // capacity for an unknown level ("H")
+inline constexpr std::size_t MAX_QR_DATA_LENGTH = 1273;  // the smallest capacity, at level "H"
 inline constexpr double MIN_QR_SIZE_PX = 50;
 inline constexpr double MAX_QR_SIZE_PX = 500;
 inline constexpr std::size_t MAX_TEXT_LENGTH = 10000;  // UTF-16 code units
@@ -24,7 +24,7 @@ inline constexpr double MIN_LOGO_SIZE_RATIO = 0.1, MAX_LOGO_SIZE_RATIO = 0.3, MA
 using engine::DEFAULT_LOGO_SIZE_RATIO;
 inline constexpr std::size_t MAX_FILE_PATH_LENGTH = 4096;
 
-// Accepted value sets.
+// Accepted names in a template file.
 bool isErrorCorrectionLevel(std::string_view level);  // "L", "M", "Q", "H"
 bool isQRShape(std::string_view shape);                // the six shapes and "circles"
 bool isGradientDirection(std::string_view direction);  // "horizontal", "vertical", "diagonal"
@@ -48,11 +48,11 @@ double validatePosition(double value, double min, double max);
 Position validatePosition(const Position& position, const PositionBounds& bounds);
 // None stays none; otherwise held to 0.1..0.3 (0.4 at level "H"), NaN gives `fallback`.
 std::optional<double> validateLogoSizeRatio(std::optional<double> ratio, double fallback = DEFAULT_LOGO_SIZE_RATIO,
-                                            std::string_view level = "M");
+                                            QrLevel level = QrLevel::M);
 
 // Longest QR data per level in UTF-16 code units for text of one byte per character:
-// L 2953, M 2331, Q 1663, H 1273; unknown 1273.
-std::size_t getQRCodeMaxLength(std::string_view level);
+// L 2953, M 2331, Q 1663, H 1273.
+std::size_t getQRCodeMaxLength(QrLevel level);
 
 struct QRDataLengthCheck {
   bool valid = true;
@@ -61,15 +61,15 @@ struct QRDataLengthCheck {
   // data that fits, which is what the editor cuts the text to.
   std::size_t maxLength = 0;
 };
-// Valid exactly when the engine's encoder fits the UTF-8 bytes at `level` (an unknown level
-// counts as "H"): digits fit more than 2953 at "L", Cyrillic letters (two bytes each) fewer.
-QRDataLengthCheck validateQRCodeDataLength(std::string_view data, std::string_view level);
+// Valid exactly when the engine's encoder fits the UTF-8 bytes at `level`: digits fit more than
+// 2953 at "L", Cyrillic letters (two bytes each) fewer.
+QRDataLengthCheck validateQRCodeDataLength(std::string_view data, QrLevel level);
 
 struct QRLengthIssue {
   std::string id;
   std::size_t length = 0;     // UTF-16 code units
   std::size_t maxLength = 0;  // UTF-16 units of the longest prefix that fits at `level`
-  std::string level;
+  QrLevel level = QrLevel::M;
 };
 struct QRLengthsCheck {
   bool hasIssues = false;

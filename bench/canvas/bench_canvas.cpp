@@ -40,15 +40,17 @@ doc::Bytes share(const std::vector<std::uint8_t>& bytes) { return std::make_shar
 doc::TemplateDocument busyPage() {
   static const auto inputs = linewright::bench::makeInputs();
   doc::TemplateDocument page = doc::initialDocument();
-  const char* shapes[] = {"square", "rounded", "dots", "diamond", "circle", "square", "rounded", "dots"};
+  using doc::ModuleShape;
+  const ModuleShape shapes[] = {ModuleShape::Square, ModuleShape::Rounded, ModuleShape::Dots,   ModuleShape::Diamond,
+                                ModuleShape::Circle, ModuleShape::Square,  ModuleShape::Rounded, ModuleShape::Dots};
   for (int i = 0; i < 8; ++i) {
     doc::QRCodeElement q;
     q.id = "qr-" + std::to_string(i);
     q.options.data = "https://example.org/letters/" + std::to_string(i);
     q.options.size = 120 + 10 * i;
     q.options.shape = shapes[i];
-    q.options.error_correction = i % 2 ? "H" : "M";
-    if (i % 3 == 0) q.options.foreground_gradient = doc::GradientOptions{{76, 29, 149}, {37, 99, 235}, "diagonal"};
+    q.options.error_correction = i % 2 ? doc::QrLevel::H : doc::QrLevel::M;
+    if (i % 3 == 0) q.options.foreground_gradient = doc::GradientOptions{{76, 29, 149}, {37, 99, 235}, doc::GradientDirection::Diagonal};
     if (i == 1) q.options.logo_data = share(inputs.logoPng);
     q.position = {double(5 + (i % 4) * 40), double(150 + (i / 4) * 50)};
     page.qrCodeElements.push_back(q);

@@ -24,6 +24,7 @@
 
 #include "bench/pdf_images/letterhead_page.h"
 #include "cli/cli_document.h"
+#include "document/payload_conversion.h"
 #include "document/template_file.h"
 #include "ui/document_flows/document_flows.h"
 #include "ui/export/preview_controller.h"
@@ -52,66 +53,10 @@ QApplication& app() {
   return *instance;
 }
 
-doc::Color colour(const engine::Rgb& c) { return {double(c.r), double(c.g), double(c.b)}; }
-
 // The engine's letterhead payload as the document the window holds.
 doc::TemplateDocument letterheadDocument() {
   static const auto inputs = bench::makeInputs();
-  const engine::TemplateData page = bench::letterheadPage(inputs);
-  doc::TemplateDocument d = doc::initialDocument();
-  d.settings.lineSpacing = page.line_spacing;
-  d.settings.margins = page.margins;
-  d.settings.lineStartOffset = page.line_start_offset;
-  d.settings.lineEndOffset = page.line_end_offset;
-  for (const auto& q : page.qr_codes) {
-    doc::QRCodeElement e;
-    e.id = doc::generateElementId();
-    const auto& o = q.options;
-    e.options.data = o.data;
-    e.options.size = o.size;
-    e.options.foreground_color = colour(o.foreground_color);
-    e.options.background_color = colour(o.background_color);
-    e.options.error_correction = o.error_correction;
-    e.options.shape = o.shape;
-    if (o.foreground_gradient) {
-      const char* directions[] = {"horizontal", "vertical", "diagonal"};
-      e.options.foreground_gradient =
-          doc::GradientOptions{colour(o.foreground_gradient->start_color), colour(o.foreground_gradient->end_color),
-                               directions[int(o.foreground_gradient->direction)]};
-    }
-    e.options.logo_data = o.logo_data;
-    if (o.logo_size_ratio) e.options.logo_size_ratio = double(*o.logo_size_ratio);
-    e.options.logo_vectorized = o.logo_vectorized;
-    e.options.logo_vector_data = o.logo_vector_data;
-    if (o.transparency) e.options.transparency = double(*o.transparency);
-    e.options.corner_style = o.corner_style;
-    e.position = q.position;
-    d.qrCodeElements.push_back(e);
-  }
-  for (const auto& t : page.text_elements) {
-    doc::TextElement e;
-    e.id = doc::generateElementId();
-    e.text = t.text;
-    e.font = t.font;
-    e.font_size = t.font_size;
-    e.color = colour(t.color);
-    e.position = t.position;
-    d.textElements.push_back(e);
-  }
-  for (const auto& i : page.image_elements) {
-    doc::ImageElement e;
-    e.id = doc::generateElementId();
-    e.image_data = i.image_data;
-    e.width = i.width;
-    e.height = i.height;
-    e.position = i.position;
-    d.imageElements.push_back(e);
-  }
-  if (page.watermark) {
-    const auto& w = *page.watermark;
-    d.watermark = doc::Watermark{w.text, w.font_size, colour(w.color), w.opacity, w.angle};
-  }
-  return d;
+  return doc::documentFromBackend(bench::letterheadPage(inputs));
 }
 
 bool writeTemplate(const QString& path) {

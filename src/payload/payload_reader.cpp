@@ -6,6 +6,7 @@
 
 #include "src/core/display_text.h"
 #include "src/payload/json_text.h"
+#include "src/payload/qr_names.h"
 
 namespace linewright::engine {
 namespace {
@@ -241,9 +242,7 @@ class Reader {
     const json& d = require(v, path, "direction");
     if (!d.is_string()) invalidType(d, where, "variant identifier");
     const auto& name = d.get_ref<const std::string&>();
-    if (name == "horizontal") g.direction = GradientDirection::Horizontal;
-    else if (name == "vertical") g.direction = GradientDirection::Vertical;
-    else if (name == "diagonal") g.direction = GradientDirection::Diagonal;
+    if (const auto direction = gradientDirectionFromName(name)) g.direction = *direction;
     else refuse(where, "unknown variant " + displayQuoted(name, 60) + ", expected one of `horizontal`, `vertical`, `diagonal`");
     return g;
   }
@@ -353,14 +352,6 @@ json bytesJson(const Bytes& b, BytesForm form) {
   for (auto byte : *b) arr.push_back(byte);
   return arr;
 }
-const char* directionName(GradientDirection d) {
-  switch (d) {
-    case GradientDirection::Horizontal: return "horizontal";
-    case GradientDirection::Vertical: return "vertical";
-    case GradientDirection::Diagonal: return "diagonal";
-  }
-  return "horizontal";
-}
 
 }  // namespace
 
@@ -403,7 +394,7 @@ json toJson(const QRCodeOptions& o, BytesForm form) {
   if (o.foreground_gradient) {
     j["foreground_gradient"] = json{{"start_color", rgbJson(o.foreground_gradient->start_color)},
                                     {"end_color", rgbJson(o.foreground_gradient->end_color)},
-                                    {"direction", directionName(o.foreground_gradient->direction)}};
+                                    {"direction", std::string(gradientDirectionName(o.foreground_gradient->direction))}};
   }
   if (o.logo_data) j["logo_data"] = bytesJson(o.logo_data, form);
   if (o.logo_size_ratio) j["logo_size_ratio"] = *o.logo_size_ratio;

@@ -105,22 +105,12 @@ Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look
   return reads;
 }
 
-std::string_view levelText(QrLevel level) {
-  switch (level) {
-    case QrLevel::L: return "L";
-    case QrLevel::M: return "M";
-    case QrLevel::Q: return "Q";
-    case QrLevel::H: return "H";
-  }
-  return "M";
-}
-
 }  // namespace
 
 Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, std::uint64_t* allowance, Raster* printed) {
   const QrLevel level = selectLevel(options.error_correction).level;
   QrScanVerdict verdict;
-  verdict.level = std::string(levelText(level));
+  verdict.level = std::string(qrLevelName(level));
 
   auto asItIs = readsAt(options, options.size, {}, allowance, printed);
   if (!asItIs.ok()) return fail(asItIs.error());

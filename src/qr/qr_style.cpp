@@ -8,14 +8,6 @@ namespace linewright::engine {
 
 namespace {
 
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 float superEllipse(float x, float y, float power) { return powf(std::fabs(x), power) + powf(std::fabs(y), power); }
 bool roundedCovers(float x, float y) { return superEllipse(x, y, 2.8f) <= 1.0f; }
 bool circleCovers(float x, float y) { return x * x + y * y <= 1.0f; }
@@ -55,25 +47,6 @@ LevelChoice selectLevel(std::string_view errorCorrection) {
   if (errorCorrection == "Q") return {QrLevel::Q, 0.3f, false};
   if (errorCorrection == "H") return {QrLevel::H, 0.4f, false};
   return {QrLevel::M, 0.3f, true};
-}
-
-ModuleShape parseModuleShape(std::string_view shape) {
-  const std::string s = lowerAscii(shape);
-  if (s == "rounded") return ModuleShape::Rounded;
-  if (s == "circle" || s == "circles") return ModuleShape::Circle;
-  if (s == "dots") return ModuleShape::Dots;
-  if (s == "diamond") return ModuleShape::Diamond;
-  if (s == "squircle") return ModuleShape::Squircle;
-  return ModuleShape::Square;
-}
-
-CornerStyle parseCornerStyle(const std::optional<std::string>& style) {
-  if (!style) return CornerStyle::Square;
-  const std::string s = lowerAscii(*style);
-  if (s == "rounded") return CornerStyle::Rounded;
-  if (s == "diamond") return CornerStyle::Diamond;
-  if (s == "circle") return CornerStyle::Circle;
-  return CornerStyle::Square;
 }
 
 std::uint32_t moduleSize(std::uint32_t size, std::uint32_t modulesPerSide) {

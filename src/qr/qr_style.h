@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "src/core/logo_limits.h"
+#include "src/payload/qr_names.h"
 #include "src/payload/template_data.h"
 #include "src/qr/qr_encoder.h"
 
@@ -23,8 +24,6 @@ constexpr std::uint32_t MAX_QR_SIZE = 4096;
 constexpr float SMALLEST_LOGO_RATIO = 0.1f;
 constexpr std::uint32_t QUIET_ZONE_MODULES = 4;
 
-enum class ModuleShape { Square, Rounded, Circle, Dots, Diamond, Squircle };
-enum class CornerStyle { Square, Rounded, Diamond, Circle };
 
 struct LevelChoice {
   QrLevel level = QrLevel::M;
@@ -34,9 +33,7 @@ struct LevelChoice {
 
 // "L", "M", "Q", "H" exactly; anything else is M.
 LevelChoice selectLevel(std::string_view errorCorrection);
-// Lower-cases ASCII letters, then matches; anything unknown is square. Never fails.
-ModuleShape parseModuleShape(std::string_view shape);
-CornerStyle parseCornerStyle(const std::optional<std::string>& style);
+// parseModuleShape and parseCornerStyle (src/payload/qr_names.h) read the payload's texts.
 
 // ceil(size / modules) in single precision, saturated to 0..4294967295; pixels per module.
 std::uint32_t moduleSize(std::uint32_t size, std::uint32_t modulesPerSide);

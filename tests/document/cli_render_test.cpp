@@ -54,11 +54,11 @@ TemplateDocument everyKind() {
   QRCodeElement styled;
   styled.id = generateElementId();
   styled.options.data = "styled";
-  styled.options.shape = "circles";
-  styled.options.error_correction = "H";
-  styled.options.corner_style = "rounded";
+  styled.options.shape = ModuleShape::Circle;
+  styled.options.error_correction = QrLevel::H;
+  styled.options.corner_style = CornerStyle::Rounded;
   styled.options.transparency = 0;
-  styled.options.foreground_gradient = GradientOptions{{200, 0, 0}, {0, 0, 200}, "diagonal"};
+  styled.options.foreground_gradient = GradientOptions{{200, 0, 0}, {0, 0, 200}, GradientDirection::Diagonal};
   styled.options.logo_data = encodedImage("PNG", 64, 64);
   styled.options.logo_size_ratio = 0.3;
   styled.position = {100, 5};

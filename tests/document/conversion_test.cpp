@@ -6,6 +6,7 @@
 #include <set>
 
 #include "document/payload_conversion.h"
+#include "document/qr_options.h"
 #include "document/template_document.h"
 
 using namespace linewright::document;
@@ -31,10 +32,10 @@ TEST(Model, DefaultsAndIds) {
   EXPECT_EQ(s.lineStartOffset.value_or(-1), 0);
   const auto qr = initialQROptions();
   EXPECT_EQ(qr.size, 200);
-  EXPECT_EQ(qr.errorCorrection, "M");
-  EXPECT_EQ(qr.colorMode, "solid");
+  EXPECT_EQ(qr.errorCorrection, QrLevel::M);
+  EXPECT_EQ(qr.colorMode, ColorMode::Solid);
   EXPECT_EQ(qr.transparency.value_or(-1), 100);
-  EXPECT_EQ(qr.cornerStyle.value_or(""), "square");
+  EXPECT_EQ(qr.cornerStyle, CornerStyle::Square);
   EXPECT_FALSE(qr.gradient || qr.logoData);
 
   const std::regex element("element-[0-9]{13}-[0-9a-z]{9}");
@@ -64,9 +65,9 @@ TEST(Conversion, FieldByField) {
   d.settings.lineStartOffset.reset();
   d.settings.lineEndOffset = 12.5;
   auto qr = qrWith("https://example.org");
-  qr.options.shape = "circles";
+  qr.options.shape = ModuleShape::Circle;  // a file's "circles" is read as this
   qr.options.size = 150;
-  qr.options.foreground_gradient = GradientOptions{{10, 20, 30}, {40, 50, 60}, "diagonal"};
+  qr.options.foreground_gradient = GradientOptions{{10, 20, 30}, {40, 50, 60}, GradientDirection::Diagonal};
   qr.options.logo_data = engine::makeBytes({});  // present but empty: passed on as such
   qr.options.transparency = 40;
   d.qrCodeElements.push_back(qr);
@@ -89,7 +90,7 @@ TEST(Conversion, FieldByField) {
   EXPECT_EQ(data->line_end_offset.value_or(-1), 12.5);
   ASSERT_EQ(data->qr_codes.size(), 1u);
   const auto& o = data->qr_codes[0].options;
-  EXPECT_EQ(o.shape, "circles");
+  EXPECT_EQ(o.shape, "circle");
   EXPECT_EQ(o.size, 150u);
   ASSERT_TRUE(o.foreground_gradient);
   EXPECT_EQ(o.foreground_gradient->direction, engine::GradientDirection::Diagonal);
@@ -122,14 +123,14 @@ TEST(Conversion, ColourAndEngineRangeMessages) {
       {[](TemplateDocument& d) { d.qrCodeElements[0].options.background_color = {0, -1, 0}; },
        "Invalid background_color[1]: must be between 0 and 255, got -1"},
       {[](TemplateDocument& d) {
-         d.qrCodeElements[0].options.foreground_gradient = GradientOptions{{0, 0, 0}, {0, 9.25, 0}, "vertical"};
+         d.qrCodeElements[0].options.foreground_gradient = GradientOptions{{0, 0, 0}, {0, 9.25, 0}, GradientDirection::Vertical};
        },
        "Invalid foreground_gradient.end_color[1]: must be an integer, got number"},
       // A QR colour of a later code wins over an engine refusal of an earlier one.
       {[](TemplateDocument& d) {
          d.qrCodeElements[0].options.size = 200.5;
          d.qrCodeElements.push_back(qrWith("b"));
-         d.qrCodeElements[1].options.foreground_gradient = GradientOptions{{0.5, 0, 0}, {0, 0, 0}, "vertical"};
+         d.qrCodeElements[1].options.foreground_gradient = GradientOptions{{0.5, 0, 0}, {0, 0, 0}, GradientDirection::Vertical};
        },
        "Invalid foreground_gradient.start_color[0]: must be an integer, got number"},
       {[](TemplateDocument& d) { d.qrCodeElements[0].options.size = 200.5; },

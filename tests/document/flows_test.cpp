@@ -49,7 +49,7 @@ TemplateDocument sampleDocument() {
     q.options.data = data;
     q.options.logo_data = linewright::engine::makeBytes({137, 80, 78, 71});
     q.options.logo_size_ratio = 0.25;
-    q.options.corner_style = "circle";
+    q.options.corner_style = CornerStyle::Circle;
     d.qrCodeElements.push_back(q);
   }
   TextElement t;
@@ -240,7 +240,7 @@ TEST(RoundTrip, KeepsQRIdsAndRenewsOthers) {
     EXPECT_EQ(d.qrCodeElements[i].options.data, original.qrCodeElements[i].options.data);
     EXPECT_EQ(*d.qrCodeElements[i].options.logo_data, *original.qrCodeElements[i].options.logo_data);
     EXPECT_EQ(d.qrCodeElements[i].options.logo_size_ratio, 0.25);
-    EXPECT_EQ(d.qrCodeElements[i].options.corner_style.value_or(""), "circle");
+    EXPECT_EQ(d.qrCodeElements[i].options.corner_style, CornerStyle::Circle);
   }
   ASSERT_EQ(d.textElements.size(), 1u);
   EXPECT_NE(d.textElements[0].id, original.textElements[0].id);

@@ -55,10 +55,10 @@ TEST(NumericRules, ClampsWithFallbacks) {
 }
 
 TEST(NumericRules, LogoSizeRatio) {
-  EXPECT_DOUBLE_EQ(*validateLogoSizeRatio(0.35, 0.2, "H"), 0.35);
-  EXPECT_DOUBLE_EQ(*validateLogoSizeRatio(0.35, 0.2, "M"), 0.3);
+  EXPECT_DOUBLE_EQ(*validateLogoSizeRatio(0.35, 0.2, QrLevel::H), 0.35);
+  EXPECT_DOUBLE_EQ(*validateLogoSizeRatio(0.35, 0.2, QrLevel::M), 0.3);
   EXPECT_DOUBLE_EQ(*validateLogoSizeRatio(0.35), 0.3);  // level defaults to "M"
-  EXPECT_DOUBLE_EQ(*validateLogoSizeRatio(0.5, 0.2, "H"), 0.4);
+  EXPECT_DOUBLE_EQ(*validateLogoSizeRatio(0.5, 0.2, QrLevel::H), 0.4);
   EXPECT_DOUBLE_EQ(*validateLogoSizeRatio(0.01), 0.1);
   EXPECT_DOUBLE_EQ(*validateLogoSizeRatio(NaN), 0.2);
   EXPECT_FALSE(validateLogoSizeRatio(std::nullopt).has_value());
@@ -79,11 +79,10 @@ TEST(NumericRules, PositionBoundsCollapseWhenMarginsMeet) {
 }
 
 TEST(QRRules, CapacityByLevelInUtf16Units) {
-  EXPECT_EQ(getQRCodeMaxLength("L"), 2953u);
-  EXPECT_EQ(getQRCodeMaxLength("M"), 2331u);
-  EXPECT_EQ(getQRCodeMaxLength("Q"), 1663u);
-  EXPECT_EQ(getQRCodeMaxLength("H"), 1273u);
-  EXPECT_EQ(getQRCodeMaxLength("X"), 1273u);
+  EXPECT_EQ(getQRCodeMaxLength(QrLevel::L), 2953u);
+  EXPECT_EQ(getQRCodeMaxLength(QrLevel::M), 2331u);
+  EXPECT_EQ(getQRCodeMaxLength(QrLevel::Q), 1663u);
+  EXPECT_EQ(getQRCodeMaxLength(QrLevel::H), 1273u);
 }
 
 std::string repeated(std::string_view piece, std::size_t times) {
@@ -109,7 +108,6 @@ TEST(QRRules, TooLongIsDecidedByTheEncoder) {
   const Case cases[] = {
       {"letters at the H capacity", std::string(1273, 'a'), "H", true, 1273},
       {"one letter more", std::string(1274, 'a'), "H", false, 1273},
-      {"an unknown level counts as H", std::string(1274, 'a'), "unknown", false, 1273},
       {"2000 Cyrillic letters are 4000 bytes at L", repeated(cyrillic, 2000), "L", false, 1476},
       {"1476 Cyrillic letters fit at L", repeated(cyrillic, 1476), "L", true, 2953},
       {"accented letters count their bytes", repeated(accent, 637), "H", false, 636},
@@ -123,7 +121,7 @@ TEST(QRRules, TooLongIsDecidedByTheEncoder) {
       {"empty data is not too long", "", "M", true, 2331},
   };
   for (const auto& c : cases) {
-    const auto check = validateQRCodeDataLength(c.data, c.level);
+    const auto check = validateQRCodeDataLength(c.data, *linewright::engine::qrLevelFromName(c.level));
     EXPECT_EQ(check.valid, c.valid) << c.what;
     EXPECT_EQ(check.maxLength, c.maxLength) << c.what;
     if (c.valid) {
@@ -154,17 +152,17 @@ TEST(QRRules, LengthsOfAllCodesReportOffenders) {
   codes[0].options.data = std::string(100, 'x');
   codes[1].id = "b";
   codes[1].options.data = std::string(1700, 'x');
-  codes[1].options.error_correction = "Q";
+  codes[1].options.error_correction = QrLevel::Q;
   codes[2].id = "c";
   codes[2].options.data = std::string(2000, 'x');
-  codes[2].options.error_correction = "L";
+  codes[2].options.error_correction = QrLevel::L;
   const auto check = validateQRCodeLengths(codes);
   ASSERT_TRUE(check.hasIssues);
   ASSERT_EQ(check.issues.size(), 1u);
   EXPECT_EQ(check.issues[0].id, "b");
   EXPECT_EQ(check.issues[0].length, 1700u);
   EXPECT_EQ(check.issues[0].maxLength, 1663u);
-  EXPECT_EQ(check.issues[0].level, "Q");
+  EXPECT_EQ(check.issues[0].level, QrLevel::Q);
 }
 
 TEST(TextRule, MessagesWithCountsAndNames) {

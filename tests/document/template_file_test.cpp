@@ -107,7 +107,7 @@ TEST(TemplateFile, QRAndImageAndWatermarkForm) {
   q.id = "element-1-abc";
   q.options.logo_data = linewright::engine::makeBytes({1, 255});
   q.options.logo_size_ratio = 0.2;
-  q.options.foreground_gradient = GradientOptions{{1, 2, 3}, {4, 5, 6}, "vertical"};
+  q.options.foreground_gradient = GradientOptions{{1, 2, 3}, {4, 5, 6}, GradientDirection::Vertical};
   d.qrCodeElements.push_back(q);
   ImageElement img;
   img.image_data = linewright::engine::makeBytes({'M', 'a'});
@@ -247,13 +247,13 @@ TEST(TemplateFile, DecodingSteps) {
   EXPECT_EQ(d.qrCodeElements[0].id, "qr-kept-1");
   EXPECT_TRUE(std::regex_match(d.qrCodeElements[1].id, std::regex("qr-[0-9]+-1-[0-9a-z]{9}")));
   EXPECT_EQ(d.qrCodeElements[1].options.transparency.value_or(0), 30);
-  EXPECT_EQ(d.qrCodeElements[1].options.corner_style.value_or(""), "rounded");
+  EXPECT_EQ(d.qrCodeElements[1].options.corner_style, CornerStyle::Rounded);
   ASSERT_TRUE(d.qrCodeElements[1].options.logo_data);
   EXPECT_EQ(*d.qrCodeElements[1].options.logo_data, (std::vector<std::uint8_t>{137, 80}));
   EXPECT_FALSE(d.qrCodeElements[1].options.logo_vectorized.has_value());
   ASSERT_EQ(d.textElements.size(), 1u);
   EXPECT_TRUE(std::regex_match(d.textElements[0].id, std::regex("text-[0-9]+-[0-9a-z]{9}")));
-  EXPECT_EQ(d.textElements[0].type, "text");
+  EXPECT_EQ(d.textElements[0].kind, ElementKind::Text);
   ASSERT_EQ(d.imageElements.size(), 1u);
   EXPECT_EQ(*d.imageElements[0].image_data, (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(d.imageElements[0].width.value_or(0), 30);

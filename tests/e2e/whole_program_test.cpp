@@ -228,7 +228,7 @@ void WholeProgram::addQrCode() {
 
   auto* level = named<QComboBox>("qrLevel");
   ASSERT_NO_FATAL_FAILURE(chooseFromList(level, level->findData(QStringLiteral("H"))));
-  EXPECT_EQ(options().error_correction, "H");
+  EXPECT_EQ(options().error_correction, doc::QrLevel::H);
 
   click(named<QToolButton>("colorGradient"));
   ASSERT_TRUE(options().foreground_gradient.has_value());
@@ -376,7 +376,7 @@ void WholeProgram::saveAndOpenAgain() {
   ASSERT_EQ(opened.imageElements.size(), 1u);
   const auto& qr = opened.qrCodeElements[0].options;
   EXPECT_EQ(qr.data, QR_DATA);
-  EXPECT_EQ(qr.error_correction, "H");
+  EXPECT_EQ(qr.error_correction, doc::QrLevel::H);
   ASSERT_TRUE(qr.foreground_gradient.has_value());
   EXPECT_EQ(qr.foreground_gradient->end_color, (doc::Color{0, 102, 204}));
   EXPECT_TRUE(qr.logo_vectorized.value_or(false));

@@ -19,6 +19,9 @@
 
 using namespace linewright::ui;
 namespace doc = linewright::document;
+using linewright::document::convertElementOptionsToQROptions;
+using linewright::document::defaultEditorQROptions;
+using linewright::engine::qrLevelFromName;
 
 namespace {
 
@@ -211,10 +214,9 @@ TEST(QrRules, DataChangeCutsToTheLevelsCapacity) {
     std::optional<std::size_t> cut;
   };
   const Case cases[] = {{1273, "H", std::nullopt}, {1274, "H", 1273}, {2953, "L", std::nullopt},
-                        {2954, "L", 2953},         {2000, "M", std::nullopt}, {1700, "Q", 1663},
-                        {1274, "X", 1273}};
+                        {2954, "L", 2953},         {2000, "M", std::nullopt}, {1700, "Q", 1663}};
   for (const Case& c : cases) {
-    const DataChange dc = applyDataChange(std::string(c.length, 'a'), c.level);
+    const DataChange dc = applyDataChange(std::string(c.length, 'a'), *qrLevelFromName(c.level));
     EXPECT_EQ(dc.cutTo, c.cut) << c.length << c.level;
     EXPECT_EQ(dc.data.size(), c.cut.value_or(c.length)) << c.length << c.level;
   }
@@ -222,7 +224,7 @@ TEST(QrRules, DataChangeCutsToTheLevelsCapacity) {
   // 637 four-byte emoji are cut to the 318 that fit in level H's 1273 bytes (636 UTF-16 units).
   std::string emoji;
   for (int i = 0; i < 637; ++i) emoji += "\xF0\x9F\x98\x80";
-  const DataChange dc = applyDataChange(emoji, "H");
+  const DataChange dc = applyDataChange(emoji, doc::QrLevel::H);
   ASSERT_TRUE(dc.cutTo.has_value());
   EXPECT_EQ(dc.data.size(), 318u * 4);
   EXPECT_EQ(doc::utf16Length(dc.data), 636u);
@@ -242,26 +244,26 @@ TEST(QrRules, SelectorAndEditingLabels) {
 TEST(QrRules, ColourModesBackgroundsAndStoredValues) {
   doc::QROptions o = defaultEditorQROptions();
   o.foregroundColor = {10, 20, 30};
-  doc::QROptions g = withColorMode(o, "gradient");
-  EXPECT_EQ(g.colorMode, "gradient");
+  doc::QROptions g = withColorMode(o, doc::ColorMode::Gradient);
+  EXPECT_EQ(g.colorMode, doc::ColorMode::Gradient);
   ASSERT_TRUE(g.gradient);
   EXPECT_EQ(g.gradient->startColor, o.foregroundColor);
   EXPECT_EQ(g.gradient->endColor, o.foregroundColor);
-  EXPECT_EQ(g.gradient->direction, "diagonal");
+  EXPECT_EQ(g.gradient->direction, doc::GradientDirection::Diagonal);
   g.gradient->startColor = {200, 0, 0};
-  EXPECT_EQ(withColorMode(g, "gradient").gradient->startColor, (doc::Color{200, 0, 0}));  // active mode: unchanged
-  const doc::QROptions s = withColorMode(g, "solid");
-  EXPECT_EQ(s.colorMode, "solid");
+  EXPECT_EQ(withColorMode(g, doc::ColorMode::Gradient).gradient->startColor, (doc::Color{200, 0, 0}));  // active mode: unchanged
+  const doc::QROptions s = withColorMode(g, doc::ColorMode::Solid);
+  EXPECT_EQ(s.colorMode, doc::ColorMode::Solid);
   EXPECT_EQ(s.foregroundColor, (doc::Color{200, 0, 0}));
   EXPECT_TRUE(s.gradient.has_value());  // kept in the working options, no longer sent
   EXPECT_EQ(shownGradient(s).startColor, s.foregroundColor);
 
   EXPECT_EQ(withBackground(o, {255, 255, 255}).transparency, 100.0);
   EXPECT_EQ(withBackground(o, {255, 255, 254}).transparency, 0.0);
-  EXPECT_EQ(storedLevel("Q"), "Q");
-  EXPECT_EQ(storedLevel("X"), "M");
-  EXPECT_EQ(storedShape("circles"), "circle");
-  EXPECT_EQ(storedShape("star"), "square");
+  EXPECT_EQ(storedLevel("Q"), doc::QrLevel::Q);
+  EXPECT_EQ(storedLevel("X"), doc::QrLevel::M);
+  EXPECT_EQ(storedShape("circles"), doc::ModuleShape::Circle);
+  EXPECT_EQ(storedShape("star"), doc::ModuleShape::Square);
   EXPECT_EQ(acceptedQrSize(120), 120.0);
   EXPECT_FALSE(acceptedQrSize(40));
   EXPECT_FALSE(acceptedQrSize(120.5));
@@ -270,24 +272,24 @@ TEST(QrRules, ColourModesBackgroundsAndStoredValues) {
 
 TEST(QrRules, ElementOptionsToEditorOptions) {
   doc::QRCodeOptions c;
-  c.shape = "circles";
+  c.shape = doc::ModuleShape::Circle;  // "circles" is read as this where a file is read
   c.background_color = {255, 255, 255};
   doc::QROptions o = convertElementOptionsToQROptions(c);
-  EXPECT_EQ(o.shape, "circle");
+  EXPECT_EQ(o.shape, doc::ModuleShape::Circle);
   EXPECT_EQ(o.transparency, 100.0);
-  EXPECT_EQ(o.cornerStyle, "square");
-  EXPECT_EQ(o.colorMode, "solid");
+  EXPECT_EQ(o.cornerStyle, doc::CornerStyle::Square);
+  EXPECT_EQ(o.colorMode, doc::ColorMode::Solid);
   c.background_color = {250, 250, 250};
-  c.foreground_gradient = doc::GradientOptions{{1, 2, 3}, {4, 5, 6}, "vertical"};
+  c.foreground_gradient = doc::GradientOptions{{1, 2, 3}, {4, 5, 6}, doc::GradientDirection::Vertical};
   o = convertElementOptionsToQROptions(c);
   EXPECT_EQ(o.transparency, 0.0);
-  EXPECT_EQ(o.colorMode, "gradient");
-  EXPECT_EQ(o.gradient->direction, "vertical");
+  EXPECT_EQ(o.colorMode, doc::ColorMode::Gradient);
+  EXPECT_EQ(o.gradient->direction, doc::GradientDirection::Vertical);
   c.transparency = 40;
-  c.corner_style = "diamond";
+  c.corner_style = doc::CornerStyle::Diamond;
   o = convertElementOptionsToQROptions(c);
   EXPECT_EQ(o.transparency, 40.0);
-  EXPECT_EQ(o.cornerStyle, "diamond");
+  EXPECT_EQ(o.cornerStyle, doc::CornerStyle::Diamond);
   EXPECT_EQ(workingQROptions(nullptr).size, 100.0);
   EXPECT_EQ(workingQROptions(nullptr).transparency, 100.0);
 }
@@ -299,16 +301,18 @@ TEST(QrRules, LogoRatioBoundsPerLevel) {
     double ratio;
   };
   const Case cases[] = {{5, "M", 0.1}, {10, "L", 0.1}, {25, "Q", 0.25}, {35, "M", 0.3}, {35, "H", 0.35}, {45, "H", 0.4}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(logoRatioFromSlider(c.percent, c.level), c.ratio) << c.percent << c.level;
-  EXPECT_EQ(logoSliderMaximum("H"), 40);
-  EXPECT_EQ(logoSliderMaximum("L"), 30);
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(logoRatioFromSlider(c.percent, *qrLevelFromName(c.level)), c.ratio) << c.percent << c.level;
+  }
+  EXPECT_EQ(logoSliderMaximum(doc::QrLevel::H), 40);
+  EXPECT_EQ(logoSliderMaximum(doc::QrLevel::L), 30);
   EXPECT_EQ(logoSizePercent(std::nullopt), 20);
   EXPECT_EQ(logoSizePercent(0.355), 36);
-  EXPECT_FALSE(logoRatioWarning(0.3, "M"));
-  EXPECT_FALSE(logoRatioWarning(std::nullopt, "H"));
-  EXPECT_EQ(*logoRatioWarning(0.35, "H"),
+  EXPECT_FALSE(logoRatioWarning(0.3, doc::QrLevel::M));
+  EXPECT_FALSE(logoRatioWarning(std::nullopt, doc::QrLevel::H));
+  EXPECT_EQ(*logoRatioWarning(0.35, doc::QrLevel::H),
             "Warning: Logo sizes above 30% may reduce scanning reliability. Test thoroughly on multiple devices.");
-  EXPECT_EQ(*logoRatioWarning(0.35, "M"),
+  EXPECT_EQ(*logoRatioWarning(0.35, doc::QrLevel::M),
             "Warning: For logos above 30%, use error correction level H (High) for better scanning reliability.");
   EXPECT_EQ(logoFileSizeValues(6000000), (std::pair<std::string, std::string>{"6.0", "5.2"}));
   const auto logo = std::make_shared<const std::vector<std::uint8_t>>(3, 1);

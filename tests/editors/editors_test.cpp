@@ -564,7 +564,7 @@ TEST_F(EditorTest, ScanVerdictMarksFollowTheDocument) {
   doc::QRCodeElement good;
   good.id = "qr-good";
   good.options.data = "https://example.org/letters";
-  good.options.error_correction = "L";
+  good.options.error_correction = doc::QrLevel::L;
   doc::QRCodeElement covered = good;
   covered.id = "qr-covered";
   QImage logo(200, 200, QImage::Format_RGB32);

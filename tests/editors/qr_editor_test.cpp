@@ -37,7 +37,7 @@ doc::QRCodeElement code(const std::string& data, const std::string& level = "M")
   doc::QRCodeElement e;
   e.id = doc::generateElementId();
   e.options.data = data;
-  e.options.error_correction = level;
+  e.options.error_correction = *linewright::engine::qrLevelFromName(level);
   e.position = {40, 40};
   return e;
 }
@@ -96,10 +96,10 @@ TEST_F(QrEditorTest, EachCommittedEditIsOneUndoStep) {
   EXPECT_EQ(options().size, 260);
   editor->levelList()->setCurrentIndex(editor->levelList()->findData("H"));
   emit editor->levelList()->activated(editor->levelList()->currentIndex());
-  EXPECT_EQ(options().error_correction, "H");
+  EXPECT_EQ(options().error_correction, doc::QrLevel::H);
   EXPECT_EQ(shell->history().size(), before + 2);
   shell->undo();
-  EXPECT_EQ(options().error_correction, "M");
+  EXPECT_EQ(options().error_correction, doc::QrLevel::M);
   EXPECT_EQ(editor->levelList()->currentData().toString(), "M");
   shell->undo();
   EXPECT_EQ(options().size, 200);
@@ -120,7 +120,7 @@ TEST_F(QrEditorTest, SolidGradientSolidReturnsTheGradientsStartColour) {
   editor->foregroundPicker()->setColor({0, 0, 0});
   QTest::mouseClick(editor->gradientButton(), Qt::LeftButton);
   ASSERT_TRUE(options().foreground_gradient.has_value());
-  EXPECT_EQ(options().foreground_gradient->direction, "diagonal");
+  EXPECT_EQ(options().foreground_gradient->direction, doc::GradientDirection::Diagonal);
   EXPECT_TRUE(editor->gradientStartPicker()->isVisible());
   EXPECT_FALSE(editor->foregroundPicker()->isVisible());
   QTest::mouseClick(editor->gradientStartPicker()->swatch(3), Qt::LeftButton);  // Red

@@ -129,7 +129,7 @@ inline doc::QRCodeElement qrCode(const std::string& data, const std::string& lev
   doc::QRCodeElement q;
   q.id = doc::generateElementId();
   q.options.data = data;
-  q.options.error_correction = level;
+  q.options.error_correction = *linewright::engine::qrLevelFromName(level);
   q.position = {10, 10};
   return q;
 }

@@ -46,8 +46,8 @@ doc::TemplateDocument letterPage() {
   code.options.data = "https://example.org/letters";
   code.options.size = 150;
   code.options.foreground_color = {76, 29, 149};
-  code.options.shape = "rounded";
-  code.options.corner_style = "rounded";
+  code.options.shape = doc::ModuleShape::Rounded;
+  code.options.corner_style = doc::CornerStyle::Rounded;
   code.position = {130, 200};
   page.qrCodeElements.push_back(code);
   doc::TextElement greeting;
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     doc::QRCodeElement code;
     code.id = "qr-long";
     code.options.data = std::string(1300, 'x');
-    code.options.error_correction = "H";
+    code.options.error_correction = doc::QrLevel::H;
     longData.qrCodeElements.push_back(code);
     const std::string text = doc::templateFileText(doc::serializeTemplate(longData));
     services->files[QStringLiteral("/home/user/long.json")] = QByteArray::fromStdString(text);

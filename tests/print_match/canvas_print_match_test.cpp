@@ -100,7 +100,7 @@ doc::QRCodeElement qr(std::string id, std::string shape, bool seeThrough, double
   e.id = id;
   e.options.data = "https://example.org/letters/" + id;
   e.options.size = 150;
-  e.options.shape = std::move(shape);
+  e.options.shape = *linewright::engine::moduleShapeFromName(shape);
   e.options.foreground_color = {20, 20, 70};
   if (seeThrough) e.options.transparency = 100.0;
   e.position = {x, y};

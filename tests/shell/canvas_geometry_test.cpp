@@ -76,7 +76,7 @@ TEST(CanvasGeometry, EffectiveDeltaLocksTheDominantAxisBeyondFivePixels) {
 
 TEST(CanvasGeometry, ResizeResults) {
   ResizeStart qr;
-  qr.kind = ElementKind::Qr;
+  qr.kind = doc::ElementKind::Qr;
   qr.initialSize = 200;
   // (+30, +3) at zoom 2: x locks and 30 / 2 x 3.7795 = 56.69 size units are added.
   ResizeResult r = computeResizeResult(qr, 30, 3, AxisLock::None, 2);
@@ -85,7 +85,7 @@ TEST(CanvasGeometry, ResizeResults) {
   EXPECT_DOUBLE_EQ(computeResizeResult(qr, -1000, 0, AxisLock::None, 2).qrSize, 50);
 
   ResizeStart text;
-  text.kind = ElementKind::Text;
+  text.kind = doc::ElementKind::Text;
   text.initialGlyphHeightPx = 24 / doc::POINTS_PER_MM * 2;
   EXPECT_NEAR(computeResizeResult(text, 500, 10, AxisLock::None, 2).fontSize, 24 + 10 * doc::POINTS_PER_MM / 2, 1e-9);
   EXPECT_NEAR(computeResizeResult(text, 0, -1000, AxisLock::None, 2).fontSize, 4 * doc::POINTS_PER_MM / 2, 1e-9);

@@ -105,7 +105,7 @@ TEST_F(PreviewCacheTest, ARenderComesScaledToTheSizeTheCanvasDrawsAt) {
 TEST_F(PreviewCacheTest, TooLongDataFailsWithoutAnEngineCall) {
   QrPreviewCache cache;
   doc::QRCodeElement c = code("a", std::string(3000, 'x'));
-  c.options.error_correction = "H";
+  c.options.error_correction = doc::QrLevel::H;
   cache.update({c});
   settle(cache);
   EXPECT_EQ(engineCallCount("generate_qr_code"), 0);
@@ -149,10 +149,10 @@ TEST(PreviewCacheEngine, TheRealEngineRendersWhatTheCanvasAsksFor) {
   doc::QRCodeElement c = code("a", "https://example.org");
   c.options.size = 160;
   c.options.foreground_color = {76, 29, 149};
-  c.options.shape = "rounded";
-  c.options.corner_style = "rounded";
+  c.options.shape = doc::ModuleShape::Rounded;
+  c.options.corner_style = doc::CornerStyle::Rounded;
   c.options.transparency = 100;
-  c.options.foreground_gradient = doc::GradientOptions{{10, 20, 30}, {200, 100, 0}, "diagonal"};
+  c.options.foreground_gradient = doc::GradientOptions{{10, 20, 30}, {200, 100, 0}, doc::GradientDirection::Diagonal};
   cache.update({c});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.busy(); }, 60000));
   const QImage preview = cache.previewFor("a");

@@ -55,25 +55,24 @@ TEST(UiState, ActionsReplaceOneFieldWithTheirRules) {
 TEST(ShellRules, QrOptionsMapBothWays) {
   doc::QROptions o = doc::initialQROptions();
   o.data = "x";
-  o.gradient = doc::QRGradient{{1, 2, 3}, {4, 5, 6}, "vertical"};
-  o.colorMode = "solid";
+  o.gradient = doc::QRGradient{{1, 2, 3}, {4, 5, 6}, doc::GradientDirection::Vertical};
+  o.colorMode = doc::ColorMode::Solid;
   EXPECT_FALSE(mapQROptionsToQRCodeOptions(o).foreground_gradient);  // kept, but not stored in solid mode
-  o.colorMode = "gradient";
+  o.colorMode = doc::ColorMode::Gradient;
   const doc::QRCodeOptions mapped = mapQROptionsToQRCodeOptions(o);
   ASSERT_TRUE(mapped.foreground_gradient);
-  EXPECT_EQ(mapped.foreground_gradient->direction, "vertical");
+  EXPECT_EQ(mapped.foreground_gradient->direction, doc::GradientDirection::Vertical);
   o.transparency.reset();
   o.cornerStyle.reset();
   EXPECT_FALSE(mapQROptionsToQRCodeOptions(o).transparency);  // unset fields stay unset
   EXPECT_FALSE(mapQROptionsToQRCodeOptions(o).corner_style);
 
+  // "circles" and unknown shapes are settled where names are read (a file, a payload, the lists).
   doc::QRCodeOptions c;
-  c.shape = "circles";
-  EXPECT_EQ(qrOptionsFromCodeOptions(c).shape, "circle");
-  c.shape = "hexagon";
-  EXPECT_EQ(qrOptionsFromCodeOptions(c).shape, "square");
+  c.shape = doc::ModuleShape::Circle;
+  EXPECT_EQ(convertElementOptionsToQROptions(c).shape, doc::ModuleShape::Circle);
   c.foreground_gradient = doc::GradientOptions{};
-  EXPECT_EQ(qrOptionsFromCodeOptions(c).colorMode, "gradient");
+  EXPECT_EQ(convertElementOptionsToQROptions(c).colorMode, doc::ColorMode::Gradient);
 }
 
 TEST(ShellRules, DeletionTexts) {
@@ -339,12 +338,12 @@ TEST_F(ShellTest, ReplaceDocumentRestartsHistoryAndSelectsTheFirstCode) {
   doc::QRCodeElement code;
   code.id = "q";
   code.options.data = "x";
-  code.options.shape = "circles";
+  code.options.shape = doc::ModuleShape::Circle;
   next.qrCodeElements.push_back(code);
   shell.replaceDocument(next);
   EXPECT_FALSE(shell.canUndo());
   EXPECT_EQ(shell.selection(), (Selection{ElementKind::Qr, 0}));
-  EXPECT_EQ(shell.uiState().qrOptions.shape, "circle");
+  EXPECT_EQ(shell.uiState().qrOptions.shape, doc::ModuleShape::Circle);
   shell.replaceDocument(doc::initialDocument());
   EXPECT_EQ(shell.selection().kind, ElementKind::None);
   EXPECT_EQ(shell.uiState().qrOptions.data, "");

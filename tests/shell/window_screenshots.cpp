@@ -92,13 +92,13 @@ doc::TemplateDocument samplePage() {
   code.options.data = "https://example.org/letters";
   code.options.size = 160;
   code.options.foreground_color = {76, 29, 149};
-  code.options.foreground_gradient = doc::GradientOptions{{76, 29, 149}, {0, 102, 204}, "diagonal"};
-  code.options.error_correction = "H";
+  code.options.foreground_gradient = doc::GradientOptions{{76, 29, 149}, {0, 102, 204}, doc::GradientDirection::Diagonal};
+  code.options.error_correction = doc::QrLevel::H;
   code.options.logo_data = logoPng();
   code.options.logo_size_ratio = 0.22;
   code.options.logo_vectorized = false;
-  code.options.shape = "rounded";
-  code.options.corner_style = "rounded";
+  code.options.shape = doc::ModuleShape::Rounded;
+  code.options.corner_style = doc::CornerStyle::Rounded;
   code.position = {120, 200};
   page.qrCodeElements.push_back(code);
   doc::TextElement greeting;

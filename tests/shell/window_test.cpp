@@ -410,7 +410,7 @@ TEST_F(WindowTest, EngineCallsOnlyForChangedCodes) {
   resetEngineCallCounts();
 
   shell->handleUpdateQRPosition(0, 5, 5);                     // a move
-  shell->handleTextElementChange(doc::TextElement{"", "text", "hello"});  // another element
+  shell->handleTextElementChange(doc::TextElement{"", "hello"});  // another element
   settle();
   EXPECT_EQ(engineCallCount("generate_qr_code"), 0);
   shell->selectQR(1);

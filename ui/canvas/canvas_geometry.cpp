@@ -35,15 +35,6 @@ double clampAxis(double v, AxisRange r, double extent) {
   return std::max(r.low, std::min(v, high));
 }
 
-void appendColor(std::string& out, const document::Color& c) {
-  out += '[';
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (i) out += ',';
-    out += document::numberText(c[i]);
-  }
-  out += ']';
-}
-
 }  // namespace
 
 double clampZoom(double value, double min, double max) { return std::max(min, std::min(max, value)); }
@@ -104,7 +95,7 @@ std::optional<SizeMm> printedImageSize(std::optional<double> widthMm, std::optio
 ResizeStart imageResizeStart(std::optional<double> widthMm, std::optional<double> heightMm, double zoom,
                              bool ratioLocked) {
   ResizeStart s;
-  s.kind = ElementKind::Image;
+  s.kind = document::ElementKind::Image;
   const double w = widthMm && *widthMm > 0 ? *widthMm : DEFAULT_IMAGE_PREVIEW_MM;
   const double h = heightMm && *heightMm > 0 ? *heightMm : DEFAULT_IMAGE_PREVIEW_MM;
   s.initialWidthPx = std::max(10.0, w * zoom);
@@ -119,13 +110,13 @@ ResizeResult computeResizeResult(const ResizeStart& start, double dx, double dy,
   const EffectiveDelta effective = getEffectiveDelta(dx, dy, lock);
   r.lock = effective.lock;
   switch (start.kind) {
-    case ElementKind::Qr:
+    case document::ElementKind::Qr:
       r.qrSize = std::max(MIN_QR_RESIZE_PX, start.initialSize + effective.delta / zoom * document::PIXELS_TO_MM);
       break;
-    case ElementKind::Text:
+    case document::ElementKind::Text:
       r.fontSize = std::max(MIN_TEXT_HEIGHT_PX, start.initialGlyphHeightPx + dy) * document::POINTS_PER_MM / zoom;
       break;
-    case ElementKind::Image: {
+    case document::ElementKind::Image: {
       double w, h;
       if (start.ratioLocked && start.aspectRatio && *start.aspectRatio > 0) {
         const double ratio = *start.aspectRatio;
@@ -140,7 +131,7 @@ ResizeResult computeResizeResult(const ResizeStart& start, double dx, double dy,
       r.heightMm = h / zoom;
       break;
     }
-    case ElementKind::None:
+    case document::ElementKind::None:
       break;
   }
   return r;
@@ -157,65 +148,9 @@ std::vector<double> ruledLineOffsets(double usableHeight, double spacing, double
   return out;
 }
 
-std::string computeImageFingerprint(std::span<const std::uint8_t> bytes) {
-  const std::size_t n = bytes.size();
-  if (n == 0) return "empty";
-  std::uint32_t hash = 2166136261u;
-  auto mix = [&](std::size_t start, std::size_t count) {
-    for (std::size_t i = start; i < start + count && i < n; ++i) {
-      hash ^= bytes[i];
-      hash *= 16777619u;
-    }
-  };
-  mix(0, std::min<std::size_t>(16, n));
-  if (n > 16) {
-    const std::size_t middle = n / 2 >= 4 ? n / 2 - 4 : 0;
-    mix(middle, 8);
-    mix(n - 16, 16);
-  }
-  if (n > 48) {
-    const std::size_t step = (n - 32) / 5;
-    for (std::size_t k = 1; k <= 4; ++k) {
-      const std::size_t start = 16 + step * k;
-      if (start < n - 16) mix(start, 8);
-    }
-  }
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%08x", hash);
-  return std::to_string(n) + "-" + hex;
-}
-
-std::string computeImageFingerprint(const document::Bytes& bytes) {
-  if (!bytes) return "empty";
-  return computeImageFingerprint(std::span<const std::uint8_t>(*bytes));
-}
-
 std::string getQrCacheKey(const document::QRCodeElement& element) {
-  const auto& o = element.options;
-  std::string key = element.id;
-  key.reserve(key.size() + o.data.size() + 160);
-  key += "|d:";
-  key += std::to_string(o.data.size());  // length first, so no data text can imitate the separators
-  key += ':';
-  key += o.data;
-  key += "|s:" + document::numberText(o.size) + "|fg:";
-  appendColor(key, o.foreground_color);
-  key += "|bg:";
-  appendColor(key, o.background_color);
-  key += "|l:" + o.error_correction + "|sh:" + o.shape + "|g:";
-  if (o.foreground_gradient) {
-    appendColor(key, o.foreground_gradient->start_color);
-    appendColor(key, o.foreground_gradient->end_color);
-    key += o.foreground_gradient->direction;
-  } else {
-    key += "none";
-  }
-  key += "|logo:";
-  key += o.logo_data && !o.logo_data->empty() ? computeImageFingerprint(o.logo_data) : std::string("none");
-  key += "|r:" + (o.logo_size_ratio ? document::numberText(*o.logo_size_ratio) : std::string("none"));
-  key += "|t:" + (o.transparency ? document::numberText(*o.transparency) : std::string("none"));
-  key += "|c:" + o.corner_style.value_or("none");
-  return key;
+  // The canvas asks for the raster form only, so a traced logo does not make a new picture.
+  return element.id + document::qrRenderingKey(element.options, false);
 }
 
 std::string detectImageMimeType(std::span<const std::uint8_t> b) {

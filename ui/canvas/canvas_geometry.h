@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/qr_options.h"
 #include "document/template_document.h"
 
 namespace linewright::ui {
@@ -58,11 +59,9 @@ struct EffectiveDelta {
 // The delta of the locked axis; unlocked, the larger magnitude (dy on a tie) and, beyond 5 px, a new lock.
 EffectiveDelta getEffectiveDelta(double dx, double dy, AxisLock lock);
 
-enum class ElementKind { None, Qr, Text, Image };
-
 // What a resize gesture captured at its start.
 struct ResizeStart {
-  ElementKind kind = ElementKind::None;
+  document::ElementKind kind = document::ElementKind::None;
   double initialSize = 0;            // QR: size units
   double initialGlyphHeightPx = 0;   // text: font size / POINTS_PER_MM x zoom
   double initialWidthPx = 0, initialHeightPx = 0;  // image, each at least 10
@@ -93,9 +92,8 @@ ResizeResult computeResizeResult(const ResizeStart& start, double dx, double dy,
 // Distances below the content area's top edge of the ruled lines, mm; empty when none fit.
 std::vector<double> ruledLineOffsets(double usableHeight, double spacing, double startOffset, double endOffset);
 
-// "{n}-{8 hex digits}" from at most 72 sampled bytes (FNV-1a 32); "empty" for no bytes.
-std::string computeImageFingerprint(std::span<const std::uint8_t> bytes);
-std::string computeImageFingerprint(const document::Bytes& bytes);
+// Fingerprints of logo and image bytes (document/qr_options.h).
+using document::computeImageFingerprint;
 // The element's id and every option that changes its picture; the position is not part of it.
 std::string getQrCacheKey(const document::QRCodeElement& element);
 // "image/jpeg", "image/png", "image/gif", "image/webp" or "" (unknown), from the first bytes.

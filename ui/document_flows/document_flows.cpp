@@ -44,7 +44,7 @@ QString lengthWarningMessage(const std::vector<document::QRCodeElement>& codes, 
   QStringList items;
   for (const auto& issue : check.issues) {
     items << QStringLiteral("QR code (%1): %2 chars (limit: %3)")
-                 .arg(QString::fromStdString(issue.level))
+                 .arg(QString::fromLatin1(engine::qrLevelName(issue.level).data()))
                  .arg(issue.length)
                  .arg(issue.maxLength);
   }

@@ -8,7 +8,6 @@
 namespace linewright::ui {
 
 namespace {
-bool isWhite(const document::Color& c) { return c[0] == 255 && c[1] == 255 && c[2] == 255; }
 std::string oneDecimal(double v) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.1f", v);
@@ -16,56 +15,17 @@ std::string oneDecimal(double v) {
 }
 }  // namespace
 
-document::QROptions defaultEditorQROptions() {
-  document::QROptions o;
-  o.data.clear();
-  o.size = 100;
-  o.foregroundColor = {0, 0, 0};
-  o.backgroundColor = {255, 255, 255};
-  o.errorCorrection = "M";
-  o.shape = "square";
-  o.colorMode = "solid";
-  o.transparency = 100;
-  return o;
-}
-
-document::QROptions convertElementOptionsToQROptions(const document::QRCodeOptions& c) {
-  document::QROptions o;
-  o.data = c.data;
-  o.size = c.size;
-  o.foregroundColor = c.foreground_color;
-  o.backgroundColor = c.background_color;
-  o.errorCorrection = c.error_correction;
-  o.shape = c.shape == "circles" ? std::string("circle") : c.shape;
-  o.logoData = c.logo_data;
-  o.logoSizeRatio = c.logo_size_ratio;
-  o.logoVectorized = c.logo_vectorized;
-  o.logoVectorData = c.logo_vector_data;
-  o.transparency = c.transparency ? *c.transparency : (isWhite(c.background_color) ? 100.0 : 0.0);
-  o.cornerStyle = c.corner_style.value_or(document::DEFAULT_QR_CORNER_STYLE);
-  if (c.foreground_gradient) {
-    o.colorMode = "gradient";
-    o.gradient = document::QRGradient{c.foreground_gradient->start_color, c.foreground_gradient->end_color,
-                                      c.foreground_gradient->direction};
-  } else {
-    o.colorMode = "solid";
-  }
-  return o;
-}
-
 document::QROptions workingQROptions(const document::QRCodeElement* element) {
-  if (!element) return defaultEditorQROptions();
-  document::QROptions o = convertElementOptionsToQROptions(element->options);
-  o.data = element->options.data;
-  return o;
+  if (!element) return document::defaultEditorQROptions();
+  return document::convertElementOptionsToQROptions(element->options);
 }
 
 document::QRGradient shownGradient(const document::QROptions& o) {
-  if (o.colorMode == "gradient" && o.gradient) return *o.gradient;
-  return {o.foregroundColor, o.foregroundColor, DEFAULT_GRADIENT_DIRECTION};
+  if (o.colorMode == document::ColorMode::Gradient && o.gradient) return *o.gradient;
+  return {o.foregroundColor, o.foregroundColor, document::DEFAULT_GRADIENT_DIRECTION};
 }
 
-DataChange applyDataChange(const std::string& text, const std::string& level) {
+DataChange applyDataChange(const std::string& text, document::QrLevel level) {
   const auto check = document::validateQRCodeDataLength(text, level);
   if (check.valid) return {text, std::nullopt};
   return {std::string(document::utf16Prefix(text, check.maxLength)), check.maxLength};
@@ -87,29 +47,33 @@ std::string qrEditingLabel(const std::string& data, const std::string& defaultLa
   return data.empty() ? defaultLabel : cutWithEllipsis(data, 40);
 }
 
-document::QROptions withColorMode(document::QROptions o, const std::string& mode) {
-  if (mode == o.colorMode || (mode != "solid" && mode != "gradient")) return o;
-  if (mode == "gradient") {
-    o.colorMode = "gradient";
-    o.gradient = document::QRGradient{o.foregroundColor, o.foregroundColor, DEFAULT_GRADIENT_DIRECTION};
-  } else {
-    o.colorMode = "solid";
-    if (o.gradient) o.foregroundColor = o.gradient->startColor;
+document::QROptions withColorMode(document::QROptions o, document::ColorMode mode) {
+  if (mode == o.colorMode) return o;
+  o.colorMode = mode;
+  if (mode == document::ColorMode::Gradient) {
+    o.gradient = document::QRGradient{o.foregroundColor, o.foregroundColor, document::DEFAULT_GRADIENT_DIRECTION};
+  } else if (o.gradient) {
+    o.foregroundColor = o.gradient->startColor;
   }
   return o;
 }
 
 document::QROptions withBackground(document::QROptions o, const document::Color& color) {
   o.backgroundColor = color;
-  o.transparency = isWhite(color) ? 100.0 : 0.0;
+  o.transparency = document::defaultTransparency(color);
   return o;
 }
 
-std::string storedLevel(const std::string& level) { return document::isErrorCorrectionLevel(level) ? level : "M"; }
+document::QrLevel storedLevel(const std::string& level) {
+  return engine::qrLevelFromName(level).value_or(document::QrLevel::M);
+}
 
-std::string storedShape(const std::string& shape) {
-  if (!document::isQRShape(shape)) return "square";
-  return shape == "circles" ? std::string("circle") : shape;
+document::ModuleShape storedShape(const std::string& shape) {
+  return engine::moduleShapeFromName(shape).value_or(document::ModuleShape::Square);
+}
+
+document::CornerStyle storedCornerStyle(const std::string& style) {
+  return engine::cornerStyleFromName(style).value_or(document::DEFAULT_QR_CORNER_STYLE);
 }
 
 std::optional<double> acceptedQrSize(double value) {
@@ -118,9 +82,9 @@ std::optional<double> acceptedQrSize(double value) {
   return value;
 }
 
-int logoSliderMaximum(const std::string& level) { return level == "H" ? 40 : 30; }
+int logoSliderMaximum(document::QrLevel level) { return level == document::QrLevel::H ? 40 : 30; }
 
-double logoRatioFromSlider(int percent, const std::string& level) {
+double logoRatioFromSlider(int percent, document::QrLevel level) {
   return *document::validateLogoSizeRatio(percent / 100.0, document::DEFAULT_LOGO_SIZE_RATIO, level);
 }
 
@@ -128,9 +92,9 @@ int logoSizePercent(std::optional<double> ratio) {
   return int(std::lround(ratio.value_or(document::DEFAULT_LOGO_SIZE_RATIO) * 100));
 }
 
-std::optional<std::string> logoRatioWarning(std::optional<double> ratio, const std::string& level) {
+std::optional<std::string> logoRatioWarning(std::optional<double> ratio, document::QrLevel level) {
   if (!ratio || !(*ratio > 0.3)) return std::nullopt;
-  if (level == "H") {
+  if (level == document::QrLevel::H) {
     return std::string("Warning: Logo sizes above 30% may reduce scanning reliability. Test thoroughly on multiple devices.");
   }
   return std::string("Warning: For logos above 30%, use error correction level H (High) for better scanning reliability.");

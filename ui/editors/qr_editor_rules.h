@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/template_document.h"
+#include "document/qr_options.h"
 
 namespace linewright::ui {
 
@@ -17,15 +17,10 @@ inline constexpr int LOGO_ERROR_MS = 5000;                    // logo and vector
 inline constexpr int QR_PREVIEW_DEBOUNCE_MS = 300;            // working options to the QR preview render
 inline constexpr int RESIZE_MAX_SIDE_PX = 8000;               // logo downscaling
 inline constexpr double RESIZE_JPEG_QUALITY = 0.92;
-inline constexpr const char* DEFAULT_GRADIENT_DIRECTION = "diagonal";
 
-// Options with no element: data empty, size 100, black on white, "M", "square", solid, transparency 100.
-document::QROptions defaultEditorQROptions();
-// A code's options as the editor's: "circles" becomes "circle"; transparency when set, else 100 on
-// exactly white and 0 otherwise; corner style "square" when absent; gradient mode with a gradient.
-document::QROptions convertElementOptionsToQROptions(const document::QRCodeOptions& options);
-// The working options: the element's options (the defaults without one). The shell stores every
-// editor field in the element, so the element alone is the truth, also after undo and redo.
+// The working options: convertElementOptionsToQROptions of the element's options, or
+// defaultEditorQROptions() without one (document/qr_options.h). The shell stores every editor field
+// in the element, so the element alone is the truth, also after undo and redo.
 document::QROptions workingQROptions(const document::QRCodeElement* element);
 // The gradient the gradient controls show: the working one in gradient mode, else start = end =
 // foreground and "diagonal".
@@ -36,7 +31,7 @@ struct DataChange {
   std::optional<std::size_t> cutTo;    // the capacity when the text had to be cut
 };
 // The data change rule: text longer than the level's capacity (UTF-16 units) is cut to it.
-DataChange applyDataChange(const std::string& text, const std::string& level);
+DataChange applyDataChange(const std::string& text, document::QrLevel level);
 // True when `length` is above 90 % of `capacity`.
 bool dataApproachingLimit(std::size_t length, std::size_t capacity);
 
@@ -48,23 +43,25 @@ std::string qrSelectorLabel(const std::string& data, int index, const std::strin
 std::string qrEditingLabel(const std::string& data, const std::string& defaultLabel);
 
 // Solid <-> gradient; choosing the active mode gives the options unchanged.
-document::QROptions withColorMode(document::QROptions options, const std::string& mode);
+document::QROptions withColorMode(document::QROptions options, document::ColorMode mode);
 // Background colour with its transparency: 100 on exactly white, 0 otherwise.
 document::QROptions withBackground(document::QROptions options, const document::Color& color);
-// Level outside L/M/Q/H stored as "M"; shape outside the accepted set as "square" ("circles" as "circle").
-std::string storedLevel(const std::string& level);
-std::string storedShape(const std::string& shape);
+// The lists' texts as choices: a level outside L/M/Q/H is "M", a shape outside the accepted set
+// "square" ("circles" is "circle"), a corner style outside the four names "square".
+document::QrLevel storedLevel(const std::string& level);
+document::ModuleShape storedShape(const std::string& shape);
+document::CornerStyle storedCornerStyle(const std::string& style);
 // A slider size that is a whole number within 50..500; none otherwise (ignored).
 std::optional<double> acceptedQrSize(double value);
 
 // The logo size slider: 10 to 40 at "H", else 10 to 30 (percent).
-int logoSliderMaximum(const std::string& level);
+int logoSliderMaximum(document::QrLevel level);
 // Slider position p (percent) to the stored ratio, held to the level's range.
-double logoRatioFromSlider(int percent, const std::string& level);
+double logoRatioFromSlider(int percent, document::QrLevel level);
 // Ratio (0.2 when unset) as a whole percentage.
 int logoSizePercent(std::optional<double> ratio);
 // The fixed English warning above a ratio of 0.3; none at or below.
-std::optional<std::string> logoRatioWarning(std::optional<double> ratio, const std::string& level);
+std::optional<std::string> logoRatioWarning(std::optional<double> ratio, document::QrLevel level);
 // The file-size message's two values, MB with one decimal: bytes / 1 000 000 and 5 242 880 / 1 000 000.
 std::pair<std::string, std::string> logoFileSizeValues(std::size_t bytes);
 // Options after a logo upload: the bytes, the current ratio or 0.2, raster form.

@@ -98,7 +98,7 @@ QByteArray pageContextKey(const document::TemplateDocument& doc, int index) {
     // Codes printed later lie over this one: their look counts, not only their place.
     if (int(j) > index) {
       text(c.options.data);
-      text(c.options.shape);
+      key += QByteArray::number(int(c.options.shape)) + ',';
       key += QByteArray::number(quintptr(c.options.logo_data.get())) + ',';
       for (double v : c.options.foreground_color) number(v);
     }

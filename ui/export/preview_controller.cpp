@@ -35,12 +35,12 @@ QString previewKey(const document::ExportTemplate& t) {
     nlohmann::json g;
     if (o.foreground_gradient) {
       g = {colorKey(o.foreground_gradient->start_color), colorKey(o.foreground_gradient->end_color),
-           o.foreground_gradient->direction};
+           int(o.foreground_gradient->direction)};
     }
-    qr.push_back({o.data, o.size, colorKey(o.foreground_color), colorKey(o.background_color), o.error_correction,
-                  o.shape, g, bytesKey(o.logo_data), optionalKey(o.logo_size_ratio), optionalKey(o.logo_vectorized),
-                  optionalKey(o.logo_vector_data), optionalKey(o.transparency), optionalKey(o.corner_style),
-                  positionKey(e.position)});
+    const nlohmann::json corner = o.corner_style ? nlohmann::json(int(*o.corner_style)) : nlohmann::json();
+    qr.push_back({o.data, o.size, colorKey(o.foreground_color), colorKey(o.background_color), int(o.error_correction),
+                  int(o.shape), g, bytesKey(o.logo_data), optionalKey(o.logo_size_ratio), optionalKey(o.logo_vectorized),
+                  optionalKey(o.logo_vector_data), optionalKey(o.transparency), corner, positionKey(e.position)});
   }
   auto& texts = key["t"] = nlohmann::json::array();
   for (const auto& e : t.textElements) {

@@ -80,12 +80,12 @@ nlohmann::json qrCommandOptions(const document::QRCodeOptions& o, bool includeVe
                    {"size", numberJson(o.size)},
                    {"foreground_color", colorJson(o.foreground_color)},
                    {"background_color", colorJson(o.background_color)},
-                   {"error_correction", o.error_correction},
-                   {"shape", o.shape}};
+                   {"error_correction", std::string(engine::qrLevelName(o.error_correction))},
+                   {"shape", std::string(engine::moduleShapeName(o.shape))}};
   if (o.foreground_gradient) {
     j["foreground_gradient"] = {{"start_color", colorJson(o.foreground_gradient->start_color)},
                                 {"end_color", colorJson(o.foreground_gradient->end_color)},
-                                {"direction", o.foreground_gradient->direction}};
+                                {"direction", std::string(engine::gradientDirectionName(o.foreground_gradient->direction))}};
   }
   const bool hasLogo = o.logo_data && !o.logo_data->empty();
   if (hasLogo) {
@@ -96,7 +96,7 @@ nlohmann::json qrCommandOptions(const document::QRCodeOptions& o, bool includeVe
                                                             o.error_correction);
   }
   if (o.transparency) j["transparency"] = numberJson(*o.transparency);
-  if (o.corner_style) j["corner_style"] = *o.corner_style;
+  if (o.corner_style) j["corner_style"] = std::string(engine::cornerStyleName(*o.corner_style));
   if (includeVectorLogo) {
     if (o.logo_vectorized) j["logo_vectorized"] = *o.logo_vectorized;
     if (o.logo_vector_data) j["logo_vector_data"] = *o.logo_vector_data;
@@ -104,7 +104,7 @@ nlohmann::json qrCommandOptions(const document::QRCodeOptions& o, bool includeVe
   return j;
 }
 
-Status checkQrData(const std::string& data, const std::string& level) {
+Status checkQrData(const std::string& data, document::QrLevel level) {
   if (engine::isBlank(data)) return fail("QR code data cannot be empty");
   const auto check = document::validateQRCodeDataLength(data, level);
   if (!check.valid) return fail(check.error.empty() ? "QR code data length validation failed" : check.error);
@@ -117,24 +117,7 @@ QFuture<Result<QByteArray>> generateQRCode(const document::QROptions& options) {
   if (Status ok = checkQrData(options.data, options.errorCorrection); !ok) {
     return QtFuture::makeReadyFuture<Answer>(fail(ok.error()));
   }
-  document::QRCodeOptions mapped;
-  mapped.data = options.data;
-  mapped.size = options.size;
-  mapped.foreground_color = options.foregroundColor;
-  mapped.background_color = options.backgroundColor;
-  mapped.error_correction = options.errorCorrection;
-  mapped.shape = options.shape;
-  if (options.colorMode == "gradient" && options.gradient) {
-    mapped.foreground_gradient = document::GradientOptions{options.gradient->startColor, options.gradient->endColor,
-                                                           options.gradient->direction};
-  }
-  mapped.logo_data = options.logoData;
-  mapped.logo_size_ratio = options.logoSizeRatio;
-  mapped.logo_vectorized = options.logoVectorized;
-  mapped.logo_vector_data = options.logoVectorData;
-  mapped.transparency = options.transparency;
-  mapped.corner_style = options.cornerStyle;
-  nlohmann::json args{{"options", qrCommandOptions(mapped, true)}};
+  nlohmann::json args{{"options", qrCommandOptions(document::mapQROptionsToQRCodeOptions(options), true)}};
   return invokeEngine("generate_qr_code", std::move(args)).then([](const engine::CommandResult& r) -> Answer {
     if (!r.ok()) return fail(r.error());
     return bytesOf(r);

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "document/qr_options.h"
 #include "document/template_document.h"
 #include "src/core/result.h"
 
@@ -37,9 +38,10 @@ void resetEngineCallCounts();
 nlohmann::json qrCommandOptions(const document::QRCodeOptions& options, bool includeVectorLogo);
 
 // Checks a code's data before any engine call: "QR code data cannot be empty" or the length error.
-Status checkQrData(const std::string& data, const std::string& level);
+Status checkQrData(const std::string& data, document::QrLevel level);
 
-// The editor's QR call: PNG bytes or the error text.
+// The editor's QR call, for the code its options make (mapQROptionsToQRCodeOptions): PNG bytes or
+// the error text.
 QFuture<Result<QByteArray>> generateQRCode(const document::QROptions& options);
 // A QR preview for the canvas: the decoded picture and, when a display size was asked for, a copy
 // already scaled to it (both made off the interface thread).

@@ -7,6 +7,7 @@
 #include "document/template_file.h"
 #include "document/validation.h"
 #include "src/core/text.h"
+#include "ui/canvas/canvas_geometry.h"
 #include "ui/diagnostics/diagnostic_logger.h"
 
 namespace linewright::ui {
@@ -210,7 +211,7 @@ void Shell::replaceDocument(const document::TemplateDocument& next) {
   emit documentChanged();
   emit historyChanged();
   if (!m_document.qrCodeElements.empty()) {
-    dispatch(UiAction::setQrOptions(qrOptionsFromCodeOptions(m_document.qrCodeElements.front().options)));
+    dispatch(UiAction::setQrOptions(document::convertElementOptionsToQROptions(m_document.qrCodeElements.front().options)));
     selectQR(0);
   } else {
     dispatch(UiAction::setQrOptions(document::initialQROptions()));
@@ -234,6 +235,7 @@ void Shell::addElement(ElementKind kind) {
     case ElementKind::Qr: {
       document::QRCodeElement e;
       e.id = document::generateElementId();
+      e.options = document::newQRCodeOptions();
       const Point p = placeNewQr(m_document, e.options.size);
       e.position = {p.x, p.y};
       next.qrCodeElements.push_back(std::move(e));
@@ -323,7 +325,7 @@ void Shell::requestDeletion(ElementKind kind, int index) {
 
 void Shell::handleQROptionsChange(const document::QROptions& options) {
   dispatch(UiAction::setQrOptions(options));
-  const document::QRCodeOptions mapped = mapQROptionsToQRCodeOptions(options);
+  const document::QRCodeOptions mapped = document::mapQROptionsToQRCodeOptions(options);
   if (m_selection.kind == ElementKind::Qr && validIndex(m_document.qrCodeElements, m_selection.index)) {
     document::TemplateDocument next = m_document;
     next.qrCodeElements[std::size_t(m_selection.index)].options = mapped;

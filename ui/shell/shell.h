@@ -9,18 +9,13 @@
 #include <string>
 
 #include "document/edit_history.h"
+#include "document/qr_options.h"
 #include "document/template_document.h"
-#include "ui/canvas/canvas_geometry.h"
+#include "ui/shell/selection.h"
 #include "ui/shell/shell_rules.h"
 #include "ui/shell/ui_state.h"
 
 namespace linewright::ui {
-
-struct Selection {
-  ElementKind kind = ElementKind::None;
-  int index = -1;  // -1 when nothing is selected
-  bool operator==(const Selection&) const = default;
-};
 
 // Where the history synchronisation can fail; tests make one stage fail on purpose.
 enum class SyncStage { None, CurrentState, Extract, Compare, CompareFallback, Update, Unexpected };

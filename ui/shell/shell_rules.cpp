@@ -6,52 +6,6 @@
 
 namespace linewright::ui {
 
-document::QRCodeOptions mapQROptionsToQRCodeOptions(const document::QROptions& o) {
-  document::QRCodeOptions c;
-  c.data = o.data;
-  c.size = o.size;
-  c.foreground_color = o.foregroundColor;
-  c.background_color = o.backgroundColor;
-  c.error_correction = o.errorCorrection;
-  c.shape = o.shape;
-  if (o.colorMode == "gradient" && o.gradient) {
-    c.foreground_gradient = document::GradientOptions{o.gradient->startColor, o.gradient->endColor,
-                                                      o.gradient->direction};
-  }
-  c.logo_data = o.logoData;
-  c.logo_size_ratio = o.logoSizeRatio;
-  c.logo_vectorized = o.logoVectorized;
-  c.logo_vector_data = o.logoVectorData;
-  c.transparency = o.transparency;
-  c.corner_style = o.cornerStyle;
-  return c;
-}
-
-document::QROptions qrOptionsFromCodeOptions(const document::QRCodeOptions& c) {
-  document::QROptions o = document::initialQROptions();
-  o.data = c.data;
-  o.size = c.size;
-  o.foregroundColor = c.foreground_color;
-  o.backgroundColor = c.background_color;
-  o.errorCorrection = c.error_correction;
-  o.shape = c.shape == "circles" ? std::string("circle") : c.shape;
-  if (!document::isQRShape(o.shape) || o.shape == "circles") o.shape = "square";
-  if (c.foreground_gradient) {
-    o.colorMode = "gradient";
-    o.gradient = document::QRGradient{c.foreground_gradient->start_color, c.foreground_gradient->end_color,
-                                      c.foreground_gradient->direction};
-  } else {
-    o.colorMode = "solid";
-  }
-  o.logoData = c.logo_data;
-  o.logoSizeRatio = c.logo_size_ratio;
-  o.logoVectorized = c.logo_vectorized;
-  o.logoVectorData = c.logo_vector_data;
-  o.transparency = c.transparency;
-  o.cornerStyle = c.corner_style;
-  return o;
-}
-
 std::string cutDeletionLabel(const std::string& label) {
   if (document::utf16Length(label) <= 50) return label;
   return std::string(document::utf16Prefix(label, 50)) + "...";

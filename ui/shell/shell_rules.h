@@ -1,21 +1,13 @@
 #pragma once
-// Plain rules of the shell: the QR editor's options to and from a code's options, the
-// confirmation requests for deletions, and the keyboard shortcut decisions with their focus rules.
+// Plain rules of the shell: the confirmation requests for deletions and the keyboard shortcut
+// decisions with their focus rules.
 
 #include <optional>
 #include <string>
 
-#include "document/template_document.h"
-#include "ui/canvas/canvas_geometry.h"
+#include "ui/shell/selection.h"
 
 namespace linewright::ui {
-
-// The editor's options as a code's options: gradient only in gradient mode; logo, transparency
-// and corner style only when set.
-document::QRCodeOptions mapQROptionsToQRCodeOptions(const document::QROptions& options);
-// A code's options as the editor's working options: "circles" becomes "circle", an unknown
-// shape "square"; gradient mode when the code has a gradient.
-document::QROptions qrOptionsFromCodeOptions(const document::QRCodeOptions& options);
 
 enum class ConfirmationStyle { Warning, Danger };
 struct ConfirmationRequest {

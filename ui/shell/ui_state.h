@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "document/template_document.h"
+#include "document/qr_options.h"
 
 namespace linewright::ui {
 

@@ -16,6 +16,7 @@
 
 #include "document/template_document.h"
 #include "ui/canvas/canvas_geometry.h"
+#include "ui/shell/selection.h"
 
 class QTouchEvent;
 

@@ -75,7 +75,8 @@ void ScanVerdictMarks::recompute() {
     const auto& code = doc.qrCodeElements[std::size_t(index)];
     const QString id = QString::fromStdString(code.id);
     // Judged where it stands: what the page prints over it is part of the verdict.
-    const QByteArray key = qrOptionsKey(workingQROptions(&code)) + '|' + pageContextKey(doc, index);
+    const QByteArray key =
+        QByteArray::fromStdString(document::qrRenderingKey(code.options, true)) + '|' + pageContextKey(doc, index);
     if (auto it = m_cache.find(key); it != m_cache.end()) {
       kept.insert(key, *it);
       apply(id, *it);

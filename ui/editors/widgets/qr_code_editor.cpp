@@ -30,6 +30,8 @@ namespace linewright::ui {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+// A choice by the name the lists carry as their item data.
+QString q(std::string_view name) { return QString::fromLatin1(name.data(), qsizetype(name.size())); }
 
 QSlider* slider(QWidget* parent, Shell& shell, int min, int max, int step, const QString& name) {
   auto* s = new QSlider(Qt::Horizontal, parent);
@@ -70,7 +72,7 @@ void selectData(QComboBox* list, const QString& value) {
 }  // namespace
 
 QRCodeEditor::QRCodeEditor(Shell& shell, I18n& i18n, QWidget* parent)
-    : QWidget(parent), m_shell(shell), m_i18n(i18n), m_options(defaultEditorQROptions()) {
+    : QWidget(parent), m_shell(shell), m_i18n(i18n), m_options(document::defaultEditorQROptions()) {
   setObjectName(QStringLiteral("qrCodeEditor"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +197,7 @@ void QRCodeEditor::buildColours(QVBoxLayout* column) {
   column->addWidget(m_styleLabel);
   column->addWidget(group);
   for (QToolButton* b : {m_solid, m_gradient}) {
-    const std::string mode = b == m_solid ? "solid" : "gradient";
+    const document::ColorMode mode = b == m_solid ? document::ColorMode::Solid : document::ColorMode::Gradient;
     connect(b, &QToolButton::clicked, this, [this, mode] {
       if (mode == m_options.colorMode) {
         showOptions();  // the active mode: nothing changes
@@ -220,7 +222,7 @@ void QRCodeEditor::buildColours(QVBoxLayout* column) {
   column->addWidget(m_gradientStart);
   column->addWidget(m_gradientEnd);
   auto gradientChange = [this](const std::function<void(document::QRGradient&, document::QROptions&)>& edit) {
-    if (m_options.colorMode != "gradient") return;  // gradient changes do nothing outside gradient mode
+    if (m_options.colorMode != document::ColorMode::Gradient) return;  // nothing outside gradient mode
     document::QROptions next = m_options;
     document::QRGradient g = shownGradient(next);
     edit(g, next);
@@ -242,8 +244,10 @@ void QRCodeEditor::buildColours(QVBoxLayout* column) {
   column->addWidget(m_directionLabel);
   column->addWidget(m_direction);
   connect(m_direction, &QComboBox::activated, this, [this, gradientChange](int) {
-    const std::string value = m_direction->currentData().toString().toStdString();
-    gradientChange([&](document::QRGradient& g, document::QROptions&) { g.direction = value; });
+    const auto direction = engine::gradientDirectionFromName(m_direction->currentData().toString().toStdString());
+    gradientChange([&](document::QRGradient& g, document::QROptions&) {
+      g.direction = direction.value_or(document::DEFAULT_GRADIENT_DIRECTION);
+    });
   });
 
   m_background = new ColorPicker(ColorKind::Background, m_form);
@@ -311,7 +315,7 @@ void QRCodeEditor::buildLists(QVBoxLayout* column) {
   });
   connect(m_corner, &QComboBox::activated, this, [this](int) {
     document::QROptions next = m_options;
-    next.cornerStyle = m_corner->currentData().toString().toStdString();
+    next.cornerStyle = storedCornerStyle(m_corner->currentData().toString().toStdString());
     change(next);
   });
 }
@@ -414,7 +418,7 @@ void QRCodeEditor::refresh() {
     m_options = workingQROptions(&element);
     m_elementId = element.id;
   } else if (!m_elementId.empty()) {
-    m_options = defaultEditorQROptions();
+    m_options = document::defaultEditorQROptions();
     m_elementId.clear();
   }
   m_noCodes->setVisible(codes.empty());
@@ -477,7 +481,7 @@ void QRCodeEditor::showOptions() {
   m_size->setAccessibleName(m_sizeLabel->text());
   if (!m_size->isSliderDown()) m_size->setValue(int(std::lround(m_options.size)));
 
-  const bool gradient = m_options.colorMode == "gradient";
+  const bool gradient = m_options.colorMode == document::ColorMode::Gradient;
   m_solid->setChecked(!gradient);
   m_gradient->setChecked(gradient);
   m_foreground->setVisible(!gradient);
@@ -490,14 +494,14 @@ void QRCodeEditor::showOptions() {
   const document::QRGradient g = shownGradient(m_options);
   m_gradientStart->setColor(toRgb(g.startColor));
   m_gradientEnd->setColor(toRgb(g.endColor));
-  selectData(m_direction, q(g.direction));
+  selectData(m_direction, q(engine::gradientDirectionName(g.direction)));
   m_background->setColor(toRgb(m_options.backgroundColor));
   const double transparency = m_options.transparency.value_or(0);
   m_transparencyValue->setText(QString::number(std::lround(transparency)) + QStringLiteral("%"));
   if (!m_transparency->isSliderDown()) m_transparency->setValue(int(std::lround(transparency)));
-  selectData(m_level, q(m_options.errorCorrection));
-  selectData(m_shape, q(m_options.shape == "circles" ? std::string("circle") : m_options.shape));
-  selectData(m_corner, q(m_options.cornerStyle.value_or("square")));
+  selectData(m_level, q(engine::qrLevelName(m_options.errorCorrection)));
+  selectData(m_shape, q(engine::moduleShapeName(m_options.shape)));
+  selectData(m_corner, q(engine::cornerStyleName(m_options.cornerStyle.value_or(document::DEFAULT_QR_CORNER_STYLE))));
   showLogo();
   m_updating = false;
 }

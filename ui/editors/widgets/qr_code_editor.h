@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "document/template_document.h"
+#include "document/qr_options.h"
 
 class QComboBox;
 class QLabel;
@@ -200,8 +200,5 @@ class QRCodeEditor : public QWidget {
   int m_verdictSerial = 0;
   bool m_verdictWarning = false;
 };
-
-// A key of everything a preview depends on (logo bytes by identity), to tell options apart cheaply.
-QByteArray qrOptionsKey(const document::QROptions& options);
 
 }  // namespace linewright::ui

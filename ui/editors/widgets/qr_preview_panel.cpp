@@ -2,7 +2,6 @@
 // interface thread; only the newest render started may show its result. The scan verdict is
 // worked out beside each render and shown under the preview.
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
@@ -24,7 +23,6 @@
 #include "ui/i18n/i18n.h"
 #include "ui/shell/engine_bridge.h"
 #include "ui/shell/shell.h"
-#include "ui/shell/shell_rules.h"
 #include "ui/theme/measures.h"
 
 namespace linewright::ui {
@@ -49,31 +47,14 @@ QThreadPool& previewPool() {
 constexpr int PREVIEW_SIDE_PX = 220;
 }  // namespace
 
-QByteArray qrOptionsKey(const document::QROptions& o) {
-  QByteArray key;
-  auto add = [&key](const QByteArray& part) {
-    key += part;
-    key += '\x1f';
-  };
-  auto color = [](const document::Color& c) { return QByteArray::number(c[0]) + ',' + QByteArray::number(c[1]) + ',' + QByteArray::number(c[2]); };
-  add(QByteArray::fromStdString(o.data));
-  add(QByteArray::number(o.size));
-  add(color(o.foregroundColor));
-  add(color(o.backgroundColor));
-  add(QByteArray::fromStdString(o.errorCorrection + "|" + o.shape + "|" + o.colorMode));
-  if (o.colorMode == "gradient" && o.gradient) {
-    add(color(o.gradient->startColor) + color(o.gradient->endColor) + QByteArray::fromStdString(o.gradient->direction));
-  }
-  // Logo bytes are shared and never change in place: their address and size tell them apart.
-  add(QByteArray::number(quintptr(o.logoData.get())) + ':' + QByteArray::number(qulonglong(o.logoData ? o.logoData->size() : 0)));
-  add(o.logoSizeRatio ? QByteArray::number(*o.logoSizeRatio) : QByteArray("-"));
-  add(o.logoVectorized ? QByteArray::number(int(*o.logoVectorized)) : QByteArray("-"));
-  add(o.logoVectorData ? QCryptographicHash::hash(QByteArray::fromStdString(*o.logoVectorData), QCryptographicHash::Md5)
-                       : QByteArray("-"));
-  add(o.transparency ? QByteArray::number(*o.transparency) : QByteArray("-"));
-  add(QByteArray::fromStdString(o.cornerStyle.value_or("-")));
-  return key;
+namespace {
+// What a preview depends on: the code the options make, with its vector logo, and whether the
+// engine takes calls.
+QByteArray previewKey(const document::QROptions& options) {
+  return QByteArray::fromStdString(document::qrRenderingKey(document::mapQROptionsToQRCodeOptions(options), true)) +
+         QByteArray::number(int(isEngineChannelAvailable()));
 }
+}  // namespace
 
 void QRCodeEditor::buildPreview(QVBoxLayout* column) {
   auto* row = new QHBoxLayout();
@@ -120,7 +101,7 @@ void QRCodeEditor::retranslatePreview() {
 void QRCodeEditor::schedulePreview() {
   // Every change of the working options (or of the engine's availability) renders again once
   // they have rested for 300 ms; an unchanged record renders nothing.
-  const QByteArray key = qrOptionsKey(m_options) + QByteArray::number(int(isEngineChannelAvailable()));
+  const QByteArray key = previewKey(m_options);
   if (key == m_renderedKey) {
     m_debounce->stop();
     return;
@@ -129,7 +110,7 @@ void QRCodeEditor::schedulePreview() {
 }
 
 void QRCodeEditor::render() {
-  m_renderedKey = qrOptionsKey(m_options) + QByteArray::number(int(isEngineChannelAvailable()));
+  m_renderedKey = previewKey(m_options);
   const document::QROptions options = m_options;
   const int serial = ++m_renderSerial;
   emit renderStarted(serial);
@@ -225,7 +206,7 @@ void QRCodeEditor::judge(const document::QROptions& options, int serial) {
   // preview no longer needs the processor.
   // Judged where the code stands on the page when one is selected, else on its own.
   const Selection selection = m_shell.selection();
-  const document::QRCodeOptions judged = mapQROptionsToQRCodeOptions(options);
+  const document::QRCodeOptions judged = document::mapQROptionsToQRCodeOptions(options);
   const bool placed = selection.kind == ElementKind::Qr && selection.index >= 0 &&
                       selection.index < int(m_shell.document().qrCodeElements.size());
   (placed ? computeScanVerdictInPlace(m_shell.document(), selection.index, &judged) : computeScanVerdict(judged))

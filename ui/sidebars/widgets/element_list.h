@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <vector>
 
-#include "ui/canvas/canvas_geometry.h"
+#include "ui/shell/selection.h"
 
 class QLabel;
 class QPushButton;

@@ -6,7 +6,7 @@
 #include <QFrame>
 #include <functional>
 
-#include "ui/canvas/canvas_geometry.h"
+#include "ui/shell/selection.h"
 
 class QLabel;
 class QPushButton;
