@@ -268,6 +268,17 @@ std::optional<Rect> imageDragFootprint(const document::ImageElement& image) {
   return std::nullopt;
 }
 
+std::optional<SizeMm> moveFootprint(const document::QRCodeElement& code) {
+  const double side = qrSideMm(code.options.size);
+  return SizeMm{side, side};
+}
+std::optional<SizeMm> moveFootprint(const document::TextElement&) { return std::nullopt; }
+std::optional<SizeMm> moveFootprint(const document::ImageElement& image) {
+  const auto footprint = imageDragFootprint(image);
+  if (!footprint) return std::nullopt;
+  return SizeMm{footprint->width, footprint->height};
+}
+
 std::string oneDecimal(double value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f", value);

@@ -120,6 +120,11 @@ Point placeNewImage(const document::TemplateDocument& document);
 inline double qrSideMm(double size) { return size / document::PIXELS_TO_MM; }
 // The footprint used when dragging or nudging an image: its size when both are set and above 0.
 std::optional<Rect> imageDragFootprint(const document::ImageElement& image);
+// The footprint kept inside the bounds while an element is dragged or moved by the arrow keys:
+// a QR code's square, an image's size when both are set, none (the anchor only) for text.
+std::optional<SizeMm> moveFootprint(const document::QRCodeElement& code);
+std::optional<SizeMm> moveFootprint(const document::TextElement& text);
+std::optional<SizeMm> moveFootprint(const document::ImageElement& image);
 
 // Position text to one decimal, as the status line shows it ("12.5").
 std::string oneDecimal(double value);

@@ -14,12 +14,68 @@ namespace linewright::ui {
 
 namespace {
 
-template <class List>
-bool validIndex(const List& list, int index) {
-  return index >= 0 && std::size_t(index) < list.size();
+double roundTo(double value, double scale) { return std::round(value * scale) / scale; }
+
+// ---- What each kind does its own way ----------------------------------------------------------
+
+// A new element of its kind, placed by the placement search of the canvas.
+template <class Element>
+Element newElement(const document::TemplateDocument& doc);
+template <>
+document::QRCodeElement newElement(const document::TemplateDocument& doc) {
+  document::QRCodeElement e;
+  e.id = document::generateElementId();
+  e.options = document::newQRCodeOptions();
+  const Point p = placeNewQr(doc, e.options.size);
+  e.position = {p.x, p.y};
+  return e;
+}
+template <>
+document::TextElement newElement(const document::TemplateDocument& doc) {
+  document::TextElement e;
+  e.id = document::generateElementId();
+  const Point p = placeNewText(doc, e.font_size);
+  e.position = {p.x, p.y};
+  return e;
+}
+template <>
+document::ImageElement newElement(const document::TemplateDocument& doc) {
+  document::ImageElement e;
+  e.id = document::generateElementId();
+  const Point p = placeNewImage(doc);
+  e.position = {p.x, p.y};
+  return e;
 }
 
-double roundTo(double value, double scale) { return std::round(value * scale) / scale; }
+// What the deletion question quotes: the code's data, the text, nothing for an image.
+std::string deletionLabel(const document::QRCodeElement& e) { return e.options.data; }
+std::string deletionLabel(const document::TextElement& e) { return e.text; }
+std::string deletionLabel(const document::ImageElement&) { return {}; }
+
+// Writes the size a resize asks for, after the commit rules (rounding and bounds); false when
+// nothing changes.
+bool applySize(document::QRCodeElement& e, const ElementSize& size) {
+  const double rounded = std::isfinite(size.qrSize) ? std::round(size.qrSize) : document::MIN_QR_SIZE_PX;
+  const double bounded = std::clamp(rounded, document::MIN_QR_SIZE_PX, document::MAX_QR_SIZE_PX);
+  if (bounded == e.options.size) return false;
+  e.options.size = bounded;
+  return true;
+}
+bool applySize(document::TextElement& e, const ElementSize& size) {
+  const double bounded = roundTo(
+      document::validateAndClamp(size.fontSize, document::MIN_TEXT_FONT_SIZE, document::MAX_TEXT_FONT_SIZE), 10);
+  if (bounded == e.font_size) return false;
+  e.font_size = bounded;
+  return true;
+}
+bool applySize(document::ImageElement& e, const ElementSize& size) {
+  const double w = roundTo(document::validateAndClamp(size.widthMm, 5, document::A4_WIDTH_MM), 100);
+  const double h = roundTo(document::validateAndClamp(size.heightMm, 5, document::A4_HEIGHT_MM), 100);
+  if (e.width == w && e.height == h) return false;
+  e.width = w;
+  e.height = h;
+  return true;
+}
 
 }  // namespace
 
@@ -65,33 +121,26 @@ void Shell::setRightSidebarWidth(double px) { dispatch(UiAction::setRightSidebar
 
 // ---- Selection ------------------------------------------------------------------------------
 
+document::ElementRef Shell::refAt(ElementKind kind, int index) const {
+  return document::elementRefAt(m_document, kind, index).value_or(document::ElementRef{});
+}
+
 void Shell::setSelection(Selection next) {
   if (next == m_selection) return;
   m_selection = next;
   emit selectionChanged();
 }
 
-void Shell::selectQR(int index) {
-  setSelection(validIndex(m_document.qrCodeElements, index) ? Selection{ElementKind::Qr, index} : Selection{});
+void Shell::select(const document::ElementRef& ref) {
+  const int index = document::elementIndex(m_document, ref);
+  setSelection(index < 0 ? Selection{} : Selection{ref.kind, index});
 }
-void Shell::selectText(int index) {
-  setSelection(validIndex(m_document.textElements, index) ? Selection{ElementKind::Text, index} : Selection{});
-}
-void Shell::selectImage(int index) {
-  setSelection(validIndex(m_document.imageElements, index) ? Selection{ElementKind::Image, index} : Selection{});
-}
+
 void Shell::clearSelection() { setSelection({}); }
 
 void Shell::validateSelection() {
-  const int i = m_selection.index;
-  bool valid = true;
-  switch (m_selection.kind) {
-    case ElementKind::Qr: valid = validIndex(m_document.qrCodeElements, i); break;
-    case ElementKind::Text: valid = validIndex(m_document.textElements, i); break;
-    case ElementKind::Image: valid = validIndex(m_document.imageElements, i); break;
-    case ElementKind::None: break;
-  }
-  if (!valid) setSelection({});
+  if (m_selection.kind != ElementKind::None && refAt(m_selection.kind, m_selection.index).kind == ElementKind::None)
+    setSelection({});
 }
 
 // ---- Live document and history ---------------------------------------------------------------
@@ -220,97 +269,36 @@ void Shell::replaceDocument(const document::TemplateDocument& next) {
 
 // ---- Adding and deleting ----------------------------------------------------------------------
 
-void Shell::handleAddQR() { addElement(ElementKind::Qr); }
-void Shell::handleAddText() { addElement(ElementKind::Text); }
-void Shell::handleAddImage() { addElement(ElementKind::Image); }
-
-void Shell::addElement(ElementKind kind) {
+void Shell::add(ElementKind kind) {
+  if (kind == ElementKind::None) return;
   if (m_selection.kind == kind) {
     clearSelection();
     return;
   }
   document::TemplateDocument next = m_document;
-  int index = 0;
-  switch (kind) {
-    case ElementKind::Qr: {
-      document::QRCodeElement e;
-      e.id = document::generateElementId();
-      e.options = document::newQRCodeOptions();
-      const Point p = placeNewQr(m_document, e.options.size);
-      e.position = {p.x, p.y};
-      next.qrCodeElements.push_back(std::move(e));
-      index = int(next.qrCodeElements.size()) - 1;
-      break;
-    }
-    case ElementKind::Text: {
-      document::TextElement e;
-      e.id = document::generateElementId();
-      const Point p = placeNewText(m_document, e.font_size);
-      e.position = {p.x, p.y};
-      next.textElements.push_back(std::move(e));
-      index = int(next.textElements.size()) - 1;
-      break;
-    }
-    case ElementKind::Image: {
-      document::ImageElement e;
-      e.id = document::generateElementId();
-      const Point p = placeNewImage(m_document);
-      e.position = {p.x, p.y};
-      next.imageElements.push_back(std::move(e));
-      index = int(next.imageElements.size()) - 1;
-      break;
-    }
-    case ElementKind::None:
-      return;
-  }
+  const int index = document::visitList(next, kind, [&](auto& list) {
+    list.push_back(newElement<typename std::decay_t<decltype(list)>::value_type>(m_document));
+    return int(list.size()) - 1;
+  });
   commit(std::move(next));
   setSelection({kind, index});
 }
 
-void Shell::handleDeleteQR(int index) { requestDeletion(ElementKind::Qr, index); }
-void Shell::handleDeleteText(int index) { requestDeletion(ElementKind::Text, index); }
-void Shell::handleDeleteImage(int index) { requestDeletion(ElementKind::Image, index); }
+void Shell::deleteSelected() { remove(refAt(m_selection.kind, m_selection.index)); }
 
-void Shell::deleteSelected() {
-  if (m_selection.kind != ElementKind::None) requestDeletion(m_selection.kind, m_selection.index);
-}
-
-void Shell::requestDeletion(ElementKind kind, int index) {
-  std::string id, label;
-  switch (kind) {
-    case ElementKind::Qr:
-      if (!validIndex(m_document.qrCodeElements, index)) return;
-      id = m_document.qrCodeElements[std::size_t(index)].id;
-      label = m_document.qrCodeElements[std::size_t(index)].options.data;
-      break;
-    case ElementKind::Text:
-      if (!validIndex(m_document.textElements, index)) return;
-      id = m_document.textElements[std::size_t(index)].id;
-      label = m_document.textElements[std::size_t(index)].text;
-      break;
-    case ElementKind::Image:
-      if (!validIndex(m_document.imageElements, index)) return;
-      id = m_document.imageElements[std::size_t(index)].id;
-      break;
-    case ElementKind::None:
-      return;
-  }
-  requestConfirmation(deletionRequest(kind, std::size_t(index), label), [this, kind, id] {
-    document::TemplateDocument next = m_document;
-    auto removeFrom = [&](auto& list) -> int {
-      const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.id == id; });
-      if (it == list.end()) return -1;
-      const int at = int(it - list.begin());
-      list.erase(it);
-      return at;
-    };
-    int removed = -1;
-    if (kind == ElementKind::Qr) removed = removeFrom(next.qrCodeElements);
-    if (kind == ElementKind::Text) removed = removeFrom(next.textElements);
-    if (kind == ElementKind::Image) removed = removeFrom(next.imageElements);
+void Shell::remove(const document::ElementRef& ref) {
+  const int index = document::elementIndex(m_document, ref);
+  if (index < 0) return;
+  std::string label;
+  document::visitElement(m_document, ref.kind, index, [&](const auto& e) { label = deletionLabel(e); });
+  requestConfirmation(deletionRequest(ref.kind, std::size_t(index), label), [this, ref] {
+    // The lists may have changed while the dialog was open: the element is found again by its id.
+    const int removed = document::elementIndex(m_document, ref);
     if (removed < 0) return;
+    document::TemplateDocument next = m_document;
+    document::visitList(next, ref.kind, [&](auto& list) { list.erase(list.begin() + removed); });
     Selection sel = m_selection;
-    if (sel.kind == kind) {
+    if (sel.kind == ref.kind) {
       if (sel.index == removed) sel = {};
       else if (sel.index > removed) --sel.index;
     }
@@ -323,148 +311,80 @@ void Shell::requestDeletion(ElementKind kind, int index) {
 
 // ---- Element changes --------------------------------------------------------------------------
 
-void Shell::handleQROptionsChange(const document::QROptions& options) {
-  dispatch(UiAction::setQrOptions(options));
-  const document::QRCodeOptions mapped = document::mapQROptionsToQRCodeOptions(options);
-  if (m_selection.kind == ElementKind::Qr && validIndex(m_document.qrCodeElements, m_selection.index)) {
-    document::TemplateDocument next = m_document;
-    next.qrCodeElements[std::size_t(m_selection.index)].options = mapped;
-    commit(std::move(next));
-    return;
-  }
-  if (m_selection.kind == ElementKind::None && !engine::isBlank(options.data)) {
-    document::TemplateDocument next = m_document;
-    document::QRCodeElement e;
-    e.id = document::generateElementId();
-    e.options = mapped;
-    e.position = {10, 10};
-    next.qrCodeElements.push_back(std::move(e));
-    const int index = int(next.qrCodeElements.size()) - 1;
-    commit(std::move(next));
-    setSelection({ElementKind::Qr, index});
-  }
-}
-
-void Shell::handleTextElementChange(const std::optional<document::TextElement>& element) {
-  if (!element) return;
+void Shell::move(const document::ElementRef& ref, double x, double y) {
+  const int index = document::elementIndex(m_document, ref);
+  if (index < 0) return;
   document::TemplateDocument next = m_document;
-  if (m_selection.kind == ElementKind::Text && validIndex(next.textElements, m_selection.index)) {
-    next.textElements[std::size_t(m_selection.index)] = *element;
-    commit(std::move(next));
-    return;
-  }
-  next.textElements.push_back(*element);
-  const int index = int(next.textElements.size()) - 1;
-  commit(std::move(next));
-  setSelection({ElementKind::Text, index});
-}
-
-void Shell::handleImageElementChange(const std::optional<document::ImageElement>& element) {
-  if (!element) return;
-  document::TemplateDocument next = m_document;
-  if (m_selection.kind == ElementKind::Image && validIndex(next.imageElements, m_selection.index)) {
-    next.imageElements[std::size_t(m_selection.index)] = *element;
-    commit(std::move(next));
-    return;
-  }
-  next.imageElements.push_back(*element);
-  const int index = int(next.imageElements.size()) - 1;
-  commit(std::move(next));
-  setSelection({ElementKind::Image, index});
-}
-
-void Shell::handleUpdateQRPosition(int index, double x, double y) {
-  if (!validIndex(m_document.qrCodeElements, index)) return;
-  document::TemplateDocument next = m_document;
-  next.qrCodeElements[std::size_t(index)].position = {x, y};
+  document::visitElement(next, ref.kind, index, [&](auto& e) { e.position = {x, y}; });
   commit(std::move(next));
 }
 
-void Shell::handleUpdateTextPosition(int index, double x, double y) {
-  if (!validIndex(m_document.textElements, index)) return;
+void Shell::resize(const document::ElementRef& ref, const ElementSize& size) {
+  const int index = document::elementIndex(m_document, ref);
+  if (index < 0) return;
   document::TemplateDocument next = m_document;
-  next.textElements[std::size_t(index)].position = {x, y};
+  bool changed = false;
+  document::visitElement(next, ref.kind, index, [&](auto& e) { changed = applySize(e, size); });
+  if (!changed) return;
   commit(std::move(next));
-}
-
-void Shell::handleUpdateImagePosition(int index, double x, double y) {
-  if (!validIndex(m_document.imageElements, index)) return;
-  document::TemplateDocument next = m_document;
-  next.imageElements[std::size_t(index)].position = {x, y};
-  commit(std::move(next));
-}
-
-void Shell::handleResizeQR(int index, double size) {
-  if (!validIndex(m_document.qrCodeElements, index)) return;
-  const double rounded = std::isfinite(size) ? std::round(size) : document::MIN_QR_SIZE_PX;
-  const double bounded = std::clamp(rounded, document::MIN_QR_SIZE_PX, document::MAX_QR_SIZE_PX);
-  auto& current = m_document.qrCodeElements[std::size_t(index)].options.size;
-  if (bounded == current) return;
-  document::TemplateDocument next = m_document;
-  next.qrCodeElements[std::size_t(index)].options.size = bounded;
-  commit(std::move(next));
-  if (m_selection.kind == ElementKind::Qr && m_selection.index == index) {
+  // The editor's remembered options follow the selected code's size.
+  if (ref.kind == ElementKind::Qr && m_selection.kind == ElementKind::Qr && m_selection.index == index) {
     document::QROptions options = m_state.qrOptions;
-    options.size = bounded;
+    options.size = m_document.qrCodeElements[std::size_t(index)].options.size;
     dispatch(UiAction::setQrOptions(std::move(options)));
   }
 }
 
-void Shell::handleResizeText(int index, double fontSize) {
-  if (!validIndex(m_document.textElements, index)) return;
-  const double bounded = roundTo(document::validateAndClamp(fontSize, document::MIN_TEXT_FONT_SIZE,
-                                                            document::MAX_TEXT_FONT_SIZE),
-                                 10);
-  if (bounded == m_document.textElements[std::size_t(index)].font_size) return;
-  document::TemplateDocument next = m_document;
-  next.textElements[std::size_t(index)].font_size = bounded;
-  commit(std::move(next));
+void Shell::handleQROptionsChange(const document::QROptions& options) {
+  dispatch(UiAction::setQrOptions(options));
+  const document::QRCodeOptions mapped = document::mapQROptionsToQRCodeOptions(options);
+  if (m_selection.kind == ElementKind::Qr) {
+    edit<document::QRCodeElement>(refAt(ElementKind::Qr, m_selection.index),
+                                  [&](document::QRCodeElement& e) { e.options = mapped; });
+    return;
+  }
+  if (m_selection.kind == ElementKind::None && !engine::isBlank(options.data)) {
+    document::QRCodeElement e;
+    e.id = document::generateElementId();
+    e.options = mapped;
+    e.position = {10, 10};
+    replaceSelectedOrAppend(e);
+  }
 }
 
-void Shell::handleResizeImage(int index, double widthMm, double heightMm) {
-  if (!validIndex(m_document.imageElements, index)) return;
-  const double w = roundTo(document::validateAndClamp(widthMm, 5, document::A4_WIDTH_MM), 100);
-  const double h = roundTo(document::validateAndClamp(heightMm, 5, document::A4_HEIGHT_MM), 100);
-  const auto& image = m_document.imageElements[std::size_t(index)];
-  if (image.width == w && image.height == h) return;
+template <class Element>
+void Shell::replaceSelectedOrAppend(const Element& element) {
+  if (m_selection.kind == Element::kind) {
+    edit<Element>(refAt(Element::kind, m_selection.index), [&](Element& e) { e = element; });
+    return;
+  }
   document::TemplateDocument next = m_document;
-  next.imageElements[std::size_t(index)].width = w;
-  next.imageElements[std::size_t(index)].height = h;
+  const int index = document::visitList(next, Element::kind, [&](auto& list) {
+    if constexpr (std::is_same_v<typename std::decay_t<decltype(list)>::value_type, Element>) list.push_back(element);
+    return int(list.size()) - 1;
+  });
   commit(std::move(next));
+  setSelection({Element::kind, index});
+}
+
+void Shell::handleTextElementChange(const std::optional<document::TextElement>& element) {
+  if (element) replaceSelectedOrAppend(*element);
+}
+
+void Shell::handleImageElementChange(const std::optional<document::ImageElement>& element) {
+  if (element) replaceSelectedOrAppend(*element);
 }
 
 void Shell::nudgeSelected(double dx, double dy) {
   const document::PositionBounds b = positionBounds();
-  const int i = m_selection.index;
-  switch (m_selection.kind) {
-    case ElementKind::Qr: {
-      if (!validIndex(m_document.qrCodeElements, i)) return;
-      const auto& e = m_document.qrCodeElements[std::size_t(i)];
-      const double side = qrSideMm(e.options.size);
-      const Point p = clampPositionToBounds(b, e.position.x + dx, e.position.y + dy, e.position.x, e.position.y,
-                                            side, side);
-      handleUpdateQRPosition(i, p.x, p.y);
-      break;
-    }
-    case ElementKind::Text: {
-      if (!validIndex(m_document.textElements, i)) return;
-      const auto& e = m_document.textElements[std::size_t(i)];
-      const Point p = clampPositionToBounds(b, e.position.x + dx, e.position.y + dy, e.position.x, e.position.y);
-      handleUpdateTextPosition(i, p.x, p.y);
-      break;
-    }
-    case ElementKind::Image: {
-      if (!validIndex(m_document.imageElements, i)) return;
-      const auto& e = m_document.imageElements[std::size_t(i)];
-      const auto footprint = imageDragFootprint(e);
-      const Point p = clampPositionToBounds(b, e.position.x + dx, e.position.y + dy, e.position.x, e.position.y,
-                                            footprint ? footprint->width : 0, footprint ? footprint->height : 0);
-      handleUpdateImagePosition(i, p.x, p.y);
-      break;
-    }
-    case ElementKind::None:
-      break;
-  }
+  const document::ElementRef ref = refAt(m_selection.kind, m_selection.index);
+  Point p;
+  const bool found = document::visitElement(m_document, ref.kind, m_selection.index, [&](const auto& e) {
+    const SizeMm footprint = moveFootprint(e).value_or(SizeMm{});
+    p = clampPositionToBounds(b, e.position.x + dx, e.position.y + dy, e.position.x, e.position.y, footprint.width,
+                              footprint.height);
+  });
+  if (found) move(ref, p.x, p.y);
 }
 
 // ---- Page settings ----------------------------------------------------------------------------

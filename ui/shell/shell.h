@@ -7,8 +7,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "document/edit_history.h"
+#include "document/element_ref.h"
 #include "document/qr_options.h"
 #include "document/template_document.h"
 #include "ui/shell/selection.h"
@@ -16,6 +18,13 @@
 #include "ui/shell/ui_state.h"
 
 namespace linewright::ui {
+
+// The size a resize asks for; each kind reads its own field.
+struct ElementSize {
+  double qrSize = 0;                 // QR: size units
+  double fontSize = 0;               // text: points
+  double widthMm = 0, heightMm = 0;  // image
+};
 
 // Where the history synchronisation can fail; tests make one stage fail on purpose.
 enum class SyncStage { None, CurrentState, Extract, Compare, CompareFallback, Update, Unexpected };
@@ -43,38 +52,57 @@ class Shell : public QObject {
   void setRightSidebarWidth(double px);
   void setWidthStore(std::function<void(double left, double right)> store) { m_storeWidths = std::move(store); }
 
-  // Selection; an index outside the list clears it.
-  void selectQR(int index);
-  void selectText(int index);
-  void selectImage(int index);
+  // ---- Elements: one path for every kind -------------------------------------------------------
+  // The element at `index` of `kind`; kind None when there is none.
+  document::ElementRef refAt(ElementKind kind, int index) const;
+  // Selects the element; an element that is gone (or kind None) clears the selection.
+  void select(const document::ElementRef& ref);
   void clearSelection();
+  // The palette: with an element of `kind` selected only deselects; else adds one, placed and selected.
+  void add(ElementKind kind);
+  // Asks for confirmation, then deletes the element (found again by its id).
+  void remove(const document::ElementRef& ref);
+  // Sets the position, mm, unbounded (callers bound); nothing when the element is gone.
+  void move(const document::ElementRef& ref, double x, double y);
+  // The size a gesture asks for, each kind reading its own field (ElementSize).
+  void resize(const document::ElementRef& ref, const ElementSize& size);
+  // Applies `change` to the element and records the result; nothing when it is gone.
+  template <class Element>
+  void edit(const document::ElementRef& ref, const std::function<void(Element&)>& change);
 
-  // Palette: with an element of that kind selected only deselects; else adds one, placed and selected.
-  void handleAddQR();
-  void handleAddText();
-  void handleAddImage();
-  // Ask for confirmation, then delete the element (found again by its id).
-  void handleDeleteQR(int index);
-  void handleDeleteText(int index);
-  void handleDeleteImage(int index);
+  // The same for the element operations each kind is known by.
+  void selectQR(int index) { select(refAt(ElementKind::Qr, index)); }
+  void selectText(int index) { select(refAt(ElementKind::Text, index)); }
+  void selectImage(int index) { select(refAt(ElementKind::Image, index)); }
+  void handleAddQR() { add(ElementKind::Qr); }
+  void handleAddText() { add(ElementKind::Text); }
+  void handleAddImage() { add(ElementKind::Image); }
+  void handleDeleteQR(int index) { remove(refAt(ElementKind::Qr, index)); }
+  void handleDeleteText(int index) { remove(refAt(ElementKind::Text, index)); }
+  void handleDeleteImage(int index) { remove(refAt(ElementKind::Image, index)); }
+  void handleUpdateQRPosition(int index, double x, double y) { move(refAt(ElementKind::Qr, index), x, y); }
+  void handleUpdateTextPosition(int index, double x, double y) { move(refAt(ElementKind::Text, index), x, y); }
+  void handleUpdateImagePosition(int index, double x, double y) { move(refAt(ElementKind::Image, index), x, y); }
+  // QR: size units, rounded and held to 50..500. Text: points, 8..72 to one decimal.
+  // Image: width 5..210 mm and height 5..297 mm, to two decimals.
+  void handleResizeQR(int index, double size) { resize(refAt(ElementKind::Qr, index), {.qrSize = size}); }
+  void handleResizeText(int index, double fontSize) {
+    resize(refAt(ElementKind::Text, index), {.fontSize = fontSize});
+  }
+  void handleResizeImage(int index, double widthMm, double heightMm) {
+    resize(refAt(ElementKind::Image, index), {.widthMm = widthMm, .heightMm = heightMm});
+  }
   // Deletes the selected element through the confirmation dialog (Delete and Backspace).
   void deleteSelected();
+  // Moves the selected element by (dx, dy) mm, kept inside the bounds with its footprint.
+  void nudgeSelected(double dx, double dy);
 
+  // The editors' changes. QR: stored as the remembered options and written into the selected code,
+  // or a new code when none is selected and the data is not blank.
   void handleQROptionsChange(const document::QROptions& options);
   // Replace the selected element of that kind, or append and select it when none is selected.
   void handleTextElementChange(const std::optional<document::TextElement>& element);
   void handleImageElementChange(const std::optional<document::ImageElement>& element);
-  // Positions in mm, unbounded (callers bound); an index outside the list is ignored.
-  void handleUpdateQRPosition(int index, double x, double y);
-  void handleUpdateTextPosition(int index, double x, double y);
-  void handleUpdateImagePosition(int index, double x, double y);
-  // QR: size units, rounded and held to 50..500. Text: points, 8..72 to one decimal.
-  // Image: width 5..210 mm and height 5..297 mm, to two decimals.
-  void handleResizeQR(int index, double size);
-  void handleResizeText(int index, double fontSize);
-  void handleResizeImage(int index, double widthMm, double heightMm);
-  // Moves the selected element by (dx, dy) mm, kept inside the bounds with its footprint.
-  void nudgeSelected(double dx, double dy);
 
   // Page settings and the watermark, taken as given (the controls bound them).
   void setLineSpacing(double mm);
@@ -131,8 +159,9 @@ class Shell : public QObject {
   void syncFromHistory();
   void validateSelection();
   void setSelection(Selection selection);
-  void addElement(ElementKind kind);
-  void requestDeletion(ElementKind kind, int index);
+  // Replaces the selected element of its kind by `element`, or appends it and selects it.
+  template <class Element>
+  void replaceSelectedOrAppend(const Element& element);
   bool applying() const { return m_applyingDepth > 0; }
   void updateUnsaved();
 
@@ -152,5 +181,19 @@ class Shell : public QObject {
   document::TemplateDocument m_saved;
   bool m_unsaved = false;
 };
+
+template <class Element>
+void Shell::edit(const document::ElementRef& ref, const std::function<void(Element&)>& change) {
+  if (ref.kind != Element::kind) return;
+  const int index = document::elementIndex(m_document, ref);
+  if (index < 0) return;
+  document::TemplateDocument next = m_document;
+  document::visitList(next, ref.kind, [&](auto& list) {
+    if constexpr (std::is_same_v<typename std::decay_t<decltype(list)>::value_type, Element>) {
+      change(list[std::size_t(index)]);
+    }
+  });
+  commit(std::move(next));
+}
 
 }  // namespace linewright::ui

@@ -62,9 +62,7 @@ class CanvasItem : public QAccessibleInterface, public QAccessibleActionInterfac
   void doAction(const QString& name) override {
     if (!m_canvas || name != pressAction()) return;
     Shell& shell = m_canvas->shell();
-    if (m_kind == ElementKind::Qr) shell.selectQR(m_index);
-    if (m_kind == ElementKind::Text) shell.selectText(m_index);
-    if (m_kind == ElementKind::Image) shell.selectImage(m_index);
+    shell.select(shell.refAt(m_kind, m_index));
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -119,9 +117,9 @@ class CanvasAccessible : public QAccessibleWidget {
   void refresh() const {
     std::vector<Key> wanted;
     const auto& d = canvas()->shell().document();
-    for (int i = 0; i < int(d.qrCodeElements.size()); ++i) wanted.push_back({ElementKind::Qr, i, false});
-    for (int i = 0; i < int(d.textElements.size()); ++i) wanted.push_back({ElementKind::Text, i, false});
-    for (int i = 0; i < int(d.imageElements.size()); ++i) wanted.push_back({ElementKind::Image, i, false});
+    for (const ElementKind kind : document::ELEMENT_KINDS) {
+      for (int i = 0; i < int(document::elementCount(d, kind)); ++i) wanted.push_back({kind, i, false});
+    }
     const Selection s = canvas()->shell().selection();
     if (s.kind != ElementKind::None) wanted.push_back({s.kind, s.index, true});
     if (wanted == m_keys) return;

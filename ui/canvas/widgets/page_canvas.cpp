@@ -273,11 +273,7 @@ std::pair<ElementKind, int> PageCanvas::hitTest(QPointF point) const {
 
 // ---- Gestures ---------------------------------------------------------------------------------
 
-void PageCanvas::select(ElementKind kind, int index) {
-  if (kind == ElementKind::Qr) m_shell.selectQR(index);
-  if (kind == ElementKind::Text) m_shell.selectText(index);
-  if (kind == ElementKind::Image) m_shell.selectImage(index);
-}
+void PageCanvas::select(ElementKind kind, int index) { m_shell.select(m_shell.refAt(kind, index)); }
 
 void PageCanvas::beginDrag(ElementKind kind, int index, QPointF pointer, bool touch) {
   const double z = zoom();
@@ -290,21 +286,14 @@ void PageCanvas::beginDrag(ElementKind kind, int index, QPointF pointer, bool to
   d.touchOrigin = pointer;
   d.areaTopLeft = contentRect().topLeft();
   d.start = pointer - d.areaTopLeft;
-  if (kind == ElementKind::Qr) {
-    const auto& e = doc.qrCodeElements[std::size_t(index)];
+  const bool found = document::visitElement(doc, kind, index, [&](const auto& e) {
     d.initial = {e.position.x, e.position.y};
-    d.width = d.height = qrSideMm(e.options.size);
-  } else if (kind == ElementKind::Text) {
-    const auto& e = doc.textElements[std::size_t(index)];
-    d.initial = {e.position.x, e.position.y};
-  } else {
-    const auto& e = doc.imageElements[std::size_t(index)];
-    d.initial = {e.position.x, e.position.y};
-    if (const auto f = imageDragFootprint(e)) {
-      d.width = f->width;
-      d.height = f->height;
+    if (const auto footprint = moveFootprint(e)) {
+      d.width = footprint->width;
+      d.height = footprint->height;
     }
-  }
+  });
+  if (!found) return;
   m_drag = d;
   m_shell.setDragging(true);
   setCursor(Qt::ClosedHandCursor);
@@ -353,9 +342,7 @@ void PageCanvas::applyDrag(QPointF pointer) {
   const double dy = -(pointer.y() - d.areaTopLeft.y() - d.start.y()) / z;
   const Point p = clampDragPosition(m_shell.positionBounds(), {d.initial.x + dx, d.initial.y + dy}, d.width,
                                     d.height, d.initial);
-  if (d.kind == ElementKind::Qr) m_shell.handleUpdateQRPosition(d.index, p.x, p.y);
-  if (d.kind == ElementKind::Text) m_shell.handleUpdateTextPosition(d.index, p.x, p.y);
-  if (d.kind == ElementKind::Image) m_shell.handleUpdateImagePosition(d.index, p.x, p.y);
+  m_shell.move(m_shell.refAt(d.kind, d.index), p.x, p.y);
 }
 
 void PageCanvas::applyResize(QPointF pointer) {
@@ -366,9 +353,7 @@ void PageCanvas::applyResize(QPointF pointer) {
   const QPointF delta = pointer - contentRect().topLeft() - r.start;
   const ResizeResult result = computeResizeResult(r.begin, delta.x(), delta.y(), r.lock, z);
   r.lock = result.lock;
-  if (r.kind == ElementKind::Qr) m_shell.handleResizeQR(r.index, result.qrSize);
-  if (r.kind == ElementKind::Text) m_shell.handleResizeText(r.index, result.fontSize);
-  if (r.kind == ElementKind::Image) m_shell.handleResizeImage(r.index, result.widthMm, result.heightMm);
+  m_shell.resize(m_shell.refAt(r.kind, r.index), {result.qrSize, result.fontSize, result.widthMm, result.heightMm});
   keepTopLeft(r);
 }
 
@@ -382,16 +367,9 @@ void PageCanvas::keepTopLeft(const Resize& r) {
   const double top = (contentRect().bottom() - box.top()) / z;
   const double shift = r.top - top;
   if (std::fabs(shift) < 1e-9) return;
-  if (r.kind == ElementKind::Qr) {
-    const auto& p = doc.qrCodeElements[std::size_t(r.index)].position;
-    m_shell.handleUpdateQRPosition(r.index, p.x, p.y + shift);
-  } else if (r.kind == ElementKind::Text) {
-    const auto& p = doc.textElements[std::size_t(r.index)].position;
-    m_shell.handleUpdateTextPosition(r.index, p.x, p.y + shift);
-  } else if (r.kind == ElementKind::Image) {
-    const auto& p = doc.imageElements[std::size_t(r.index)].position;
-    m_shell.handleUpdateImagePosition(r.index, p.x, p.y + shift);
-  }
+  document::Position p;
+  if (document::visitElement(doc, r.kind, r.index, [&](const auto& e) { p = e.position; }))
+    m_shell.move(m_shell.refAt(r.kind, r.index), p.x, p.y + shift);
 }
 
 void PageCanvas::endGesture() {

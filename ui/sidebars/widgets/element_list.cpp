@@ -184,16 +184,10 @@ void ElementList::rebuild() {
     const ElementKind kind = row.kind;
     const int index = row.index;
     connect(row.entry, &QPushButton::clicked, this, [this, kind, index] {
-      if (kind == ElementKind::Qr) m_shell.selectQR(index);
-      if (kind == ElementKind::Text) m_shell.selectText(index);
-      if (kind == ElementKind::Image) m_shell.selectImage(index);
+      m_shell.select(m_shell.refAt(kind, index));
       refreshSelection();
     });
-    connect(row.remove, &QPushButton::clicked, this, [this, kind, index] {
-      if (kind == ElementKind::Qr) m_shell.handleDeleteQR(index);
-      if (kind == ElementKind::Text) m_shell.handleDeleteText(index);
-      if (kind == ElementKind::Image) m_shell.handleDeleteImage(index);
-    });
+    connect(row.remove, &QPushButton::clicked, this, [this, kind, index] { m_shell.remove(m_shell.refAt(kind, index)); });
   }
   refreshSelection();
   // As tall as the entries, at most 300 px; beyond that the list scrolls.

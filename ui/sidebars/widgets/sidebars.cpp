@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
@@ -36,6 +37,25 @@ QScrollArea* makeScrollingColumn(QWidget* parent, QWidget** body, QVBoxLayout** 
 }
 
 int kindSlot(ElementKind kind) { return int(kind); }
+
+// What the sidebars show of each kind: its palette button (object name, catalogue keys of the
+// caption and the accessible name) and the line a screen reader hears when its editor is shown.
+struct PaletteEntry {
+  ElementKind kind;
+  const char* objectName;
+  const char* label;
+  const char* accessibleName;
+  const char* propertiesShown;
+  const char* propertiesShownEnglish;
+};
+constexpr std::array<PaletteEntry, std::size(document::ELEMENT_KINDS)> PALETTE{{
+    {ElementKind::Qr, "paletteQr", "sidebar.qrCode", "sidebar.addQRAria", "propertiesPanel.qrPropertiesShown",
+     "QR code {{n}} properties panel"},
+    {ElementKind::Text, "paletteText", "sidebar.text", "sidebar.addTextAria", "propertiesPanel.textPropertiesShown",
+     "Text element {{n}} properties panel"},
+    {ElementKind::Image, "paletteImage", "sidebar.image", "sidebar.addImageAria",
+     "propertiesPanel.imagePropertiesShown", "Image element {{n}} properties panel"},
+}};
 
 }  // namespace
 
@@ -84,12 +104,11 @@ LeftSidebar::LeftSidebar(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(par
     section->addWidget(b);
     return b;
   };
-  m_qr = makeButton(QStringLiteral("paletteQr"));
-  m_text = makeButton(QStringLiteral("paletteText"));
-  m_image = makeButton(QStringLiteral("paletteImage"));
-  connect(m_qr, &QPushButton::clicked, &m_shell, &Shell::handleAddQR);
-  connect(m_text, &QPushButton::clicked, &m_shell, &Shell::handleAddText);
-  connect(m_image, &QPushButton::clicked, &m_shell, &Shell::handleAddImage);
+  for (std::size_t i = 0; i < PALETTE.size(); ++i) {
+    m_palette[i] = makeButton(QString::fromLatin1(PALETTE[i].objectName));
+    const ElementKind kind = PALETTE[i].kind;
+    connect(m_palette[i], &QPushButton::clicked, &m_shell, [this, kind] { m_shell.add(kind); });
+  }
 
   column->addWidget(makeSidebarSection(body, &m_headings[1], &section, QStringLiteral("elementListSection")));
   m_list = new ElementList(m_shell, m_i18n, body);
@@ -118,25 +137,20 @@ LeftSidebar::LeftSidebar(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(par
 void LeftSidebar::retranslate() {
   const char* keys[4] = {"sidebar.elements", "sidebar.elementList", "sidebar.settings", "sidebar.watermark"};
   for (int i = 0; i < 4; ++i) m_headings[i]->setText(m_i18n.t(QString::fromLatin1(keys[i])));
-  m_qr->setText(m_i18n.t(QStringLiteral("sidebar.qrCode")));
-  m_text->setText(m_i18n.t(QStringLiteral("sidebar.text")));
-  m_image->setText(m_i18n.t(QStringLiteral("sidebar.image")));
-  m_qr->setAccessibleName(m_i18n.t(QStringLiteral("sidebar.addQRAria")));
-  m_text->setAccessibleName(m_i18n.t(QStringLiteral("sidebar.addTextAria")));
-  m_image->setAccessibleName(m_i18n.t(QStringLiteral("sidebar.addImageAria")));
+  for (std::size_t i = 0; i < PALETTE.size(); ++i) {
+    m_palette[i]->setText(m_i18n.t(QString::fromLatin1(PALETTE[i].label)));
+    m_palette[i]->setAccessibleName(m_i18n.t(QString::fromLatin1(PALETTE[i].accessibleName)));
+  }
 }
 
 void LeftSidebar::refreshPalette() {
   const ElementKind selected = m_shell.selection().kind;
-  m_qr->setChecked(selected == ElementKind::Qr);
-  m_text->setChecked(selected == ElementKind::Text);
-  m_image->setChecked(selected == ElementKind::Image);
+  for (std::size_t i = 0; i < PALETTE.size(); ++i) m_palette[i]->setChecked(selected == PALETTE[i].kind);
 }
 
 QPushButton* LeftSidebar::paletteButton(ElementKind kind) const {
-  if (kind == ElementKind::Qr) return m_qr;
-  if (kind == ElementKind::Text) return m_text;
-  if (kind == ElementKind::Image) return m_image;
+  for (std::size_t i = 0; i < PALETTE.size(); ++i)
+    if (PALETTE[i].kind == kind) return m_palette[i];
   return nullptr;
 }
 
@@ -231,25 +245,12 @@ void PropertiesPanel::showForSelection() {
   m_stack->setCurrentWidget(content);
   m_stack->adjustSize();
   const QString n = QString::number(s.index + 1);
-  QString status;
-  switch (s.kind) {
-    case ElementKind::Qr:
-      status = m_i18n.t(QStringLiteral("propertiesPanel.qrPropertiesShown"), {{QStringLiteral("n"), n}},
-                        QStringLiteral("QR code {{n}} properties panel"));
-      break;
-    case ElementKind::Text:
-      status = m_i18n.t(QStringLiteral("propertiesPanel.textPropertiesShown"), {{QStringLiteral("n"), n}},
-                        QStringLiteral("Text element {{n}} properties panel"));
-      break;
-    case ElementKind::Image:
-      status = m_i18n.t(QStringLiteral("propertiesPanel.imagePropertiesShown"), {{QStringLiteral("n"), n}},
-                        QStringLiteral("Image element {{n}} properties panel"));
-      break;
-    case ElementKind::None:
-      status = m_i18n.t(QStringLiteral("propertiesPanel.noElementSelected"), {},
-                        QStringLiteral("No element selected"));
-      break;
-  }
+  const auto entry = std::find_if(PALETTE.begin(), PALETTE.end(), [&](const PaletteEntry& e) { return e.kind == s.kind; });
+  const QString status = entry == PALETTE.end()
+                             ? m_i18n.t(QStringLiteral("propertiesPanel.noElementSelected"), {},
+                                        QStringLiteral("No element selected"))
+                             : m_i18n.t(QString::fromLatin1(entry->propertiesShown), {{QStringLiteral("n"), n}},
+                                        QString::fromLatin1(entry->propertiesShownEnglish));
   m_status->setText(status);
   m_status->setAccessibleName(status);
 }

@@ -4,8 +4,11 @@
 // editor of the selected element. Editors are plugged in by kind, so this layer needs none of them.
 
 #include <QFrame>
+#include <array>
 #include <functional>
+#include <iterator>
 
+#include "document/element_ref.h"
 #include "ui/shell/selection.h"
 
 class QLabel;
@@ -46,9 +49,7 @@ class LeftSidebar : public QFrame {
   Shell& m_shell;
   I18n& m_i18n;
   QLabel* m_headings[4] = {};
-  QPushButton* m_qr = nullptr;
-  QPushButton* m_text = nullptr;
-  QPushButton* m_image = nullptr;
+  std::array<QPushButton*, std::size(document::ELEMENT_KINDS)> m_palette = {};  // one per kind
   ElementList* m_list = nullptr;
   LineSpacingSlider* m_spacing = nullptr;
   LinePositionControls* m_offsets = nullptr;
