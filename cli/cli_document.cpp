@@ -57,7 +57,7 @@ bool readArgs(const std::vector<std::string>& args, std::string& positional, std
 // file; a pipe or device is written as it is; "-" is standard output.
 Result<WrittenOutput> writeBytes(const std::string& path, const void* data, std::size_t size) {
   if (path != STANDARD_OUTPUT_NAME) {
-    if (const auto check = document::validateTypedFilePath(path); !check.valid) return fail(check.error);
+    if (Status check = document::validateTypedFilePath(path); !check) return fail(check.error());
   }
   return writeOutput(path, {static_cast<const char*>(data), size});
 }
@@ -143,7 +143,7 @@ int renderDocument(document::TemplateDocument doc, const std::string& outPath) {
   }
   auto data = document::convertTemplateToBackend(*exportTemplate);
   exportTemplate.reset();
-  if (!data) return failWith(document::FlowError::operation("export PDF", data.error()).message);
+  if (!data) return failWith(document::FlowFailure::failed("export PDF", data.error()).text());
 
   // The checks judge each code where it stands, so they see the whole page before it is let go.
   warnAboutUnscannableCodes(*data);
@@ -152,11 +152,11 @@ int renderDocument(document::TemplateDocument doc, const std::string& outPath) {
   data = engine::TemplateData{};
   if (templateNeedsFonts(payload)) ensureGuiApplication();
   auto result = engine::engineRouter().invokeAndWait("generate_pdf", {{"template", std::move(payload)}});
-  if (!result) return failWith(document::FlowError::operation("export PDF", result.error()).message);
+  if (!result) return failWith(document::FlowFailure::failed("export PDF", result.error()).text());
   if (!result->is_binary()) return failWith("Failed to export PDF: the engine answered without PDF bytes");
   const auto& bytes = result->get_binary();
   const auto written = writeBytes(outPath, bytes.data(), bytes.size());
-  if (!written) return failWith(document::FlowError::operation("export PDF", written.error()).message);
+  if (!written) return failWith(document::FlowFailure::failed("export PDF", written.error()).text());
   std::fprintf(stderr, "%s\n", wroteLine(*written, bytes.size()).c_str());
   return 0;
 }
@@ -172,15 +172,15 @@ int runRender(const std::vector<std::string>& args) {
   // Before any work: a PDF written over its own template would destroy it.
   if (const Status distinct = refuseInputAsOutput(outPath, templatePath, "the template file being rendered", "-o");
       !distinct) {
-    return failWith(document::FlowError::operation("export PDF", distinct.error()).message);
+    return failWith(document::FlowFailure::failed("export PDF", distinct.error()).text());
   }
 
   auto opened = document::openTemplateFile(templatePath, document::PathSource::Typed);
-  if (!opened) return failWith(document::FlowError::operation("load template", opened.error()).message);
+  if (!opened) return failWith(document::FlowFailure::failed("load template", opened.error()).text());
   try {
     return renderDocument(std::move(opened).value(), outPath);
   } catch (const std::bad_alloc&) {
-    return failWith(document::FlowError::operation("export PDF", notEnoughMemory("build the PDF")).message);
+    return failWith(document::FlowFailure::failed("export PDF", notEnoughMemory("build the PDF")).text());
   }
 }
 

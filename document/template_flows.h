@@ -1,12 +1,10 @@
 #pragma once
-// Saving and opening template files through the platform's file dialogs. The dialogs are
-// an interface so the window plugs in the real ones and tests plug in scripted ones.
+// Opening and saving template files once their path is known, and the record of how a file or
+// export flow ended without its result.
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <variant>
-#include <vector>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -15,49 +13,28 @@
 
 namespace linewright::document {
 
-struct DialogFilter {
-  std::string name;                     // "Template Preset"
-  std::vector<std::string> extensions;  // {"json"}
+// How a file or export flow ended without its result: cancelled (a dialog closed without a choice,
+// on which the flow ends silently), or an operation that failed with the underlying message.
+struct FlowFailure {
+  bool cancelled = false;
+  std::string operation;  // "save template", "load template", "export PDF"; empty: the message stands alone
+  std::string message;    // the underlying message, or the cancellation's own text
+
+  // What is shown and logged: "Failed to {operation}: {message}", or the message alone.
+  std::string text() const { return operation.empty() ? message : "Failed to " + operation + ": " + message; }
+  // "Operation was cancelled by user" unless the flow names its own ("Template save was cancelled by user").
+  static FlowFailure cancellation(std::string message = "Operation was cancelled by user") {
+    return FlowFailure{true, {}, std::move(message)};
+  }
+  static FlowFailure failed(std::string operation, std::string message) {
+    return FlowFailure{false, std::move(operation), std::move(message)};
+  }
 };
-
-class FileDialogs {
- public:
-  virtual ~FileDialogs() = default;
-  // The chosen path, or none when the dialog was closed without a choice.
-  virtual std::optional<std::string> saveFile(const DialogFilter& filter, const std::string& proposedName) = 0;
-  // The chosen paths (empty when closed without a choice).
-  virtual std::vector<std::string> openFiles(const DialogFilter& filter, bool multiple) = 0;
-};
-
-// How a file or export flow failed: a cancellation (the flow ends silently) or an
-// operation error "Failed to {operation}: {message}" carrying the underlying message as its cause.
-struct FlowError {
-  enum class Kind { Cancellation, Operation };
-  Kind kind = Kind::Operation;
-  std::string message;
-  std::string cause;  // the unwrapped message; empty for cancellations
-
-  bool cancelled() const { return kind == Kind::Cancellation; }
-  static FlowError cancellation(std::string message = "Operation was cancelled by user");
-  // Wraps `cause` as "Failed to {operation}: {cause}".
-  static FlowError operation(const std::string& operation, std::string cause);
-};
-
-template <class T>
-using FlowResult = std::variant<T, FlowError>;
-struct FlowDone {};
 
 inline constexpr const char* TEMPLATE_FILTER_NAME = "Template Preset";
 // Largest template file opened, in bytes (256 MiB): room for well over ten 10 MB images, whose
 // base64 text is 13.4 MB each. A larger file is refused before it is read.
 inline constexpr std::uint64_t MAX_TEMPLATE_FILE_BYTES = 256ull * 1024 * 1024;
-
-// Writes the serialised document to the path chosen in the save dialog.
-// Errors: cancellation "Template save was cancelled by user"; "Failed to save template: {message}".
-FlowResult<FlowDone> saveTemplate(const TemplateDocument& document, FileDialogs& dialogs);
-// Lets the user choose one file and decodes it; the live document is untouched by this call.
-// Errors: cancellation "Template load was cancelled by user"; "Failed to load template: {message}".
-FlowResult<TemplateDocument> loadTemplate(FileDialogs& dialogs);
 
 // Where a path comes from: a file dialog, or typed by a person (the command line), whose
 // relative paths and ".." are resolved against the working folder before the path rule is checked.

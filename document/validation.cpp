@@ -120,23 +120,22 @@ std::string tooLongMessage(std::size_t length, std::size_t capacity, QrLevel lev
 
 }  // namespace
 
-QRDataLengthCheck validateQRCodeDataLength(std::string_view data, QrLevel level) {
-  QRDataLengthCheck check;
-  check.maxLength = getQRCodeMaxLength(level);
-  if (encoderFits(data, level)) return check;
-  check.valid = false;
-  check.maxLength = fittingPrefixLength(data, level);
-  check.error = tooLongMessage(utf16Length(data), check.maxLength, level);
-  return check;
+Status validateQRCodeDataLength(std::string_view data, QrLevel level) {
+  if (encoderFits(data, level)) return {};
+  return fail(tooLongMessage(utf16Length(data), fittingPrefixLength(data, level), level));
+}
+
+std::size_t fittingQRCodeDataLength(std::string_view data, QrLevel level) {
+  return encoderFits(data, level) ? utf16Length(data) : fittingPrefixLength(data, level);
 }
 
 QRLengthsCheck validateQRCodeLengths(const std::vector<QRCodeElement>& elements) {
   QRLengthsCheck out;
   for (const auto& e : elements) {
-    const QRDataLengthCheck check = validateQRCodeDataLength(e.options.data, e.options.error_correction);
-    if (!check.valid) {
-      out.issues.push_back(
-          QRLengthIssue{e.id, utf16Length(e.options.data), check.maxLength, e.options.error_correction});
+    if (!encoderFits(e.options.data, e.options.error_correction)) {
+      out.issues.push_back(QRLengthIssue{e.id, utf16Length(e.options.data),
+                                         fittingPrefixLength(e.options.data, e.options.error_correction),
+                                         e.options.error_correction});
     }
   }
   out.hasIssues = !out.issues.empty();

@@ -9,6 +9,7 @@
 
 #include "document/template_document.h"
 #include "src/core/logo_limits.h"
+#include "src/core/result.h"
 
 namespace linewright::document {
 
@@ -54,16 +55,14 @@ std::optional<double> validateLogoSizeRatio(std::optional<double> ratio, double 
 // L 2953, M 2331, Q 1663, H 1273.
 std::size_t getQRCodeMaxLength(QrLevel level);
 
-struct QRDataLengthCheck {
-  bool valid = true;
-  std::string error;  // empty when valid
-  // Valid: getQRCodeMaxLength(level). Too long: the UTF-16 length of the longest prefix of the
-  // data that fits, which is what the editor cuts the text to.
-  std::size_t maxLength = 0;
-};
-// Valid exactly when the engine's encoder fits the UTF-8 bytes at `level`: digits fit more than
-// 2953 at "L", Cyrillic letters (two bytes each) fewer.
-QRDataLengthCheck validateQRCodeDataLength(std::string_view data, QrLevel level);
+// Passes exactly when the engine's encoder fits the UTF-8 bytes at `level`: digits fit more than
+// 2953 at "L", Cyrillic letters (two bytes each) fewer. Failure: "QR code data length ({n}) exceeds
+// maximum allowed length ({m} characters) for error correction level {level}", with n the data's
+// UTF-16 length and m fittingQRCodeDataLength().
+Status validateQRCodeDataLength(std::string_view data, QrLevel level);
+// The UTF-16 length of the longest prefix of `data` that fits at `level`, never splitting a
+// character: what the editor cuts a too long text to; the whole length when all of it fits.
+std::size_t fittingQRCodeDataLength(std::string_view data, QrLevel level);
 
 struct QRLengthIssue {
   std::string id;

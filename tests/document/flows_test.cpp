@@ -1,4 +1,5 @@
-// The save and open flows with scripted dialogs, and save-then-open round trips.
+// Saving and opening template files once their path is known, the messages of the flows built on
+// them, and save-then-open round trips.
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,6 @@ using namespace linewright::document;
 namespace fs = std::filesystem;
 
 namespace {
-
-class ScriptedDialogs : public FileDialogs {
- public:
-  std::optional<std::string> savePath;
-  std::vector<std::string> openPaths;
-  DialogFilter lastFilter;
-  std::string lastProposed;
-  bool lastMultiple = true;
-
-  std::optional<std::string> saveFile(const DialogFilter& filter, const std::string& proposedName) override {
-    lastFilter = filter;
-    lastProposed = proposedName;
-    return savePath;
-  }
-  std::vector<std::string> openFiles(const DialogFilter& filter, bool multiple) override {
-    lastFilter = filter;
-    lastMultiple = multiple;
-    return openPaths;
-  }
-};
 
 std::string tempFile(const std::string& name) { return linewright::testing::tempPath(name); }
 
@@ -66,40 +47,24 @@ TemplateDocument sampleDocument() {
   return d;
 }
 
-template <class T>
-const FlowError& errorOf(const FlowResult<T>& r) {
-  return std::get<FlowError>(r);
-}
-
 }  // namespace
 
-TEST(SaveFlow, CancelledInvalidPathAndWritten) {
-  ScriptedDialogs dialogs;
-  const auto cancelled = saveTemplate(initialDocument(), dialogs);
-  ASSERT_TRUE(std::holds_alternative<FlowError>(cancelled));
-  EXPECT_TRUE(errorOf(cancelled).cancelled());
-  EXPECT_EQ(errorOf(cancelled).message, "Template save was cancelled by user");
-  EXPECT_EQ(dialogs.lastFilter.name, "Template Preset");
-  EXPECT_EQ(dialogs.lastFilter.extensions, std::vector<std::string>{"json"});
-  EXPECT_EQ(dialogs.lastProposed, "template-preset.json");
-
-  dialogs.savePath = "/tmp/../etc/template.json";
-  const auto refused = saveTemplate(initialDocument(), dialogs);
-  ASSERT_TRUE(std::holds_alternative<FlowError>(refused));
-  EXPECT_FALSE(errorOf(refused).cancelled());
-  EXPECT_EQ(errorOf(refused).message,
+TEST(SaveFlow, InvalidPathUnwritableAndWritten) {
+  const linewright::Status refused = writeTemplateFile("/tmp/../etc/template.json", initialDocument());
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Directory traversal detected. Path contains invalid characters.");
+  EXPECT_EQ(FlowFailure::failed("save template", refused.error()).text(),
             "Failed to save template: Directory traversal detected. Path contains invalid characters.");
-  EXPECT_EQ(errorOf(refused).cause, "Directory traversal detected. Path contains invalid characters.");
 
-  dialogs.savePath = "/nonexistent-dir-for-test/t.json";
-  const auto unwritable = saveTemplate(initialDocument(), dialogs);
-  ASSERT_TRUE(std::holds_alternative<FlowError>(unwritable));
-  EXPECT_EQ(errorOf(unwritable).message.rfind("Failed to save template: Failed to write template file: ", 0), 0u);
+  const linewright::Status unwritable = writeTemplateFile("/nonexistent-dir-for-test/t.json", initialDocument());
+  ASSERT_FALSE(unwritable.ok());
+  EXPECT_EQ(FlowFailure::failed("save template", unwritable.error()).text().rfind(
+                "Failed to save template: Failed to write template file: ", 0),
+            0u);
 
   const std::string path = tempFile("saved.json");
   writeText(path, "old content that is much longer than the new file would ever be ............................");
-  dialogs.savePath = path;
-  ASSERT_TRUE(std::holds_alternative<FlowDone>(saveTemplate(initialDocument(), dialogs)));
+  ASSERT_TRUE(writeTemplateFile(path, initialDocument()).ok());
   std::ifstream in(path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.rfind("{\n  \"version\": \"1.0\",\n  \"template\": {", 0), 0u);
@@ -107,18 +72,7 @@ TEST(SaveFlow, CancelledInvalidPathAndWritten) {
 }
 
 TEST(OpenFlow, FailuresKeepTheirMessages) {
-  ScriptedDialogs dialogs;
-  const auto none = loadTemplate(dialogs);
-  ASSERT_TRUE(std::holds_alternative<FlowError>(none));
-  EXPECT_TRUE(errorOf(none).cancelled());
-  EXPECT_EQ(errorOf(none).message, "Template load was cancelled by user");
-  EXPECT_FALSE(dialogs.lastMultiple);
-
-  dialogs.openPaths = {"a.json", "b.json"};
-  EXPECT_TRUE(errorOf(loadTemplate(dialogs)).cancelled());
-  dialogs.openPaths = {""};
-  EXPECT_TRUE(errorOf(loadTemplate(dialogs)).cancelled());
-
+  EXPECT_EQ(FlowFailure::cancellation("Template load was cancelled by user").text(), "Template load was cancelled by user");
   const std::string notJson = tempFile("not.json");
   writeText(notJson, "{ not json");
   const std::string wrongShape = tempFile("shape.json");
@@ -139,12 +93,12 @@ TEST(OpenFlow, FailuresKeepTheirMessages) {
       {newer, "Failed to load template: Unsupported preset version: 2.0. Expected: 1.0"},
   };
   for (const auto& c : cases) {
-    dialogs.openPaths = {c.path};
-    const auto r = loadTemplate(dialogs);
-    ASSERT_TRUE(std::holds_alternative<FlowError>(r)) << c.path;
-    EXPECT_FALSE(errorOf(r).cancelled());
-    EXPECT_EQ(errorOf(r).message.rfind(c.prefix, 0), 0u) << errorOf(r).message;
-    EXPECT_EQ("Failed to load template: " + errorOf(r).cause, errorOf(r).message);
+    const auto r = openTemplateFile(c.path);
+    ASSERT_FALSE(r.ok()) << c.path;
+    const FlowFailure failure = FlowFailure::failed("load template", r.error());
+    EXPECT_FALSE(failure.cancelled);
+    EXPECT_EQ(failure.text().rfind(c.prefix, 0), 0u) << failure.text();
+    EXPECT_EQ("Failed to load template: " + failure.message, failure.text());
   }
 }
 
@@ -226,13 +180,11 @@ TEST(OpenFlow, TypedRelativePathsMayClimb) {
 
 TEST(RoundTrip, KeepsQRIdsAndRenewsOthers) {
   const TemplateDocument original = sampleDocument();
-  ScriptedDialogs dialogs;
-  dialogs.savePath = tempFile("round.json");
-  ASSERT_TRUE(std::holds_alternative<FlowDone>(saveTemplate(original, dialogs)));
-  dialogs.openPaths = {*dialogs.savePath};
-  auto loaded = loadTemplate(dialogs);
-  ASSERT_TRUE(std::holds_alternative<TemplateDocument>(loaded)) << errorOf(loaded).message;
-  const auto& d = std::get<TemplateDocument>(loaded);
+  const std::string path = tempFile("round.json");
+  ASSERT_TRUE(writeTemplateFile(path, original).ok());
+  auto loaded = openTemplateFile(path);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  const TemplateDocument& d = *loaded;
 
   ASSERT_EQ(d.qrCodeElements.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {

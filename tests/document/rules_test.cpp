@@ -121,13 +121,15 @@ TEST(QRRules, TooLongIsDecidedByTheEncoder) {
       {"empty data is not too long", "", "M", true, 2331},
   };
   for (const auto& c : cases) {
-    const auto check = validateQRCodeDataLength(c.data, *linewright::engine::qrLevelFromName(c.level));
-    EXPECT_EQ(check.valid, c.valid) << c.what;
-    EXPECT_EQ(check.maxLength, c.maxLength) << c.what;
+    const QrLevel qrLevel = *linewright::engine::qrLevelFromName(c.level);
+    const auto check = validateQRCodeDataLength(c.data, qrLevel);
+    EXPECT_EQ(check.ok(), c.valid) << c.what;
+    const std::size_t maxLength = c.valid ? getQRCodeMaxLength(qrLevel) : fittingQRCodeDataLength(c.data, qrLevel);
+    EXPECT_EQ(maxLength, c.maxLength) << c.what;
     if (c.valid) {
-      EXPECT_TRUE(check.error.empty()) << c.what;
+      EXPECT_TRUE(check.error().empty()) << c.what;
     } else {
-      EXPECT_EQ(check.error, "QR code data length (" + std::to_string(utf16Length(c.data)) +
+      EXPECT_EQ(check.error(), "QR code data length (" + std::to_string(utf16Length(c.data)) +
                                  ") exceeds maximum allowed length (" + std::to_string(c.maxLength) +
                                  " characters) for error correction level " + c.level)
           << c.what;
@@ -140,7 +142,7 @@ TEST(QRRules, TooLongIsDecidedByTheEncoder) {
     if (!c.data.empty()) {
       // The encoder agrees, and the text cut to the prefix length always encodes.
       EXPECT_EQ(linewright::engine::encodeQrSymbol(c.data, engineLevel).ok(), c.valid) << c.what;
-      const std::string_view cut = utf16Prefix(c.data, check.maxLength);
+      const std::string_view cut = utf16Prefix(c.data, maxLength);
       EXPECT_TRUE(linewright::engine::encodeQrSymbol(cut, engineLevel).ok()) << c.what;
     }
   }
@@ -240,9 +242,9 @@ TEST(FileSignature, DeclaredTypeAndBytes) {
   };
   for (const auto& c : cases) {
     const auto r = validateFileSignature(c.bytes, c.declared);
-    EXPECT_EQ(r.valid, c.valid) << c.error;
-    EXPECT_EQ(r.error, c.error);
-    EXPECT_EQ(r.detectedType.value_or(""), c.detected ? c.detected : "");
+    EXPECT_EQ(r.ok(), c.valid) << c.error;
+    EXPECT_EQ(r.error(), c.error);
+    EXPECT_EQ(detectedImageType(c.bytes).value_or(""), c.detected ? c.detected : "");
   }
 }
 
@@ -272,12 +274,13 @@ TEST(FilePath, TheNineChecks) {
       {"folder\\file.json", portability},
       {"/Users/a/../b.json", traversal},
       {"C:\\a\\..\\b.json", traversal},
-      {"/Users/a/%2e%2e/b.json", traversal},  // decoded before the segment check
+      {"/Users/a/%2e%2e/b.json", traversal},  // the encoded form is refused as it stands
       {"/Users/a/My:File.pdf", portability},
       {"/Users/a/what?.json", portability},
       {"C:\\Users\\a\\b|c.json", windows},
       {"C:\\Users\\a:b.json", windows},
-      {"/Users/a/b%0Ac.json", "File path contains illegal characters (control characters are not supported)."},
+      {"/Users/a/b%0Ac.json", ""},  // a native name: "%0A" is three characters, not a line break
+      {"/Users/a/b%3Ac.json", ""},
       {"/Users/a\tb.json", "File path contains illegal characters (control characters are not supported)."},
       {"/Users/a%2fb.json", traversal},
       {"/Users/a%2Fb%ZZ.json", traversal},  // undecodable, raw form still holds %2F
@@ -286,8 +289,8 @@ TEST(FilePath, TheNineChecks) {
   };
   for (const auto& c : cases) {
     const auto r = validateFilePath(c.path);
-    EXPECT_EQ(r.valid, c.error.empty()) << c.path.substr(0, 80);
-    EXPECT_EQ(r.error, c.error) << c.path.substr(0, 80);
+    EXPECT_EQ(r.ok(), c.error.empty()) << c.path.substr(0, 80);
+    EXPECT_EQ(r.error(), c.error) << c.path.substr(0, 80);
   }
 }
 
@@ -306,7 +309,7 @@ TEST(FilePath, TypedPathsResolveDotDotFirst) {
       {"../../../../../../../../etc/passwd.json", ""},  // a person may name any file they can reach anyway
       {"a/%2e%2e/b.json", traversal},
       {"a/%2e%2e/../b.json", traversal},  // not hidden by the ".." after it
-      {"a/.%2E/../b.json", traversal},
+      {"a/.%2E/../b.json", ""},  // ".%2E" is a folder's name as it stands
       {"../a%2fb.json", traversal},
       {"../a|b.json", "File path contains illegal characters. This app restricts some characters to keep files "
                       "portable across Windows/macOS/Linux. The following characters are not allowed: < > : \" | ? *"},
@@ -314,20 +317,11 @@ TEST(FilePath, TypedPathsResolveDotDotFirst) {
   };
   for (const auto& c : cases) {
     const auto r = validateTypedFilePath(c.path);
-    EXPECT_EQ(r.valid, c.error.empty()) << c.path;
-    EXPECT_EQ(r.error, c.error) << c.path;
+    EXPECT_EQ(r.ok(), c.error.empty()) << c.path;
+    EXPECT_EQ(r.error(), c.error) << c.path;
   }
   // The dialog's rule is unchanged.
-  EXPECT_EQ(validateFilePath("../letters/a.json").error, traversal);
-}
-
-TEST(FilePath, PercentDecoding) {
-  EXPECT_EQ(percentDecode("a%20b").value_or("?"), "a b");
-  EXPECT_EQ(percentDecode("%E2%82%AC").value_or("?"), "\xE2\x82\xAC");
-  EXPECT_FALSE(percentDecode("%E2%82").has_value());
-  EXPECT_FALSE(percentDecode("%C0%AF").has_value());  // overlong "/"
-  EXPECT_FALSE(percentDecode("%ED%A0%80").has_value());  // surrogate
-  EXPECT_FALSE(percentDecode("%").has_value());
+  EXPECT_EQ(validateFilePath("../letters/a.json").error(), traversal);
 }
 
 TEST(Scripts, DetectionAndWarningOrder) {

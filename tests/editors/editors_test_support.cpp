@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include "ui/diagnostics/diagnostic_logger.h"
-#include "ui/diagnostics/engine_channel.h"
 #include "ui/i18n/widgets/language_layout.h"
 #include "ui/shell/engine_bridge.h"
 
@@ -43,7 +42,6 @@ void EditorTest::SetUp() {
   services = std::make_shared<FakePlatformServices>();
   setPlatformServices(services);
   setEngineInvokerForTesting({});
-  setEngineChannelAvailable(true);
   resetEngineCallCounts();
   shell = std::make_unique<Shell>();
 }

@@ -19,7 +19,6 @@
 #include "document/validation.h"
 #include "src/commands/command_router.h"
 #include "tests/editors/editors_test_support.h"
-#include "ui/diagnostics/engine_channel.h"
 #include "ui/editors/scan_verdict.h"
 #include "ui/editors/widgets/color_picker.h"
 #include "ui/editors/widgets/editor_controls.h"
@@ -350,11 +349,6 @@ TEST_F(QrEditorTest, PreviewRendersAfterTheDebounceAndShowsItsStates) {
   EXPECT_EQ(engineCallCount("generate_qr_code"), calls);  // still inside the 300 ms
   ASSERT_TRUE(waitFor([&] { return !editor->previewImage().isNull() && !editor->generating(); }));
   EXPECT_EQ(engineCallCount("generate_qr_code"), calls + 1);  // one render for the whole word
-  setEngineChannelAvailable(false);
-  type("!");
-  ASSERT_TRUE(waitFor([&] { return editor->previewImage().isNull(); }));
-  EXPECT_TRUE(editor->previewArea()->paneText().startsWith("QR code previews are only available in the desktop application"));
-  setEngineChannelAvailable(true);
 }
 
 TEST_F(QrEditorTest, VerdictWarnsWhenALevelLCodeGetsALogo) {

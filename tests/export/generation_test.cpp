@@ -27,14 +27,14 @@ class GenerationTest : public ::testing::Test {
     d.textElements.push_back(textElement("Return address"));
     return doc::buildTemplatePayload(d);
   }
-  // Runs an export and waits for its end; the error, or null when the file was written.
-  ErrorPtr exportAndWait(const doc::ExportTemplate& t, ExportOptions options = {}) {
+  // Runs an export and waits for its end; the failure, or none when the file was written.
+  std::optional<doc::FlowFailure> exportAndWait(const doc::ExportTemplate& t, ExportOptions options = {}) {
     bool finished = false;
-    ErrorPtr outcome;
+    std::optional<doc::FlowFailure> outcome;
     QObject context;
-    exportPDF(t, options, &context, [&](ErrorPtr e) {
+    exportPDF(t, options, &context, [&](std::optional<doc::FlowFailure> failure) {
       finished = true;
-      outcome = e;
+      outcome = std::move(failure);
     });
     EXPECT_TRUE(waitFor([&] { return finished; }));
     return outcome;
@@ -159,7 +159,7 @@ TEST_F(GenerationTest, ExportWritesThePdfChosenInTheDialog) {
   ScriptedEngine engine;
   FakeServices services;
   services->saveAnswers.push_back(QStringLiteral("/home/user/letter.pdf"));
-  EXPECT_EQ(exportAndWait(page()), nullptr);
+  EXPECT_FALSE(exportAndWait(page()));
   EXPECT_EQ(services->lastProposedName, "template.pdf");
   ASSERT_TRUE(services->files.count("/home/user/letter.pdf"));
   const QByteArray pdf = services->files["/home/user/letter.pdf"];
@@ -174,22 +174,22 @@ TEST_F(GenerationTest, ExportFailuresAndTheirMessages) {
   ScriptedEngine engine;
   FakeServices services;
   // Closed dialog: a cancellation, nothing generated.
-  ErrorPtr cancelled = exportAndWait(page());
+  const auto cancelled = exportAndWait(page());
   ASSERT_TRUE(cancelled);
-  EXPECT_TRUE(isCancellation(cancelled));
-  EXPECT_EQ(cancelled->message(), "PDF export was cancelled by user");
+  EXPECT_TRUE(cancelled->cancelled);
+  EXPECT_EQ(cancelled->text(), "PDF export was cancelled by user");
   // A refused path fails before any generation.
   services->saveAnswers.push_back(QStringLiteral("/tmp/../etc/x.pdf"));
-  ErrorPtr refused = exportAndWait(page());
+  const auto refused = exportAndWait(page());
   ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->message(),
+  EXPECT_EQ(refused->text(),
             "Failed to export PDF: Directory traversal detected. Path contains invalid characters.");
   EXPECT_TRUE(engine.callsOf("generate_pdf").empty());
   // The engine's own refusal, wrapped once.
   services->saveAnswers.push_back(QStringLiteral("/home/user/empty.pdf"));
-  ErrorPtr empty = exportAndWait(page("   "));
+  const auto empty = exportAndWait(page("   "));
   ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->message(), "Failed to export PDF: QR code data cannot be empty");
+  EXPECT_EQ(empty->text(), "Failed to export PDF: QR code data cannot be empty");
   EXPECT_FALSE(services->files.count("/home/user/empty.pdf"));
 
   // Write failures: the file-system wording when the reason says it was refused, else the plain one.
@@ -211,12 +211,12 @@ TEST_F(GenerationTest, ExportFailuresAndTheirMessages) {
   for (const Case& c : cases) {
     services->writeFailure = c.reason;
     services->saveAnswers.push_back(QStringLiteral("/home/user/out.pdf"));
-    ErrorPtr failed = exportAndWait(page());
+    const auto failed = exportAndWait(page());
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->message().toStdString(), c.message);
-    // Wrapped once; the write's message carries the system's reason as its cause.
-    ASSERT_TRUE(failed->cause() && failed->cause()->cause());
-    EXPECT_EQ(failed->cause()->cause()->message(), QString::fromLatin1(c.reason));
+    EXPECT_EQ(failed->text(), c.message);
+    // Wrapped once; the write's message carries the system's reason.
+    EXPECT_EQ(failed->operation, "export PDF");
+    EXPECT_NE(failed->message.find(c.reason), std::string::npos);
   }
 }
 
@@ -227,9 +227,9 @@ TEST_F(GenerationTest, ExportTimesOutAndCancelsTheSameToken) {
   engine.hold = true;
   FakeServices services;
   services->saveAnswers.push_back(QStringLiteral("/home/user/slow.pdf"));
-  ErrorPtr timedOut = exportAndWait(page(), ExportOptions{50, {}});
+  const auto timedOut = exportAndWait(page(), ExportOptions{50, {}});
   ASSERT_TRUE(timedOut);
-  EXPECT_EQ(timedOut->message(),
+  EXPECT_EQ(timedOut->text(),
             "Failed to export PDF: PDF generation timed out after 50ms. The operation has been cancelled.");
   const auto generations = engine.callsOf("generate_pdf");
   ASSERT_EQ(generations.size(), 1u);
@@ -250,19 +250,18 @@ TEST_F(GenerationTest, ExportTimesOutAndCancelsTheSameToken) {
   auto disposed = std::make_shared<int>(0);
   struct Never : TimeoutController {
     explicit Never(std::shared_ptr<int> d) : count(std::move(d)) {}
-    void start(std::function<void(ErrorPtr)>) override {}
+    void start(std::function<void(const QString&)>) override {}
     void dispose() override { ++*count; }
     std::shared_ptr<int> count;
   };
   engine.hold = false;
   services->saveAnswers.push_back(QStringLiteral("/home/user/fast.pdf"));
-  EXPECT_EQ(exportAndWait(page(), ExportOptions{std::nullopt,
+  EXPECT_FALSE(exportAndWait(page(), ExportOptions{std::nullopt,
                                                 [&](int limit, const QString& t) -> std::unique_ptr<TimeoutController> {
                                                   givenLimit = limit;
                                                   givenToken = t;
                                                   return std::make_unique<Never>(disposed);
-                                                }}),
-            nullptr);
+                                                }}));
   EXPECT_EQ(givenLimit, 60000);
   EXPECT_EQ(engine.callsOf("generate_pdf").back()->args["cancellationTokenId"], givenToken.toStdString());
   EXPECT_GE(*disposed, 1);

@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 
 #include "export_test_support.h"
-#include "ui/diagnostics/engine_channel.h"
 #include "ui/export/pdf_generation.h"
 #include "ui/export/preview_controller.h"
 #include "ui/export/print_files.h"
@@ -142,7 +141,7 @@ TEST_F(PreviewTest, TheWaitEndsAtTheLimitWhileTheEngineKeepsItsSlot) {
   EXPECT_TRUE(preview.pdf().isEmpty()) << "an answer after the limit is not shown";
 }
 
-TEST_F(PreviewTest, ClosingDropsRunningRequestsAndWithoutTheEngineNothingIsAsked) {
+TEST_F(PreviewTest, ClosingDropsRunningRequests) {
   engine.hold = true;
   preview.open(withText("x"));
   preview.close();
@@ -151,13 +150,7 @@ TEST_F(PreviewTest, ClosingDropsRunningRequestsAndWithoutTheEngineNothingIsAsked
   EXPECT_TRUE(preview.pdf().isEmpty());
   EXPECT_FALSE(preview.loading());
   EXPECT_FALSE(preview.pendingKey());
-
-  setEngineChannelAvailable(false);
-  preview.open(withText("y"));
-  setEngineChannelAvailable(true);
-  EXPECT_EQ(preview.error(), engineUnavailableError());
   EXPECT_EQ(engine.callsOf("generate_pdf").size(), 1u);
-  preview.close();
 }
 
 // ---- The print action ---------------------------------------------------------------------------

@@ -80,40 +80,6 @@ TEST(ErrorWording, ExportTimeoutFullTextAndFormatting) {
   EXPECT_EQ(formatErrorMessage(enhanceErrorMessage("plain")), "plain");
 }
 
-TEST(ErrorKinds, EnsureError) {
-  EXPECT_EQ(ensureError(QVariant(QString("   ")))->message(), "Unknown error");
-  EXPECT_EQ(ensureError(QVariant(42))->message(), "42");
-  EXPECT_EQ(ensureError(QVariant(2.5))->message(), "2.5");
-  EXPECT_EQ(ensureError(QVariant(true))->message(), "true");
-  EXPECT_EQ(ensureError(QVariant(Q_INT64_C(9007199254740993)))->message(), "9007199254740993");
-  EXPECT_EQ(ensureError(QVariant(QVariantMap{{"code", 7}}))->message(), R"({"code":7})");
-  EXPECT_EQ(ensureError(QVariant(QString("disk full")))->message(), "disk full");
-  EXPECT_EQ(ensureError(QVariant())->message(), "Unknown error");
-  EXPECT_EQ(ensureError(std::make_exception_ptr(std::runtime_error("boom")))->message(), "boom");
-  EXPECT_EQ(ensureError(std::make_exception_ptr(17))->message(), "Unknown error");
-  EXPECT_TRUE(isCancellation(ensureError(std::make_exception_ptr(CancellationError("PDF export was cancelled by user")))));
-}
-
-TEST(ErrorKinds, HandleAsyncErrorWrapsOnce) {
-  try {
-    handleAsyncError("export PDF", []() -> int { throw std::runtime_error("disk full"); });
-    FAIL();
-  } catch (const OperationError& e) {
-    EXPECT_EQ(e.message(), "Failed to export PDF: disk full");
-    ASSERT_TRUE(e.cause());
-    EXPECT_EQ(e.cause()->message(), "disk full");
-    // An already wrapped error passes through a second wrapper unchanged.
-    try {
-      handleAsyncError("save template", [&] { throw e; });
-    } catch (const OperationError& again) {
-      EXPECT_EQ(again.message(), "Failed to export PDF: disk full");
-    }
-  }
-  EXPECT_THROW(handleAsyncError("load template", [] { throw CancellationError("Template load was cancelled by user"); }),
-               CancellationError);
-  EXPECT_EQ(handleAsyncError("save template", [] { return 5; }), 5);
-}
-
 TEST(Redaction, Patterns) {
   const std::pair<const char*, const char*> cases[] = {
       {"mail jane.doe+x@example.co.uk now", "mail [REDACTED] now"},
@@ -165,7 +131,7 @@ TEST(Redaction, ContextKeysAndCircularStructures) {
 QDateTime fixedTime() { return QDateTime(QDate(2026, 3, 1), QTime(12, 0, 5, 250), Qt::UTC); }
 
 TEST(DiagnosticRecordTest, RedactedFieldsAndTimestamp) {
-  UiError error("cannot send to bob@example.com", "TypeError", nullptr, "at send (10.0.0.1)");
+  LoggedError error{"cannot send to bob@example.com", "TypeError", "at send (10.0.0.1)"};
   const DiagnosticRecord r = buildDiagnosticRecord("Export failed for bob@example.com", &error,
                                                    ContextValue::map({{"userEmail", "x"}}), "", fixedTime());
   EXPECT_EQ(r.message, "Export failed for [REDACTED]");
@@ -193,7 +159,7 @@ TEST(ErrorReport, ShortTextAndSizeSteps) {
   EXPECT_EQ(body["error"].toObject()["name"].toString(), "Error");
 
   // A huge stack alone is cut to 1000 characters and everything else stays.
-  UiError error("boom", "RangeError", nullptr, QString(300000, 's'));
+  LoggedError error{"boom", "RangeError", QString(300000, 's')};
   r = buildDiagnosticRecord("Export failed", &error, ContextValue::map({{"kept", "small"}}), "", fixedTime());
   QByteArray bytes = buildErrorReportBody(r);
   QJsonObject cut = QJsonDocument::fromJson(bytes).object();
@@ -234,7 +200,7 @@ TEST(DiagnosticLoggerTest, ReportsErrorsOnlyAndOnlyWithAReceiver) {
 
   std::vector<MonitorCapture> captured;
   logger.setMonitor([&](const MonitorCapture& c) { captured.push_back(c); });
-  UiError error("bad", "TypeError");
+  LoggedError error{"bad", "TypeError", {}};
   logError("Save failed", &error, ContextValue::map({{"step", 2}}));
   ASSERT_EQ(captured.size(), 1u);
   EXPECT_EQ(sent.size(), 1u);  // a monitoring client replaces the endpoint

@@ -37,7 +37,7 @@ DiagnosticLogger::DiagnosticLogger()
       m_endpoint(QStringLiteral(LINEWRIGHT_ERROR_REPORT_ENDPOINT).trimmed()),
       m_clock([] { return QDateTime::currentDateTimeUtc(); }) {}
 
-void DiagnosticLogger::logError(const QString& message, const UiError* error, const ContextValue& context,
+void DiagnosticLogger::logError(const QString& message, const LoggedError* error, const ContextValue& context,
                                 const QString& stack) {
   try {
     const DiagnosticRecord record = buildDiagnosticRecord(message, error, context, stack, m_clock());

@@ -18,7 +18,7 @@ class QNetworkAccessManager;
 
 namespace linewright::ui {
 
-class UiError;
+struct LoggedError;
 
 // What an error-monitoring client receives for one logged error.
 struct MonitorCapture {
@@ -39,7 +39,7 @@ class DiagnosticLogger {
   static DiagnosticLogger& instance();
 
   // "[Error Logger] message"; reported.
-  void logError(const QString& message, const UiError* error = nullptr, const ContextValue& context = {},
+  void logError(const QString& message, const LoggedError* error = nullptr, const ContextValue& context = {},
                 const QString& stack = QString());
   // "[Warning Logger] message"; never reported.
   void logWarning(const QString& message, const ContextValue& context = {});
@@ -69,7 +69,7 @@ class DiagnosticLogger {
   QPointer<QNetworkAccessManager> m_network;  // child of the application object, used on its thread only
 };
 
-inline void logError(const QString& message, const UiError* error = nullptr, const ContextValue& context = {},
+inline void logError(const QString& message, const LoggedError* error = nullptr, const ContextValue& context = {},
                      const QString& stack = QString()) {
   DiagnosticLogger::instance().logError(message, error, context, stack);
 }

@@ -55,16 +55,16 @@ QJsonObject DiagnosticRecord::toJson() const {
   return object;
 }
 
-DiagnosticRecord buildDiagnosticRecord(const QString& message, const UiError* error, const ContextValue& context,
+DiagnosticRecord buildDiagnosticRecord(const QString& message, const LoggedError* error, const ContextValue& context,
                                        const QString& stack, const QDateTime& now) {
   DiagnosticRecord record;
   record.message = redactText(message);
   record.timestamp = now.toUTC().toString(Qt::ISODateWithMs);
   if (!context.isNull()) record.context = redactContext(context);
   if (error) {
-    record.errorName = redactText(error->name());
-    record.errorMessage = redactText(error->message());
-    record.errorStack = redactText(error->stack());
+    record.errorName = redactText(error->name);
+    record.errorMessage = redactText(error->message);
+    record.errorStack = redactText(error->stack);
   }
   if (!stack.isEmpty()) record.stack = redactText(stack);
   return record;

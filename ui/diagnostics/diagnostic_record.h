@@ -13,7 +13,7 @@
 
 namespace linewright::ui {
 
-class UiError;
+struct LoggedError;
 
 struct DiagnosticRecord {
   QString message;
@@ -29,7 +29,7 @@ struct DiagnosticRecord {
 };
 
 // Builds a redacted record; `error` and `stack` may be absent. Never throws.
-DiagnosticRecord buildDiagnosticRecord(const QString& message, const UiError* error, const ContextValue& context,
+DiagnosticRecord buildDiagnosticRecord(const QString& message, const LoggedError* error, const ContextValue& context,
                                        const QString& stack, const QDateTime& now);
 
 inline constexpr qsizetype REPORT_MAX_CHARS = 102400;

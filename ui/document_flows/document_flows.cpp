@@ -18,19 +18,11 @@ namespace linewright::ui {
 
 namespace {
 
-const FileFilter TEMPLATE_FILTER{QStringLiteral("Template Preset"), {QString::fromLatin1(JSON_FILE_EXTENSION)}};
+const FileFilter TEMPLATE_FILTER{QString::fromLatin1(document::TEMPLATE_FILTER_NAME),
+                                 {QString::fromLatin1(JSON_FILE_EXTENSION)}};
 
 bool holdsElements(const document::TemplateDocument& d) {
   return !d.qrCodeElements.empty() || !d.textElements.empty() || !d.imageElements.empty();
-}
-
-ErrorPtr operationError(const QString& operation, const QString& cause) {
-  return std::make_shared<OperationError>(QStringLiteral("Failed to %1: %2").arg(operation, cause),
-                                          std::make_shared<UiError>(cause));
-}
-
-QString pathError(const document::PathCheck& check) {
-  return check.error.empty() ? QStringLiteral("Invalid file path") : QString::fromStdString(check.error);
 }
 
 }  // namespace
@@ -120,7 +112,7 @@ void DocumentFlows::runOpenDialog() {
   if (!services) {
     m_shell.dispatch(UiAction::setIsLoadingTemplate(false));
     showTemplateError(QStringLiteral("Template load failed"),
-                      operationError(QStringLiteral("load template"), QStringLiteral("File dialogs are not available")));
+                      document::FlowFailure::failed("load template", "File dialogs are not available"));
     return;
   }
   if (paths.size() != 1 || paths.front().isEmpty()) {  // "Template load was cancelled by user": silent
@@ -136,10 +128,12 @@ void DocumentFlows::openTemplateFromPath(const QString& path) {
   m_shell.dispatch(UiAction::setTemplateSuccess(std::nullopt));
   auto failed = [this](const QString& cause) {
     m_shell.dispatch(UiAction::setIsLoadingTemplate(false));
-    showTemplateError(QStringLiteral("Template load failed"), operationError(QStringLiteral("load template"), cause));
+    showTemplateError(QStringLiteral("Template load failed"),
+                      document::FlowFailure::failed("load template", cause.toStdString()));
   };
-  const document::PathCheck check = document::validateFilePath(path.toStdString());
-  if (!check.valid) return failed(pathError(check));
+  if (const Status check = document::validateFilePath(path.toStdString()); !check) {
+    return failed(QString::fromStdString(check.error()));
+  }
   PlatformServices* services = platformServices();
   if (!services) return failed(QStringLiteral("File access is not available"));
   const Result<QByteArray> text = services->readFile(path);
@@ -175,8 +169,7 @@ void DocumentFlows::loadPreset(const QString& name) {
     const std::string key = name.toStdString();
     auto loaded = document::loadBuiltinPreset(key);
     if (!loaded) {
-      showTemplateError(QStringLiteral("Preset load failed"),
-                        std::make_shared<UiError>(QString::fromStdString(loaded.error())));
+      showTemplateError(QStringLiteral("Preset load failed"), document::FlowFailure{false, {}, loaded.error()});
       return;
     }
     QString success = QStringLiteral("Loaded preset: ") + name;
@@ -211,7 +204,8 @@ SaveOutcome DocumentFlows::saveTemplate() {
     return outcome;
   };
   auto failed = [this, &done](const QString& cause) {
-    showTemplateError(QStringLiteral("Template save failed"), operationError(QStringLiteral("save template"), cause));
+    showTemplateError(QStringLiteral("Template save failed"),
+                      document::FlowFailure::failed("save template", cause.toStdString()));
     return done(SaveOutcome::Failed);
   };
   PlatformServices* services = platformServices();
@@ -219,8 +213,9 @@ SaveOutcome DocumentFlows::saveTemplate() {
   const auto path = services->saveFileDialog(QStringLiteral("Save Template"), TEMPLATE_FILTER,
                                              QString::fromLatin1(document::DEFAULT_PRESET_FILENAME));
   if (!path) return done(SaveOutcome::Cancelled);  // "Template save was cancelled by user": silent
-  const document::PathCheck check = document::validateFilePath(path->toStdString());
-  if (!check.valid) return failed(pathError(check));
+  if (const Status check = document::validateFilePath(path->toStdString()); !check) {
+    return failed(QString::fromStdString(check.error()));
+  }
   const std::string text = document::templateFileText(preset);
   const Status written = services->writeFile(*path, QByteArray(text.data(), qsizetype(text.size())));
   if (!written) return failed(QStringLiteral("Failed to write template file: ") + QString::fromStdString(written.error()));
@@ -236,12 +231,13 @@ void DocumentFlows::exportPdf() {
   m_shell.dispatch(UiAction::setIsExporting(true));
   m_shell.dispatch(UiAction::setExportError(std::nullopt));
   m_shell.dispatch(UiAction::setExportSuccess(false));
-  exportPDF(document::buildTemplatePayload(m_shell.document()), m_exportOptions, this, [this](ErrorPtr error) {
-    if (!error) {
+  exportPDF(document::buildTemplatePayload(m_shell.document()), m_exportOptions, this, [this](const std::optional<document::FlowFailure>& failure) {
+    if (!failure) {
       m_shell.dispatch(UiAction::setExportSuccess(true));
-    } else if (!isCancellation(error)) {
-      logError(QStringLiteral("PDF export failed"), error.get());
-      m_shell.dispatch(UiAction::setExportError(flowErrorText(error->message()).toStdString()));
+    } else if (!failure->cancelled) {
+      const LoggedError logged = loggedError(*failure);
+      logError(QStringLiteral("PDF export failed"), &logged);
+      m_shell.dispatch(UiAction::setExportError(flowErrorText(logged.message).toStdString()));
     }
     m_shell.dispatch(UiAction::setIsExporting(false));
   });
@@ -259,9 +255,10 @@ void DocumentFlows::closePreview() {
   m_shell.dispatch(UiAction::setShowPrintPreview(false));
 }
 
-void DocumentFlows::showTemplateError(const QString& logLine, const ErrorPtr& error) {
-  logError(logLine, error.get());
-  m_shell.dispatch(UiAction::setTemplateError(flowErrorText(error->message()).toStdString()));
+void DocumentFlows::showTemplateError(const QString& logLine, const document::FlowFailure& failure) {
+  const LoggedError logged = loggedError(failure);
+  logError(logLine, &logged);
+  m_shell.dispatch(UiAction::setTemplateError(flowErrorText(logged.message).toStdString()));
 }
 
 // ---- Closing and restoring ---------------------------------------------------------------------

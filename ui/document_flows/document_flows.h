@@ -88,7 +88,7 @@ class DocumentFlows : public QObject {
   void ask(ChoiceRequest request, std::function<void(int)> answered);
   void runOpenDialog();
   void applyLoaded(const document::TemplateDocument& loaded, const QString& successMessage, bool preset);
-  void showTemplateError(const QString& logLine, const ErrorPtr& error);
+  void showTemplateError(const QString& logLine, const document::FlowFailure& failure);
   void documentChanged();
 
   Shell& m_shell;

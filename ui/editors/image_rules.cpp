@@ -88,12 +88,12 @@ std::optional<ImageFileProblem> checkImageFileBytes(const QByteArray& bytes, con
   if (bytes.isEmpty()) return ImageFileProblem{QStringLiteral("imageEditor.emptyFile"), {}, {}, false};
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
   const std::span<const std::uint8_t> head(data, std::size_t(std::min<qsizetype>(8, bytes.size())));
-  const auto check = document::validateFileSignature(head, mediaType.toStdString());
-  if (check.valid) return std::nullopt;
-  if (check.error.empty()) {
+  const Status check = document::validateFileSignature(head, mediaType.toStdString());
+  if (check) return std::nullopt;
+  if (check.error().empty()) {
     return ImageFileProblem{QStringLiteral("imageEditor.fileSignatureValidationFailed"), {}, {}, false};
   }
-  return ImageFileProblem{{}, {}, QString::fromStdString(check.error), false};
+  return ImageFileProblem{{}, {}, QString::fromStdString(check.error()), false};
 }
 
 ImageFileProblem readFailure(const QString& error) {

@@ -26,9 +26,9 @@ document::QRGradient shownGradient(const document::QROptions& o) {
 }
 
 DataChange applyDataChange(const std::string& text, document::QrLevel level) {
-  const auto check = document::validateQRCodeDataLength(text, level);
-  if (check.valid) return {text, std::nullopt};
-  return {std::string(document::utf16Prefix(text, check.maxLength)), check.maxLength};
+  if (document::validateQRCodeDataLength(text, level)) return {text, std::nullopt};
+  const std::size_t fits = document::fittingQRCodeDataLength(text, level);
+  return {std::string(document::utf16Prefix(text, fits)), fits};
 }
 
 bool dataApproachingLimit(std::size_t length, std::size_t capacity) { return double(length) > 0.9 * double(capacity); }

@@ -12,7 +12,6 @@
 #include "document/script_detection.h"
 #include "src/payload/payload_reader.h"
 #include "ui/diagnostics/diagnostic_logger.h"
-#include "ui/diagnostics/engine_channel.h"
 #include "ui/platform/platform_services.h"
 #include "ui/shell/engine_bridge.h"
 
@@ -27,13 +26,6 @@ namespace linewright::ui {
 
 namespace {
 
-ErrorPtr errorOf(const QString& message) { return std::make_shared<UiError>(message); }
-
-// Wraps once, as handleAsyncError does: cancellations and wrapped errors pass unchanged.
-ErrorPtr wrapped(const QString& operation, const ErrorPtr& error) {
-  if (isCancellation(error) || dynamic_cast<const OperationError*>(error.get())) return error;
-  return std::make_shared<OperationError>(QStringLiteral("Failed to %1: %2").arg(operation, error->message()), error);
-}
 
 // The PDF bytes of an engine answer: a binary value in process, an array of byte numbers otherwise.
 Result<QByteArray> pdfBytesOf(const nlohmann::json& value) {
@@ -65,13 +57,12 @@ class DefaultTimeoutController : public TimeoutController {
   DefaultTimeoutController(int limitMs, QString tokenId) : m_limit(limitMs), m_token(std::move(tokenId)) {
     m_timer.setSingleShot(true);
   }
-  void start(std::function<void(ErrorPtr)> expired) override {
+  void start(std::function<void(const QString&)> expired) override {
     m_expired = std::move(expired);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
       cancelPDFGeneration(m_token);  // any failure of that request is ignored
       if (auto expired = std::exchange(m_expired, nullptr)) {
-        expired(errorOf(
-            QStringLiteral("PDF generation timed out after %1ms. The operation has been cancelled.").arg(m_limit)));
+        expired(QStringLiteral("PDF generation timed out after %1ms. The operation has been cancelled.").arg(m_limit));
       }
     });
     m_timer.start(m_limit);
@@ -85,7 +76,7 @@ class DefaultTimeoutController : public TimeoutController {
   int m_limit;
   QString m_token;
   QTimer m_timer;
-  std::function<void(ErrorPtr)> m_expired;
+  std::function<void(const QString&)> m_expired;
 };
 
 }  // namespace
@@ -177,10 +168,6 @@ void generatePDF(const document::ExportTemplate& exportTemplate, const std::opti
     if (hasContext && !guard) return;
     answer(std::move(r));
   };
-  if (!isEngineChannelAvailable()) {
-    deliver(fail(engineUnavailableError().toStdString()));
-    return;
-  }
   for (const std::string& warning : document::validateFontRequirements(exportTemplate)) {
     logWarning(QStringLiteral("[PDF Generation] ") + QString::fromStdString(warning));
   }
@@ -189,10 +176,6 @@ void generatePDF(const document::ExportTemplate& exportTemplate, const std::opti
       PdfGenerationSemaphore::shared().release();
       deliver(std::move(r));
     };
-    if (!isEngineChannelAvailable()) {
-      releaseWith(fail(engineChannelLostError().toStdString()));
-      return;
-    }
     auto payload = document::convertTemplateToBackend(exportTemplate);
     if (!payload) {
       releaseWith(fail(payload.error()));
@@ -220,7 +203,6 @@ void generatePDF(const document::ExportTemplate& exportTemplate, const std::opti
 }
 
 void cancelPDFGeneration(const QString& tokenId) {
-  if (!isEngineChannelAvailable()) return;
   (void)invokeEngine("cancel_pdf_generation", nlohmann::json{{"cancellationTokenId", tokenId.toStdString()}});
 }
 
@@ -244,24 +226,25 @@ QString pdfWriteFailureMessage(const QString& reason) {
 }
 
 void exportPDF(const document::ExportTemplate& exportTemplate, const ExportOptions& options, QObject* context,
-               std::function<void(ErrorPtr)> done) {
-  const QString operation = QStringLiteral("export PDF");
-  auto finish = [operation, done](ErrorPtr error) { done(error ? wrapped(operation, error) : nullptr); };
+               std::function<void(std::optional<document::FlowFailure>)> done) {
+  // Every failure of the export is worded once: "Failed to export PDF: {message}".
+  auto failed = [done](const QString& message) {
+    done(document::FlowFailure::failed("export PDF", message.toStdString()));
+  };
   PlatformServices* services = platformServices();
   if (!services) {
-    finish(errorOf(QStringLiteral("File dialogs are not available")));
+    failed(QStringLiteral("File dialogs are not available"));
     return;
   }
   const auto path = services->saveFileDialog(QStringLiteral("Export PDF"),
                                              FileFilter{QStringLiteral("PDF"), {QString::fromLatin1(PDF_FILE_EXTENSION)}},
                                              QString::fromLatin1(DEFAULT_PDF_FILENAME));
   if (!path) {
-    finish(std::make_shared<CancellationError>(QStringLiteral("PDF export was cancelled by user")));
+    done(document::FlowFailure::cancellation("PDF export was cancelled by user"));
     return;
   }
-  const document::PathCheck check = document::validateFilePath(path->toStdString());
-  if (!check.valid) {
-    finish(errorOf(check.error.empty() ? QStringLiteral("Invalid file path") : QString::fromStdString(check.error)));
+  if (const Status check = document::validateFilePath(path->toStdString()); !check) {
+    failed(QString::fromStdString(check.error()));
     return;
   }
 
@@ -272,18 +255,18 @@ void exportPDF(const document::ExportTemplate& exportTemplate, const ExportOptio
                                       : createDefaultTimeoutController(limit, token);
   // Whichever ends first, the bytes or the time limit, decides; the other is ignored.
   auto decided = std::make_shared<bool>(false);
-  auto failWith = [decided, controller, token, finish](ErrorPtr error) {
+  auto failWith = [decided, controller, token, failed](const QString& message) {
     if (std::exchange(*decided, true)) return;
     controller->dispose();
     cancelPDFGeneration(token);  // the engine stops the abandoned build; errors of the request ignored
-    finish(error);
+    failed(message);
   };
   controller->start(failWith);
   const QString target = *path;
-  generatePDF(exportTemplate, token, context, [decided, controller, failWith, finish, target](Result<QByteArray> r) {
+  generatePDF(exportTemplate, token, context, [decided, controller, failWith, failed, done, target](Result<QByteArray> r) {
     if (*decided) return;
     if (!r) {
-      failWith(errorOf(QString::fromStdString(r.error())));
+      failWith(QString::fromStdString(r.error()));
       return;
     }
     *decided = true;
@@ -292,11 +275,10 @@ void exportPDF(const document::ExportTemplate& exportTemplate, const ExportOptio
     const Status written = services ? services->writeFile(target, r.value())
                                     : Status(fail("File access is not available"));
     if (!written) {
-      const QString reason = QString::fromStdString(written.error());
-      finish(std::make_shared<UiError>(pdfWriteFailureMessage(reason), QStringLiteral("Error"), errorOf(reason)));
+      failed(pdfWriteFailureMessage(QString::fromStdString(written.error())));
       return;
     }
-    finish(nullptr);
+    done(std::nullopt);
   });
 }
 

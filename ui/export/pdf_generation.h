@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "document/payload_conversion.h"
+#include "document/template_flows.h"
 #include "src/core/result.h"
-#include "ui/diagnostics/ui_error.h"
 
 namespace linewright::ui {
 
@@ -80,7 +80,8 @@ class TimeoutController {
  public:
   virtual ~TimeoutController() = default;
   // Starts the countdown; `expired` runs at most once and never after dispose().
-  virtual void start(std::function<void(ErrorPtr)> expired) = 0;
+  // `expired` gets the time-out message.
+  virtual void start(std::function<void(const QString& message)> expired) = 0;
   // Stops the countdown; calling it again does nothing.
   virtual void dispose() = 0;
 };
@@ -94,13 +95,13 @@ struct ExportOptions {
   std::optional<int> timeoutMs;                      // ms; none: PDF_GENERATION_TIMEOUT
   TimeoutControllerFactory createTimeoutController;  // none: the default controller
 };
-// Save dialog, path check, generation under the time limit, write. `done` gets null when the file
-// is written, a CancellationError "PDF export was cancelled by user", or an OperationError
-// "Failed to export PDF: {message}".
+// Save dialog, path check, generation under the time limit, write. `done` gets none when the file
+// is written, the cancellation "PDF export was cancelled by user", or the failure of operation
+// "export PDF" ("Failed to export PDF: {message}").
 void exportPDF(const document::ExportTemplate& exportTemplate, const ExportOptions& options, QObject* context,
-               std::function<void(ErrorPtr)> done);
+               std::function<void(std::optional<document::FlowFailure>)> done);
 
-// The message of a failed write of the PDF to the user's path (the reason becomes the cause).
+// The message of a failed write of the PDF to the user's path.
 QString pdfWriteFailureMessage(const QString& reason);
 
 }  // namespace linewright::ui

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ui/diagnostics/engine_channel.h"
 #include "ui/export/pdf_generation.h"
 #include "ui/i18n/i18n.h"
 
@@ -70,11 +69,6 @@ void PreviewController::open(const document::ExportTemplate& exportTemplate) {
   m_loadedKey.reset();
   m_pendingKey.reset();
   m_error.clear();
-  if (!isEngineChannelAvailable()) {
-    m_error = engineUnavailableError();
-    emit stateChanged();
-    return;
-  }
   generate(exportTemplate);
 }
 
@@ -116,11 +110,6 @@ void PreviewController::debounced() {
 void PreviewController::refresh() {
   if (!m_open) return;
   m_debounce.stop();
-  if (!isEngineChannelAvailable()) {
-    m_error = engineUnavailableError();
-    emit stateChanged();
-    return;
-  }
   generate(m_latest);
 }
 

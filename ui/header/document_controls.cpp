@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "ui/diagnostics/engine_channel.h"
 #include "ui/document_flows/document_flows.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
@@ -55,7 +54,7 @@ void DocumentControls::refresh() {
   m_export->setText(s.isExporting ? t("header.exporting") : t("header.exportPDF"));
   m_save->setToolTip(t("header.saveTemplateTooltip"));
   m_open->setToolTip(t("header.loadTemplateTooltip"));
-  m_preview->setToolTip(isEngineChannelAvailable() ? t("header.previewTooltip") : t("header.previewDesktopOnly"));
+  m_preview->setToolTip(t("header.previewTooltip"));
   m_export->setToolTip(t("header.exportPDFTooltip"));
   m_save->setAccessibleName(t("header.saveTemplateAria"));
   m_open->setAccessibleName(t("header.openTemplateAria"));
@@ -65,7 +64,6 @@ void DocumentControls::refresh() {
   const bool fileBusy = s.isSavingTemplate || s.isLoadingTemplate;
   m_save->setEnabled(!fileBusy);
   m_open->setEnabled(!fileBusy);
-  m_preview->setEnabled(isEngineChannelAvailable());
   m_export->setEnabled(!s.isExporting);
   // Busy buttons say so to assistive technology too.
   m_save->setAccessibleDescription(s.isSavingTemplate ? t("header.saving") : QString());

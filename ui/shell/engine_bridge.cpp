@@ -10,7 +10,6 @@
 #include <map>
 
 #include "document/validation.h"
-#include "ui/diagnostics/engine_channel.h"
 
 namespace linewright::ui {
 
@@ -106,14 +105,14 @@ nlohmann::json qrCommandOptions(const document::QRCodeOptions& o, bool includeVe
 
 Status checkQrData(const std::string& data, document::QrLevel level) {
   if (engine::isBlank(data)) return fail("QR code data cannot be empty");
-  const auto check = document::validateQRCodeDataLength(data, level);
-  if (!check.valid) return fail(check.error.empty() ? "QR code data length validation failed" : check.error);
+  if (Status fits = document::validateQRCodeDataLength(data, level); !fits) {
+    return fail(fits.error().empty() ? "QR code data length validation failed" : fits.error());
+  }
   return {};
 }
 
 QFuture<Result<QByteArray>> generateQRCode(const document::QROptions& options) {
   using Answer = Result<QByteArray>;
-  if (!isEngineChannelAvailable()) return QtFuture::makeReadyFuture<Answer>(fail(engineUnavailableError().toStdString()));
   if (Status ok = checkQrData(options.data, options.errorCorrection); !ok) {
     return QtFuture::makeReadyFuture<Answer>(fail(ok.error()));
   }
@@ -156,7 +155,6 @@ QFuture<Result<QrPreviewPicture>> renderQrPreview(const document::QRCodeOptions&
 
 QFuture<Result<std::string>> vectorizeLogo(const document::Bytes& logo) {
   using Answer = Result<std::string>;
-  if (!isEngineChannelAvailable()) return QtFuture::makeReadyFuture<Answer>(fail(engineUnavailableError().toStdString()));
   nlohmann::json bytes = logo ? nlohmann::json::binary(std::vector<std::uint8_t>(logo->begin(), logo->end()))
                               : nlohmann::json::binary({});
   return invokeEngine("vectorize_logo", nlohmann::json{{"logoData", std::move(bytes)}})

@@ -51,7 +51,7 @@ RecoveryPanel::RecoveryPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void RecoveryPanel::logFailure(const QString& componentPath, const QString& errorName, const QString& errorMessage) {
-  const UiError error(errorMessage, errorName);
+  const LoggedError error{errorMessage, errorName, {}};
   logError(QStringLiteral("ErrorBoundary caught an error"), &error,
            ContextValue::map({{"componentStack", componentPath}, {"errorName", errorName}}));
 }

@@ -190,7 +190,6 @@ class QRCodeEditor : public QWidget {
   QTimer* m_debounce = nullptr;
   bool m_expanded = false;
   bool m_generating = false;
-  bool m_engineAvailable = true;
   QImage m_previewImage;
   QImage m_previewShown;  // scaled for the panel
   QString m_previewError;

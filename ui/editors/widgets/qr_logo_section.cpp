@@ -9,7 +9,6 @@
 
 #include "document/validation.h"
 #include "ui/diagnostics/diagnostic_logger.h"
-#include "ui/diagnostics/engine_channel.h"
 #include "ui/editors/image_rules.h"
 #include "ui/editors/qr_editor_rules.h"
 #include "ui/editors/widgets/editor_controls.h"
@@ -207,10 +206,7 @@ void QRCodeEditor::vectorize() {
     m_vectorizing = false;
     if (!svg.ok()) {
       const QString error = QString::fromStdString(svg.error());
-      // The front end's own refusal is shown as it is; the engine's text is wrapped.
-      const bool ownError = error == engineUnavailableError();
-      const QString text = ownError ? error
-                                    : m_i18n.t(QStringLiteral("qrEditor.vectorizeFailed"), {{QStringLiteral("error"), error}});
+      const QString text = m_i18n.t(QStringLiteral("qrEditor.vectorizeFailed"), {{QStringLiteral("error"), error}});
       m_vectorizeError->showMessage(text, LOGO_ERROR_MS);
       logError(text);
       showLogo();

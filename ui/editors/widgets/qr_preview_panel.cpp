@@ -15,7 +15,6 @@
 
 #include "document/validation.h"
 #include "ui/diagnostics/diagnostic_logger.h"
-#include "ui/diagnostics/engine_channel.h"
 #include "ui/editors/qr_editor_rules.h"
 #include "ui/editors/scan_verdict.h"
 #include "ui/editors/widgets/editor_controls.h"
@@ -48,11 +47,9 @@ constexpr int PREVIEW_SIDE_PX = 220;
 }  // namespace
 
 namespace {
-// What a preview depends on: the code the options make, with its vector logo, and whether the
-// engine takes calls.
+// What a preview depends on: the code the options make, with its vector logo.
 QByteArray previewKey(const document::QROptions& options) {
-  return QByteArray::fromStdString(document::qrRenderingKey(document::mapQROptionsToQRCodeOptions(options), true)) +
-         QByteArray::number(int(isEngineChannelAvailable()));
+  return QByteArray::fromStdString(document::qrRenderingKey(document::mapQROptionsToQRCodeOptions(options), true));
 }
 }  // namespace
 
@@ -99,7 +96,7 @@ void QRCodeEditor::retranslatePreview() {
 }
 
 void QRCodeEditor::schedulePreview() {
-  // Every change of the working options (or of the engine's availability) renders again once
+  // Every change of the working options renders again once
   // they have rested for 300 ms; an unchanged record renders nothing.
   const QByteArray key = previewKey(m_options);
   if (key == m_renderedKey) {
@@ -129,20 +126,10 @@ void QRCodeEditor::render() {
     emit renderFinished(serial, true);
     return;
   }
-  if (!isEngineChannelAvailable()) {
-    m_engineAvailable = false;
+  if (const Status fits = document::validateQRCodeDataLength(options.data, options.errorCorrection); !fits) {
+    logError(QString::fromStdString(fits.error()));
     drop();
-    m_generating = false;
-    showPreview();
-    emit renderFinished(serial, true);
-    return;
-  }
-  m_engineAvailable = true;
-  const auto check = document::validateQRCodeDataLength(options.data, options.errorCorrection);
-  if (!check.valid) {
-    logError(QString::fromStdString(check.error));
-    drop();
-    m_previewError = QString::fromStdString(check.error);
+    m_previewError = QString::fromStdString(fits.error());
     m_generating = false;
     showPreview();
     emit renderFinished(serial, true);
@@ -238,13 +225,9 @@ QString QRCodeEditor::verdictText() const { return m_verdict->isHidden() ? QStri
 void QRCodeEditor::showPreview() {
   m_previewArea->setVisible(m_expanded);
   if (!m_expanded) return;
-  const bool failed = m_engineAvailable && !m_generating && !m_previewError.isEmpty();
+  const bool failed = !m_generating && !m_previewError.isEmpty();
   setRole(m_previewArea, failed ? QStringLiteral("validation") : QStringLiteral("note"));
-  if (!m_engineAvailable) {
-    m_previewArea->showText(m_i18n.t(QStringLiteral("qrEditor.previewRequiresDesktop"), {},
-                                     QStringLiteral("QR code previews are only available in the desktop application. "
-                                                    "Please run the application as the desktop app.")));
-  } else if (m_generating) {
+  if (m_generating) {
     m_previewArea->showText(m_i18n.t(QStringLiteral("qrEditor.generating")));
   } else if (failed) {
     m_previewArea->showText(m_previewError);
