@@ -28,8 +28,8 @@ TEST(UiState, ActionsReplaceOneFieldWithTheirRules) {
     double zoom, left, right;
   } cases[] = {
       {UiAction::setCanvasZoom(3), 3, 250, 250},
-      {UiAction::setCanvasZoom(50), 10, 250, 250},
-      {UiAction::setCanvasZoom(0.01), 0.1, 250, 250},
+      {UiAction::setCanvasZoom(50), 4, 250, 250},
+      {UiAction::setCanvasZoom(0.01), 0.5, 250, 250},
       {UiAction::setCanvasZoom(NaN), 2, 250, 250},  // keeps the current zoom
       {UiAction::setLeftSidebarWidth(900), 2, 500, 250},
       {UiAction::setLeftSidebarWidth(NaN), 2, 250, 250},

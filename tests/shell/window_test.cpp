@@ -472,7 +472,7 @@ TEST_F(WindowTest, ResizeBarsByPointerAndKeyboard) {
 }
 
 TEST_F(WindowTest, ZoomBarAndCanvasBounds) {
-  shell->dispatch(UiAction::setCanvasZoom(5));  // the shell allows it; the canvas shows 4 and says so
+  shell->dispatch(UiAction::setCanvasZoom(5));  // held to 4 where it is kept
   settle();
   EXPECT_EQ(shell->uiState().canvasZoom, 4);
   ZoomControls* zoom = view->canvasArea()->zoomControls();

@@ -11,12 +11,12 @@
 
 #include "document/qr_options.h"
 #include "document/template_document.h"
+#include "ui/shell/ui_state.h"
 
 namespace linewright::ui {
 
 using document::PositionBounds;
 
-inline constexpr double MIN_ZOOM = 0.5, MAX_ZOOM = 4.0, DEFAULT_ZOOM = 2.0, ZOOM_STEP = 0.5;
 inline constexpr double DEFAULT_IMAGE_PREVIEW_MM = 50.0;
 inline constexpr double MOVEMENT_THRESHOLD_PX = 5.0;
 inline constexpr double MIN_QR_RESIZE_PX = 50.0;     // size units

@@ -73,7 +73,7 @@ void PreviewController::open(const document::ExportTemplate& exportTemplate) {
 }
 
 void PreviewController::close() {
-  ++m_requests;  // answers still on their way are dropped
+  m_requests.supersede();  // answers still on their way are dropped
   m_open = false;
   m_debounce.stop();
   m_loading = false;
@@ -126,7 +126,7 @@ void PreviewController::showPrintFailure(const QString& message) {
 }
 
 void PreviewController::generate(const document::ExportTemplate& exportTemplate) {
-  const int request = ++m_requests;
+  const int request = m_requests.start();
   const QString key = previewKey(exportTemplate);
   m_pendingKey = key;
   m_loading = true;
@@ -161,7 +161,7 @@ void PreviewController::generate(const document::ExportTemplate& exportTemplate)
 
 void PreviewController::finish(int request, const QString& key, double startedMs, const std::optional<QByteArray>& bytes,
                                const QString& failure) {
-  const bool newest = request == m_requests;
+  const bool newest = m_requests.isLatest(request);
   if (newest) {
     if (bytes) {
       m_pdf = *bytes;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "document/payload_conversion.h"
+#include "ui/shell/latest_request.h"
 
 namespace linewright::ui {
 
@@ -45,7 +46,7 @@ class PreviewController : public QObject {
   int pdfRevision() const { return m_pdfRevision; }
   const std::optional<QString>& loadedKey() const { return m_loadedKey; }
   const std::optional<QString>& pendingKey() const { return m_pendingKey; }
-  int requestCounter() const { return m_requests; }
+  int requestCounter() const { return m_requests.latest(); }
 
   // Tests shorten the waits (ms).
   void setDebounceMs(int ms) { m_debounce.setInterval(ms); }
@@ -72,7 +73,7 @@ class PreviewController : public QObject {
   int m_pdfRevision = 0;
   std::optional<QString> m_loadedKey;
   std::optional<QString> m_pendingKey;
-  int m_requests = 0;
+  LatestRequest m_requests;
   int m_timeoutMs;
   document::ExportTemplate m_latest;
   QTimer m_debounce;

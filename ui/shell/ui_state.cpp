@@ -55,7 +55,7 @@ UiState reduceUiState(UiState s, const UiAction& a) {
       if (number) {
         double z = *number;
         if (!std::isfinite(z)) z = std::isfinite(s.canvasZoom) ? s.canvasZoom : 1.0;
-        s.canvasZoom = std::clamp(z, STATE_MIN_ZOOM, STATE_MAX_ZOOM);
+        s.canvasZoom = std::clamp(z, MIN_ZOOM, MAX_ZOOM);
       }
       break;
     case UiActionType::SET_LEFT_SIDEBAR_WIDTH:

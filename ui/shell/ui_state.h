@@ -11,7 +11,8 @@
 namespace linewright::ui {
 
 inline constexpr double MIN_SIDEBAR_WIDTH_PX = 150, MAX_SIDEBAR_WIDTH_PX = 500, DEFAULT_SIDEBAR_WIDTH_PX = 250;
-inline constexpr double STATE_MIN_ZOOM = 0.1, STATE_MAX_ZOOM = 10;
+// The canvas zoom, screen px per mm: the one range, kept by the reducer; the shortcut step and the reset value.
+inline constexpr double MIN_ZOOM = 0.5, MAX_ZOOM = 4.0, DEFAULT_ZOOM = 2.0, ZOOM_STEP = 0.5;
 
 struct UiState {
   document::QROptions qrOptions = document::initialQROptions();
@@ -67,7 +68,7 @@ struct UiAction {
 };
 
 // The state after `action`. Zoom: non-finite keeps the current zoom (1 when that is not finite
-// either), then 0.1..10. Widths: non-finite is ignored, then 150..500. A value of the wrong
+// either), then MIN_ZOOM..MAX_ZOOM. Widths: non-finite is ignored, then 150..500. A value of the wrong
 // kind for its action leaves the state unchanged.
 UiState reduceUiState(UiState state, const UiAction& action);
 

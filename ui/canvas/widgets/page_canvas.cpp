@@ -26,10 +26,26 @@
 namespace linewright::ui {
 
 namespace {
-constexpr double PAGE_PADDING = 16;
-// What is painted around an element beyond its rectangle: the selection and hover outlines and
-// the resize handle centred on its corner.
-constexpr int ELEMENT_PAINT_MARGIN = int(RESIZE_HANDLE_PX / 2) + 4;
+
+// What a resize gesture captures at its start, by kind.
+ResizeStart resizeStartOf(const document::QRCodeElement& e, const PageLayout&, bool) {
+  ResizeStart r;
+  r.kind = ElementKind::Qr;
+  r.initialSize = e.options.size;
+  return r;
+}
+ResizeStart resizeStartOf(const document::TextElement& e, const PageLayout& page, bool) {
+  ResizeStart r;
+  r.kind = ElementKind::Text;
+  r.initialGlyphHeightPx = e.font_size / document::POINTS_PER_MM * page.zoom();
+  return r;
+}
+ResizeStart resizeStartOf(const document::ImageElement& e, const PageLayout& page, bool ratioLocked) {
+  // The ratio a locked resize keeps is the one the page prints: a picture with an unset side is
+  // printed in its own proportions, not in those of the 50 mm stand-in box.
+  const SizeMm printed = page.imageSize(e);
+  return imageResizeStart(printed.width, printed.height, page.zoom(), ratioLocked);
+}
 
 QString displayText(const std::string& text) {
   QString s = QString::fromStdString(text);
@@ -74,7 +90,7 @@ PageCanvas::PageCanvas(Shell& shell, QWidget* parent)
     QRegion codes;
     for (int i = 0; i < int(m_shell.document().qrCodeElements.size()); ++i)
       codes += elementRect(ElementKind::Qr, i).toAlignedRect().adjusted(
-          -ELEMENT_PAINT_MARGIN, -ELEMENT_PAINT_MARGIN, ELEMENT_PAINT_MARGIN, ELEMENT_PAINT_MARGIN);
+          -ELEMENT_PAINT_MARGIN_PX, -ELEMENT_PAINT_MARGIN_PX, ELEMENT_PAINT_MARGIN_PX, ELEMENT_PAINT_MARGIN_PX);
     update(codes);
   });
   connect(m_images, &ImagePreviews::pictureReady, this, qOverload<>(&QWidget::update));
@@ -87,24 +103,11 @@ PageCanvas::~PageCanvas() = default;
 
 qint64 PageCanvas::now() const { return m_clock ? m_clock() : m_elapsed.elapsed(); }
 
-double PageCanvas::zoom() const { return clampZoom(m_shell.uiState().canvasZoom); }
+double PageCanvas::zoom() const { return m_shell.uiState().canvasZoom; }
 
-QSize PageCanvas::sizeHint() const {
-  const double z = zoom();
-  return QSize(int(std::ceil(document::A4_WIDTH_MM * z + 2 * PAGE_PADDING)),
-               int(std::ceil(document::A4_HEIGHT_MM * z + 2 * PAGE_PADDING)));
-}
+QSize PageCanvas::sizeHint() const { return PageLayout::canvasSize(zoom()); }
 
-void PageCanvas::onZoomChanged() {
-  const double given = m_shell.uiState().canvasZoom;
-  const double bounded = clampZoom(given);
-  if (bounded != given) {
-    // The shell allows a wider range than the canvas shows; report the zoom in use back.
-    m_shell.dispatch(UiAction::setCanvasZoom(bounded));
-    return;
-  }
-  updateGeometryForZoom();
-}
+void PageCanvas::onZoomChanged() { updateGeometryForZoom(); }
 
 void PageCanvas::updateGeometryForZoom() {
   const QSize hint = sizeHint();
@@ -137,138 +140,32 @@ void PageCanvas::onDocumentChanged() {
   if (!changed.isEmpty()) update(changed);
 }
 
-QRegion PageCanvas::changedRegion(const document::TemplateDocument& before,
-                                  const document::TemplateDocument& after) const {
-  if (!(before.settings == after.settings) || before.watermark != after.watermark ||
-      before.qrCodeElements.size() != after.qrCodeElements.size() ||
-      before.textElements.size() != after.textElements.size() ||
-      before.imageElements.size() != after.imageElements.size()) {
-    return QRegion(rect());
-  }
-  QRegion region;
-  auto add = [&](ElementKind kind, int index) {
-    for (const auto* doc : {&before, &after}) {
-      const QRectF r = elementRectIn(*doc, kind, index);
-      if (!r.isNull())
-        region += r.toAlignedRect().adjusted(-ELEMENT_PAINT_MARGIN, -ELEMENT_PAINT_MARGIN, ELEMENT_PAINT_MARGIN,
-                                             ELEMENT_PAINT_MARGIN);
+PageLayout PageCanvas::layout() const { return layoutOf(m_shell.document()); }
+
+PageLayout PageCanvas::layoutOf(const document::TemplateDocument& doc) const {
+  return PageLayout(doc, zoom(), width(), measures());
+}
+
+ElementMeasures PageCanvas::measures() const {
+  ElementMeasures m;
+  m.textExtent = [](const document::TextElement& e, double em) {
+    if (const auto layout = pageTextLayout(e.font, e.text.empty() ? std::string("Text") : e.text)) {
+      return pageTextExtent(*layout, em);
     }
+    // Only when a font file the text needs cannot be read.
+    const QFontMetricsF metrics(screenFont(e.font, em));
+    return PageTextExtent{metrics.horizontalAdvance(displayText(e.text)), metrics.ascent(), metrics.descent()};
   };
-  for (std::size_t i = 0; i < after.qrCodeElements.size(); ++i)
-    if (!(before.qrCodeElements[i] == after.qrCodeElements[i])) add(ElementKind::Qr, int(i));
-  for (std::size_t i = 0; i < after.textElements.size(); ++i)
-    if (!(before.textElements[i] == after.textElements[i])) add(ElementKind::Text, int(i));
-  for (std::size_t i = 0; i < after.imageElements.size(); ++i)
-    if (!(before.imageElements[i] == after.imageElements[i])) add(ElementKind::Image, int(i));
-  return region;
+  m.naturalImageSize = [images = m_images](const document::ImageElement& e) { return images->naturalSizeMm(e); };
+  return m;
 }
 
-QRectF PageCanvas::pageRect() const {
-  const double z = zoom();
-  const double w = document::A4_WIDTH_MM * z, h = document::A4_HEIGHT_MM * z;
-  const double x = std::max(PAGE_PADDING, (width() - w) / 2);
-  return {std::round(x), PAGE_PADDING, w, h};
-}
-
-QRectF PageCanvas::contentRect() const {
-  const double z = zoom();
-  const auto& m = m_shell.document().settings.margins;
-  const auto b = m_shell.positionBounds();
-  const QRectF page = pageRect();
-  const double left = std::clamp(m.left, 0.0, document::A4_WIDTH_MM);
-  const double top = std::clamp(m.top, 0.0, document::A4_HEIGHT_MM);
-  return {page.left() + left * z, page.top() + top * z, b.maxX * z, b.maxY * z};
-}
-
-QPointF PageCanvas::textBaselineAt(const document::TextElement& e, const QRectF& area, double z) {
-  const bool cjk = [&] {
-    const std::u32string text = engine::decodeUtf8(e.text);
-    return std::any_of(text.begin(), text.end(), engine::isCjkChar);
-  }();
-  // Relative to the content area's lower-left corner: the origin cancels out.
-  const geometry::PageMm p = geometry::textBaselineStart({}, e.position.x, e.position.y, cjk);
-  return {area.left() + p.x * z, area.bottom() - p.y * z};
-}
-
-SizeMm PageCanvas::shownImageSize(const document::TemplateDocument& doc, const document::ImageElement& e) const {
-  // The printed size: the page's rule, from the picture's own size when a side is unset. Until
-  // the picture is decoded an unset side shows as the 50 mm stand-in.
-  const double contentWidth = document::A4_WIDTH_MM - doc.settings.margins.left - doc.settings.margins.right;
-  if (const auto s = printedImageSize(e.width, e.height, m_images->naturalSizeMm(e), contentWidth);
-      s && std::isfinite(s->width) && std::isfinite(s->height))
-    return {std::max(0.0, s->width), std::max(0.0, s->height)};
-  return {e.width && *e.width > 0 ? *e.width : DEFAULT_IMAGE_PREVIEW_MM,
-          e.height && *e.height > 0 ? *e.height : DEFAULT_IMAGE_PREVIEW_MM};
-}
-
-QRectF PageCanvas::elementRect(ElementKind kind, int index) const {
-  return elementRectIn(m_shell.document(), kind, index);
-}
-
-QRectF PageCanvas::elementRectIn(const document::TemplateDocument& doc, ElementKind kind, int index) const {
-  const double z = zoom();
-  const QRectF area = contentRect();
-  auto at = [&](const document::Position& p, double w, double h) {
-    return QRectF(area.left() + p.x * z, area.bottom() - p.y * z - h, w, h);
-  };
-  switch (kind) {
-    case ElementKind::Qr: {
-      if (index < 0 || std::size_t(index) >= doc.qrCodeElements.size()) return {};
-      const auto& e = doc.qrCodeElements[std::size_t(index)];
-      const double side = geometry::qrSideMm(e.options.size) * z;
-      return at(e.position, side, side);
-    }
-    case ElementKind::Text: {
-      if (index < 0 || std::size_t(index) >= doc.textElements.size()) return {};
-      const auto& e = doc.textElements[std::size_t(index)];
-      // The box holds the laid-out glyph run around its baseline, which is where the page prints it.
-      const double em = geometry::fontSizeMm(e.font_size) * z;
-      const QPointF base = textBaselineAt(e, area, z);
-      PageTextExtent extent;
-      if (const auto layout = pageTextLayout(e.font, e.text.empty() ? std::string("Text") : e.text)) {
-        extent = pageTextExtent(*layout, em);
-      } else {
-        // Only when a font file the text needs cannot be read.
-        const QFontMetricsF metrics(screenFont(e.font, em));
-        extent = {metrics.horizontalAdvance(displayText(e.text)), metrics.ascent(), metrics.descent()};
-      }
-      return QRectF(base.x() - TEXT_BOX_PADDING_PX, base.y() - extent.ascent - TEXT_BOX_PADDING_PX,
-                    extent.advance + 2 * TEXT_BOX_PADDING_PX, extent.ascent + extent.descent + 2 * TEXT_BOX_PADDING_PX);
-    }
-    case ElementKind::Image: {
-      if (index < 0 || std::size_t(index) >= doc.imageElements.size()) return {};
-      const auto& e = doc.imageElements[std::size_t(index)];
-      const SizeMm size = shownImageSize(doc, e);
-      return at(e.position, size.width * z, size.height * z);
-    }
-    case ElementKind::None:
-      break;
-  }
-  return {};
-}
-
-QRectF PageCanvas::handleRect() const {
-  const Selection s = m_shell.selection();
-  if (s.kind == ElementKind::None) return {};
-  const QRectF r = elementRect(s.kind, s.index);
-  if (r.isNull()) return {};
-  const double half = RESIZE_HANDLE_PX / 2;
-  return {r.right() - half, r.bottom() - half, RESIZE_HANDLE_PX, RESIZE_HANDLE_PX};
-}
+QRectF PageCanvas::handleRect() const { return layout().handleRect(m_shell.selection()); }
 
 std::pair<ElementKind, int> PageCanvas::hitTest(QPointF point) const {
-  const auto& doc = m_shell.document();
-  auto contains = [&](ElementKind k, int i) { return elementRect(k, i).contains(point); };
-  if (m_drag && contains(m_drag->kind, m_drag->index)) return {m_drag->kind, m_drag->index};
-  const Selection s = m_shell.selection();
-  if (s.kind != ElementKind::None && contains(s.kind, s.index)) return {s.kind, s.index};
-  for (int i = int(doc.imageElements.size()) - 1; i >= 0; --i)
-    if (contains(ElementKind::Image, i)) return {ElementKind::Image, i};
-  for (int i = int(doc.textElements.size()) - 1; i >= 0; --i)
-    if (contains(ElementKind::Text, i)) return {ElementKind::Text, i};
-  for (int i = int(doc.qrCodeElements.size()) - 1; i >= 0; --i)
-    if (contains(ElementKind::Qr, i)) return {ElementKind::Qr, i};
-  return {ElementKind::None, -1};
+  const Selection dragged = m_drag ? Selection{m_drag->kind, m_drag->index} : Selection{};
+  const Selection hit = layout().hitTest(point, dragged, m_shell.selection());
+  return {hit.kind, hit.index};
 }
 
 // ---- Gestures ---------------------------------------------------------------------------------
@@ -304,30 +201,20 @@ void PageCanvas::beginResize(QPointF pointer, bool touch, bool shift) {
   const double z = zoom();
   if (!(z > 0) || !std::isfinite(z)) return;
   const Selection s = m_shell.selection();
-  const auto& doc = m_shell.document();
+  const PageLayout page = layout();
   Resize r;
   r.kind = s.kind;
   r.index = s.index;
   r.touch = touch;
-  r.start = pointer - contentRect().topLeft();
-  r.begin.kind = s.kind;
-  if (s.kind == ElementKind::Qr) {
-    r.begin.initialSize = doc.qrCodeElements[std::size_t(s.index)].options.size;
-  } else if (s.kind == ElementKind::Text) {
-    r.begin.initialGlyphHeightPx = doc.textElements[std::size_t(s.index)].font_size / document::POINTS_PER_MM * z;
-  } else if (s.kind == ElementKind::Image) {
-    const auto& e = doc.imageElements[std::size_t(s.index)];
-    // The ratio a locked resize keeps is the one the page prints: a picture with an unset side is
-    // printed in its own proportions, not in those of the 50 mm stand-in box.
-    const SizeMm printed = shownImageSize(doc, e);
-    r.begin = imageResizeStart(printed.width, printed.height, z, touch || !shift);
-  } else {
+  r.start = pointer - page.contentRect().topLeft();
+  const bool ratioLocked = touch || !shift;
+  if (!document::visitElement(m_shell.document(), s.kind, s.index,
+                              [&](const auto& e) { r.begin = resizeStartOf(e, page, ratioLocked); }))
     return;
-  }
   // The corner opposite the handle (top-left) stays where it is: its distance above the content
   // area's bottom edge, mm.
-  const QRectF box = elementRect(s.kind, s.index);
-  r.top = (contentRect().bottom() - box.top()) / z;
+  const QRectF box = page.elementRect(s.kind, s.index);
+  r.top = (page.contentRect().bottom() - box.top()) / z;
   m_resize = r;
   m_shell.setResizing(true);
   setCursor(Qt::SizeFDiagCursor);

@@ -16,6 +16,7 @@
 
 #include "document/template_document.h"
 #include "ui/canvas/canvas_geometry.h"
+#include "ui/canvas/page_layout.h"
 #include "ui/shell/selection.h"
 
 class QTouchEvent;
@@ -32,23 +33,21 @@ class PageCanvas : public QWidget {
   explicit PageCanvas(Shell& shell, QWidget* parent = nullptr);
   ~PageCanvas() override;
 
-  // The zoom in use: the shell's, held to 0.5..4.
+  // The zoom in use: the shell's, px per mm (0.5..4).
   double zoom() const;
-  // On-screen rectangles in this widget's coordinates.
-  QRectF pageRect() const;
-  QRectF contentRect() const;
-  QRectF elementRect(ElementKind kind, int index) const;
-  // The start of a text element's printed baseline in widget px, for the content area `area`.
-  static QPointF textBaselineAt(const document::TextElement& e, const QRectF& area, double zoom);
-  // The size an image element is shown and printed at, mm (the 50 mm stand-in for an unset side
-  // until its picture is decoded).
-  SizeMm shownImageSize(const document::TemplateDocument& doc, const document::ImageElement& e) const;
-  // Where element `index` of `kind` in `doc` lies on the canvas (widget px); null when absent.
-  QRectF elementRectIn(const document::TemplateDocument& doc, ElementKind kind, int index) const;
-  // The part of the canvas that changes from `before` to `after`: each changed element's old and
-  // new places, or the whole canvas when the page settings, the watermark or an element count
-  // changes.
-  QRegion changedRegion(const document::TemplateDocument& before, const document::TemplateDocument& after) const;
+  // Where the page and the elements of `doc` (the shell's document by default) lie in this widget.
+  PageLayout layout() const;
+  PageLayout layoutOf(const document::TemplateDocument& doc) const;
+  // The same, one question at a time, in this widget's coordinates.
+  QRectF pageRect() const { return layout().pageRect(); }
+  QRectF contentRect() const { return layout().contentRect(); }
+  QRectF elementRect(ElementKind kind, int index) const { return layout().elementRect(kind, index); }
+  QRectF elementRectIn(const document::TemplateDocument& doc, ElementKind kind, int index) const {
+    return layoutOf(doc).elementRect(kind, index);
+  }
+  QRegion changedRegion(const document::TemplateDocument& before, const document::TemplateDocument& after) const {
+    return PageLayout::changedRegion(layoutOf(before), layoutOf(after), rect());
+  }
   // The grab square of the selected element's handle; empty when nothing is selected.
   QRectF handleRect() const;
 
@@ -65,6 +64,8 @@ class PageCanvas : public QWidget {
   QString statusText() const;
   // The element under `point` (widget coordinates), topmost first; kind None when there is none.
   std::pair<ElementKind, int> hitTest(QPointF point) const;
+  // What the layout measures with this widget's fonts and decoded pictures.
+  ElementMeasures measures() const;
   QSize sizeHint() const override;
   Shell& shell() const { return m_shell; }
   // What a screen reader calls element `index` of `kind` (its hover text).

@@ -314,7 +314,7 @@ void PageCanvas::paintText(QPainter& p, int index) const {
   const auto& e = m_shell.document().textElements[std::size_t(index)];
   const QRectF r = elementRect(ElementKind::Text, index);
   const double em = geometry::fontSizeMm(e.font_size) * zoom();
-  const QPointF base = textBaselineAt(e, contentRect(), zoom());
+  const QPointF base = layout().textBaseline(e);
   // The picture is copied on whole pixels; the baseline's fraction of a pixel is drawn into it.
   const QPointF whole(std::floor(base.x()), std::floor(base.y()));
   const QPointF fraction = base - whole;

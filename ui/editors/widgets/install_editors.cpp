@@ -67,7 +67,7 @@ ScanVerdictMarks::ScanVerdictMarks(Shell& shell, I18n& i18n, ElementList& list, 
 }
 
 void ScanVerdictMarks::recompute() {
-  const int generation = ++m_generation;
+  const int generation = m_requests.start();
   m_pending = 0;
   QHash<QByteArray, std::optional<ScanVerdictCodes>> kept;
   const auto& doc = m_shell.document();
@@ -85,7 +85,7 @@ void ScanVerdictMarks::recompute() {
     ++m_pending;
     computeScanVerdictInPlace(doc, index).then(this, [this, generation, id, key](const std::optional<ScanVerdictCodes>& codes) {
       m_cache.insert(key, codes);
-      if (generation != m_generation) return;  // the document has moved on
+      if (!m_requests.isLatest(generation)) return;  // the document has moved on
       --m_pending;
       apply(id, codes);
       if (m_pending == 0) emit updated();

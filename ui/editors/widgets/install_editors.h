@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "ui/editors/scan_verdict.h"
+#include "ui/shell/latest_request.h"
 
 namespace linewright::ui {
 
@@ -38,7 +39,7 @@ class ScanVerdictMarks : public QObject {
   I18n& m_i18n;
   ElementList& m_list;
   QTimer m_debounce;
-  int m_generation = 0;
+  LatestRequest m_requests;  // one verdict pass per document change
   int m_pending = 0;
   QHash<QByteArray, std::optional<ScanVerdictCodes>> m_cache;  // by the code's options
 };

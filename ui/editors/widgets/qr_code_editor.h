@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "document/qr_options.h"
+#include "ui/shell/latest_request.h"
 
 class QComboBox;
 class QLabel;
@@ -47,7 +48,7 @@ class QRCodeEditor : public QWidget {
   const QImage& previewImage() const { return m_previewImage; }
   QString previewError() const { return m_previewError; }
   // Renders started and the one whose result is shown (0 before any).
-  int rendersStarted() const { return m_renderSerial; }
+  int rendersStarted() const { return m_renders.latest(); }
   int shownRender() const { return m_shownRender; }
   // The scan line under the preview; empty before the first verdict.
   QString verdictText() const;
@@ -194,7 +195,7 @@ class QRCodeEditor : public QWidget {
   QImage m_previewShown;  // scaled for the panel
   QString m_previewError;
   QByteArray m_renderedKey;   // options of the last render started
-  int m_renderSerial = 0;     // renders started
+  LatestRequest m_renders;    // only the newest render shows its picture
   int m_shownRender = 0;      // the render whose result is shown
   int m_verdictSerial = 0;
   bool m_verdictWarning = false;

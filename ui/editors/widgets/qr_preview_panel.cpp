@@ -109,7 +109,7 @@ void QRCodeEditor::schedulePreview() {
 void QRCodeEditor::render() {
   m_renderedKey = previewKey(m_options);
   const document::QROptions options = m_options;
-  const int serial = ++m_renderSerial;
+  const int serial = m_renders.start();
   emit renderStarted(serial);
   m_previewError.clear();
   auto drop = [this, serial] {
@@ -163,7 +163,7 @@ void QRCodeEditor::render() {
       })
       .then(this, [this, serial, started, options](const Rendered& rendered) {
         // A render that finishes after a newer one started shows nothing: the newer one decides.
-        if (serial != m_renderSerial) {
+        if (!m_renders.isLatest(serial)) {
           emit renderFinished(serial, false);
           return;
         }
@@ -198,7 +198,7 @@ void QRCodeEditor::judge(const document::QROptions& options, int serial) {
                       selection.index < int(m_shell.document().qrCodeElements.size());
   (placed ? computeScanVerdictInPlace(m_shell.document(), selection.index, &judged) : computeScanVerdict(judged))
       .then(this, [this, serial](const std::optional<ScanVerdictCodes>& codes) {
-        if (serial != m_renderSerial) return;
+        if (!m_renders.isLatest(serial)) return;
         m_verdictSerial = serial;
         if (!codes) {
           m_verdict->hide();
