@@ -387,39 +387,6 @@ TEST_F(ShellTest, UnsavedChangesFollowTheContentAgainstTheSavedState) {
   EXPECT_TRUE(shell.hasUnsavedChanges());
 }
 
-TEST_F(ShellTest, HistorySynchronisationFailuresAreLoggedAndLeaveTheDocument) {
-  struct Case {
-    SyncStage stage;
-    const char* message;
-    bool documentKept;
-  } cases[] = {
-      {SyncStage::CurrentState, "State synchronization failed: undoRedo.currentState is undefined", true},
-      {SyncStage::Extract, "State synchronization failed: error extracting current state from undoRedo", true},
-      {SyncStage::CompareFallback,
-       "State synchronization failed: error during deep equality comparison (serialization fallback)", true},
-      {SyncStage::Update, "State synchronization failed: error updating local state", true},
-      {SyncStage::Unexpected, "State synchronization failed: unexpected error", false},
-  };
-  for (const auto& c : cases) {
-    Shell s;
-    s.setLineSpacing(12);
-    const auto before = s.document();
-    logged.clear();
-    s.failNextSyncForTesting(c.stage);
-    s.undo();
-    EXPECT_TRUE(logged.join('\n').contains(QString::fromUtf8(c.message))) << c.message << "\n" << logged.join('\n').toStdString();
-    if (c.documentKept) EXPECT_EQ(s.document().settings.lineSpacing, 12) << c.message;
-  }
-  // A failing comparison falls back to the serialised form and still applies the undo.
-  Shell s;
-  s.setLineSpacing(12);
-  logged.clear();
-  s.failNextSyncForTesting(SyncStage::Compare);
-  s.undo();
-  EXPECT_TRUE(logged.join('\n').contains("State synchronization failed: error during deep equality comparison"));
-  EXPECT_EQ(s.document().settings.lineSpacing, 10);
-}
-
 TEST_F(ShellTest, WidthsAreStoredOnEveryChange) {
   std::vector<std::pair<double, double>> stored;
   shell.setWidthStore([&](double l, double r) { stored.emplace_back(l, r); });

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <utility>
 
-#include "document/template_file.h"
 #include "document/validation.h"
 #include "src/core/text.h"
 #include "ui/canvas/canvas_geometry.h"
@@ -191,62 +190,20 @@ void Shell::redo() {
 }
 
 void Shell::syncFromHistory() {
-  const SyncStage fail = std::exchange(m_failStage, SyncStage::None);
-  auto log = [](const char* message) { DiagnosticLogger::instance().logError(QString::fromUtf8(message)); };
-  try {
-    document::Snapshot current;
-    try {
-      if (fail == SyncStage::Extract) throw std::runtime_error("extract");
-      current = m_history.current();
-    } catch (...) {
-      log("State synchronization failed: error extracting current state from undoRedo");
-      emit historyChanged();
-      return;
-    }
-    if (!current || fail == SyncStage::CurrentState) {
-      log("State synchronization failed: undoRedo.currentState is undefined");
-      emit historyChanged();
-      return;
-    }
-    if (current == m_lastSynced) {  // the snapshot this shell has just recorded
-      emit historyChanged();
-      return;
-    }
-    bool equal = false;
-    try {
-      if (fail == SyncStage::Compare || fail == SyncStage::CompareFallback) throw std::runtime_error("compare");
-      equal = document::deepEqual(*current, m_document);
-    } catch (...) {
-      log("State synchronization failed: error during deep equality comparison");
-      try {
-        if (fail == SyncStage::CompareFallback) throw std::runtime_error("serialize");
-        equal = document::serializeTemplate(*current, "-") == document::serializeTemplate(m_document, "-");
-      } catch (...) {
-        log("State synchronization failed: error during deep equality comparison (serialization fallback)");
-        emit historyChanged();
-        return;
-      }
-    }
-    if (!equal) {
-      try {
-        if (fail == SyncStage::Update) throw std::runtime_error("update");
-        ++m_applyingDepth;
-        document::TemplateDocument next = *current;
-        m_document = std::move(next);
-        --m_applyingDepth;
-      } catch (...) {
-        m_applyingDepth = 0;
-        log("State synchronization failed: error updating local state");
-        emit historyChanged();
-        return;
-      }
+  const document::Snapshot current = m_history.current();
+  if (!current) {
+    DiagnosticLogger::instance().logError(
+        QStringLiteral("State synchronization failed: undoRedo.currentState is undefined"));
+  } else if (current != m_lastSynced) {  // not the snapshot this shell has just recorded
+    if (!document::deepEqual(*current, m_document)) {
+      // Replacing the document from the history records nothing in it.
+      ++m_applyingDepth;
+      m_document = *current;
+      --m_applyingDepth;
       validateSelection();
       emit documentChanged();
     }
-    if (fail == SyncStage::Unexpected) throw std::runtime_error("unexpected");
     m_lastSynced = current;
-  } catch (...) {
-    log("State synchronization failed: unexpected error");
   }
   emit historyChanged();
 }

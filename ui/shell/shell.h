@@ -26,9 +26,6 @@ struct ElementSize {
   double widthMm = 0, heightMm = 0;  // image
 };
 
-// Where the history synchronisation can fail; tests make one stage fail on purpose.
-enum class SyncStage { None, CurrentState, Extract, Compare, CompareFallback, Update, Unexpected };
-
 class Shell : public QObject {
   Q_OBJECT
  public:
@@ -140,9 +137,6 @@ class Shell : public QObject {
   void confirmPending();
   void cancelPending();
 
-  // Tests: makes one stage of the next history synchronisation fail.
-  void failNextSyncForTesting(SyncStage stage) { m_failStage = stage; }
-
  signals:
   void documentChanged();
   void selectionChanged();
@@ -177,7 +171,6 @@ class Shell : public QObject {
   std::optional<ConfirmationRequest> m_pending;
   std::function<void()> m_pendingAction;
   std::function<void(double, double)> m_storeWidths;
-  SyncStage m_failStage = SyncStage::None;
   document::TemplateDocument m_saved;
   bool m_unsaved = false;
 };
