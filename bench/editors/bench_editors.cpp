@@ -28,6 +28,7 @@
 #include "ui/shell/engine_bridge.h"
 #include "ui/editors/widgets/install_editors.h"
 #include "ui/editors/widgets/qr_code_editor.h"
+#include "ui/editors/widgets/qr_preview_panel.h"
 #include "ui/i18n/i18n.h"
 #include "ui/preferences/preference_store.h"
 #include "ui/preferences/widgets/interface_preferences.h"
@@ -35,9 +36,11 @@
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/sidebars/widgets/sidebars.h"
+#include "tests/support/find_child.h"
 
 using namespace linewright::ui;
 namespace doc = linewright::document;
+using linewright::testing::child;
 
 namespace {
 
@@ -162,8 +165,8 @@ void BM_QrKeystrokeToPreview(benchmark::State& state) {
   w.shell.selectQR(0);
   QApplication::processEvents();
   auto* editor = qobject_cast<QRCodeEditor*>(w.view->properties()->editor(ElementKind::Qr));
-  editor->previewToggle()->setChecked(true);
-  QLineEdit* field = editor->dataField();
+  child<QToolButton>(editor, "qrPreviewToggle")->setChecked(true);
+  QLineEdit* field = child<QLineEdit>(editor, "qrData");
   QApplication::setActiveWindow(w.window.get());
   field->setFocus();
   field->end(false);
@@ -173,7 +176,7 @@ void BM_QrKeystrokeToPreview(benchmark::State& state) {
   bool done = false;
   QObject::connect(editor, &QRCodeEditor::renderStarted, [&](int) { started = clock.nsecsElapsed(); });
   QObject::connect(editor, &QRCodeEditor::renderFinished, [&](int serial, bool wasShown) {
-    if (wasShown && serial == editor->rendersStarted()) {
+    if (wasShown && serial == child<QrPreviewPanel>(editor, "qrPreviewPanel")->rendersStarted()) {
       shown = clock.nsecsElapsed();
       done = true;
     }

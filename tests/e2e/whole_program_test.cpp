@@ -44,6 +44,8 @@
 #include "ui/editors/widgets/editor_controls.h"
 #include "ui/editors/widgets/image_editor.h"
 #include "ui/editors/widgets/qr_code_editor.h"
+#include "ui/editors/widgets/qr_logo_section.h"
+#include "ui/editors/widgets/qr_preview_panel.h"
 #include "ui/document_flows/widgets/choice_dialog.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/widgets/confirmation_dialog.h"
@@ -249,14 +251,16 @@ void WholeProgram::addQrCode() {
   auto* vectorize = named<QPushButton>("qrVectorize");
   ASSERT_TRUE(waitFor([&] { return vectorize->isVisible() && vectorize->isEnabled(); }, 5000));
   click(vectorize);
-  ASSERT_TRUE(waitFor([&] { return !editor->vectorizing() && options().logo_vectorized.value_or(false); }, 60000))
-      << editor->vectorizeError()->text().toStdString();
+  auto* logo = named<ui::QrLogoSection>("qrLogoSection");
+  ASSERT_TRUE(waitFor([&] { return !logo->vectorizing() && options().logo_vectorized.value_or(false); }, 60000))
+      << named<ui::EditorMessage>("qrVectorizeError")->text().toStdString();
   ASSERT_TRUE(options().logo_vector_data.has_value());
   EXPECT_NE(options().logo_vector_data->find("<svg"), std::string::npos);
   EXPECT_TRUE(named<QPushButton>("qrRevertToRaster")->isVisible());
   // The preview and its scan verdict follow.
-  ASSERT_TRUE(waitFor([&] { return !editor->generating() && !editor->verdictText().isEmpty(); }, 30000));
-  EXPECT_FALSE(editor->verdictWarning()) << editor->verdictText().toStdString();
+  auto* preview = named<ui::QrPreviewPanel>("qrPreviewPanel");
+  ASSERT_TRUE(waitFor([&] { return !preview->generating() && !preview->verdictText().isEmpty(); }, 30000));
+  EXPECT_FALSE(preview->verdictWarning()) << preview->verdictText().toStdString();
 }
 
 void WholeProgram::addText() {

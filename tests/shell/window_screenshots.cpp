@@ -27,6 +27,7 @@
 #include "ui/editors/widgets/image_editor.h"
 #include "ui/editors/widgets/install_editors.h"
 #include "ui/editors/widgets/qr_code_editor.h"
+#include "ui/editors/widgets/qr_preview_panel.h"
 #include "ui/editors/widgets/text_editor.h"
 #include "ui/platform/platform_services.h"
 #include "ui/sidebars/widgets/sidebars.h"
@@ -39,9 +40,11 @@
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/theme/widgets/theme_applier.h"
+#include "tests/support/find_child.h"
 
 using namespace linewright::ui;
 namespace doc = linewright::document;
+using linewright::testing::child;
 
 namespace {
 
@@ -187,11 +190,12 @@ int editorShots(MainView* view, Shell& shell, const QString& out, const QString&
   settle(view);
   auto* qr = qobject_cast<QRCodeEditor*>(view->properties()->editor(ElementKind::Qr));
   if (qr) {
-    qr->previewToggle()->setChecked(true);
-    waitUntil([qr] { return !qr->generating() && !qr->previewImage().isNull(); }, 15000);
-    if (scanVerdictAvailable()) waitUntil([qr] { return !qr->verdictText().isEmpty(); }, 15000);
+    child<QToolButton>(qr, "qrPreviewToggle")->setChecked(true);
+    auto* preview = child<QrPreviewPanel>(qr, "qrPreviewPanel");
+    waitUntil([preview] { return !preview->generating() && !preview->previewImage().isNull(); }, 15000);
+    if (scanVerdictAvailable()) waitUntil([preview] { return !preview->verdictText().isEmpty(); }, 15000);
     written += save(grabWhole(qr), name.arg(out, QStringLiteral("qr")));
-    ColorPicker* picker = qr->gradientStartPicker();
+    ColorPicker* picker = child<ColorPicker>(qr, "qrGradientStart");
     // The chooser open beside its picker: the non-native dialog, as a desktop without one shows it.
     QColorDialog dialog(QColor(76, 29, 149), view);
     dialog.setOption(QColorDialog::DontUseNativeDialog);

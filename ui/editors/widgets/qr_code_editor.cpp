@@ -21,6 +21,8 @@
 #include "ui/editors/qr_editor_rules.h"
 #include "ui/editors/widgets/color_picker.h"
 #include "ui/editors/widgets/editor_controls.h"
+#include "ui/editors/widgets/qr_logo_section.h"
+#include "ui/editors/widgets/qr_preview_panel.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
 #include "ui/theme/measures.h"
@@ -89,8 +91,14 @@ QRCodeEditor::QRCodeEditor(Shell& shell, I18n& i18n, QWidget* parent)
   buildForm(column);
   buildColours(column);
   buildLists(column);
-  buildLogo(column);
-  buildPreview(column);
+  m_logo = new QrLogoSection(m_shell, m_i18n, m_form);
+  column->addWidget(m_logo);
+  connect(m_logo, &QrLogoSection::changed, this, &QRCodeEditor::change);
+  m_preview = new QrPreviewPanel(m_shell, m_i18n, m_form);
+  column->addWidget(m_preview);
+  connect(m_preview, &QrPreviewPanel::renderStarted, this, &QRCodeEditor::renderStarted);
+  connect(m_preview, &QrPreviewPanel::renderFinished, this, &QRCodeEditor::renderFinished);
+  connect(m_preview, &QrPreviewPanel::verdictShown, this, &QRCodeEditor::verdictShown);
 
   connect(&m_shell, &Shell::documentChanged, this, &QRCodeEditor::refresh);
   connect(&m_shell, &Shell::selectionChanged, this, &QRCodeEditor::refresh);
@@ -99,6 +107,8 @@ QRCodeEditor::QRCodeEditor(Shell& shell, I18n& i18n, QWidget* parent)
 }
 
 QRCodeEditor::~QRCodeEditor() = default;
+
+void QRCodeEditor::uploadLogoFile(const QString& path) { m_logo->uploadLogoFile(path); }
 
 void QRCodeEditor::buildForm(QVBoxLayout* column) {
   m_selectorLabel = settingsLabel(m_form);
@@ -123,6 +133,7 @@ void QRCodeEditor::buildForm(QVBoxLayout* column) {
   m_quickToggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   m_quickToggle->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 2px;"));
   m_quickBody = new QWidget(m_form);
+  m_quickBody->setObjectName(QStringLiteral("quickInsertBody"));
   m_quickLayout = new QVBoxLayout(m_quickBody);
   m_quickLayout->setContentsMargins(measures::spacing(2), 0, 0, 0);
   m_quickLayout->setSpacing(measures::spacing(1));
@@ -373,8 +384,6 @@ void QRCodeEditor::retranslate() {
             {"diamond", "qrEditor.cornerStyleDiamond"}, {"circle", "qrEditor.cornerStyleCircle"}},
            m_i18n);
   rebuildPresetLinks();
-  retranslateLogo();
-  retranslatePreview();
   refresh();
 }
 
@@ -438,7 +447,7 @@ void QRCodeEditor::refresh() {
     m_position->setPosition(element.position);
   }
   showOptions();
-  schedulePreview();
+  m_preview->setOptions(m_options);
 }
 
 void QRCodeEditor::showOptions() {
@@ -502,7 +511,7 @@ void QRCodeEditor::showOptions() {
   selectData(m_level, q(engine::qrLevelName(m_options.errorCorrection)));
   selectData(m_shape, q(engine::moduleShapeName(m_options.shape)));
   selectData(m_corner, q(engine::cornerStyleName(m_options.cornerStyle.value_or(document::DEFAULT_QR_CORNER_STYLE))));
-  showLogo();
+  m_logo->showOptions(m_options, m_elementId);
   m_updating = false;
 }
 
@@ -511,7 +520,7 @@ void QRCodeEditor::change(const document::QROptions& next) {
   m_shell.handleQROptionsChange(next);
   // With no element and blank data the shell keeps nothing: the form still shows what was typed.
   showOptions();
-  schedulePreview();
+  m_preview->setOptions(m_options);
 }
 
 void QRCodeEditor::onDataEdited(const QString& text) {

@@ -1,17 +1,15 @@
 #pragma once
 // QRCodeEditor: the form that edits the selected QR code. Every change builds a whole QROptions
 // record from the working options and hands it to the shell; the working options then follow the
-// element the shell gives back. The preview renders 300 ms after the last change, off the
-// interface thread, and a render that finishes after a newer one started is dropped. The scan
-// verdict is worked out with each preview and shown beneath it.
+// element the shell gives back. The logo (QrLogoSection) and the preview with its scan verdict
+// (QrPreviewPanel) are parts of their own. Tests reach the controls by their object names.
 
-#include <QByteArray>
-#include <QImage>
+#include <QList>
+#include <QString>
 #include <QWidget>
-#include <optional>
+#include <string>
 
 #include "document/qr_options.h"
-#include "ui/shell/latest_request.h"
 
 class QComboBox;
 class QLabel;
@@ -29,7 +27,8 @@ class PositionInput;
 class EditorMessage;
 class I18n;
 class LiveText;
-class PreviewPane;
+class QrLogoSection;
+class QrPreviewPanel;
 class Shell;
 
 class QRCodeEditor : public QWidget {
@@ -42,52 +41,6 @@ class QRCodeEditor : public QWidget {
   // Puts a logo file through the upload rule (what "Upload Logo" does after its dialog).
   void uploadLogoFile(const QString& path);
 
-  // Preview state, for the window and for tests.
-  bool generating() const { return m_generating; }
-  bool previewExpanded() const { return m_expanded; }
-  const QImage& previewImage() const { return m_previewImage; }
-  QString previewError() const { return m_previewError; }
-  // Renders started and the one whose result is shown (0 before any).
-  int rendersStarted() const { return m_renders.latest(); }
-  int shownRender() const { return m_shownRender; }
-  // The scan line under the preview; empty before the first verdict.
-  QString verdictText() const;
-  bool verdictWarning() const { return m_verdictWarning; }
-  bool vectorizing() const { return m_vectorizing; }
-
-  QComboBox* selector() const { return m_selector; }
-  QLineEdit* dataField() const { return m_data; }
-  LiveText* lengthLine() const { return m_length; }
-  EditorMessage* truncationMessage() const { return m_truncation; }
-  QToolButton* quickInsertToggle() const { return m_quickToggle; }
-  QWidget* quickInsertBody() const { return m_quickBody; }
-  QSlider* sizeSlider() const { return m_size; }
-  PositionInput* positionInput() const { return m_position; }
-  QToolButton* solidButton() const { return m_solid; }
-  QToolButton* gradientButton() const { return m_gradient; }
-  ColorPicker* foregroundPicker() const { return m_foreground; }
-  ColorPicker* gradientStartPicker() const { return m_gradientStart; }
-  ColorPicker* gradientEndPicker() const { return m_gradientEnd; }
-  QComboBox* gradientDirection() const { return m_direction; }
-  ColorPicker* backgroundPicker() const { return m_background; }
-  QSlider* transparencySlider() const { return m_transparency; }
-  QPushButton* opaqueButton() const { return m_opaque; }
-  QPushButton* transparentButton() const { return m_transparent; }
-  QComboBox* levelList() const { return m_level; }
-  QComboBox* shapeList() const { return m_shape; }
-  QComboBox* cornerList() const { return m_corner; }
-  QPushButton* uploadButton() const { return m_upload; }
-  QPushButton* removeButton() const { return m_remove; }
-  EditorMessage* logoError() const { return m_logoError; }
-  QSlider* logoSizeSlider() const { return m_logoSize; }
-  QLabel* logoWarning() const { return m_logoWarning; }
-  QPushButton* vectorizeButton() const { return m_vectorize; }
-  QPushButton* revertButton() const { return m_revert; }
-  EditorMessage* vectorizeError() const { return m_vectorizeError; }
-  QToolButton* previewToggle() const { return m_previewToggle; }
-  PreviewPane* previewArea() const { return m_previewArea; }
-  QLabel* verdictLabel() const { return m_verdict; }
-
  signals:
   // A preview render started after the debounce, and one that ended (shown, or dropped as stale).
   void renderStarted(int serial);
@@ -95,7 +48,6 @@ class QRCodeEditor : public QWidget {
   void verdictShown();
 
  private:
-  // qr_code_editor.cpp: the form.
   void buildForm(QVBoxLayout* column);
   void buildColours(QVBoxLayout* column);
   void buildLists(QVBoxLayout* column);
@@ -105,19 +57,6 @@ class QRCodeEditor : public QWidget {
   void change(const document::QROptions& next);
   void onDataEdited(const QString& text);
   void rebuildPresetLinks();
-  // qr_logo_section.cpp: the logo.
-  void buildLogo(QVBoxLayout* column);
-  void retranslateLogo();
-  void showLogo();
-  void chooseLogo();
-  void vectorize();
-  // qr_preview_panel.cpp: preview and verdict.
-  void buildPreview(QVBoxLayout* column);
-  void retranslatePreview();
-  void schedulePreview();
-  void render();
-  void judge(const document::QROptions& options, int serial);
-  void showPreview();
 
   Shell& m_shell;
   I18n& m_i18n;
@@ -165,40 +104,9 @@ class QRCodeEditor : public QWidget {
   QComboBox* m_shape = nullptr;
   QLabel* m_cornerLabel = nullptr;
   QComboBox* m_corner = nullptr;
-  // Logo
-  QLabel* m_logoLabel = nullptr;
-  QPushButton* m_upload = nullptr;
-  QPushButton* m_remove = nullptr;
-  EditorMessage* m_logoError = nullptr;
-  QWidget* m_logoSettings = nullptr;
-  QLabel* m_logoHint = nullptr;
-  QLabel* m_logoSizeLabel = nullptr;
-  QSlider* m_logoSize = nullptr;
-  QLabel* m_logoWarning = nullptr;
-  QLabel* m_formatLabel = nullptr;
-  QLabel* m_formatBadge = nullptr;
-  QPushButton* m_vectorize = nullptr;
-  QPushButton* m_revert = nullptr;
-  EditorMessage* m_vectorizeError = nullptr;
-  QLabel* m_vectorInfo = nullptr;
-  bool m_vectorizing = false;
-  // Preview
-  QLabel* m_previewLabel = nullptr;
-  QToolButton* m_previewToggle = nullptr;
-  PreviewPane* m_previewArea = nullptr;
+  QrLogoSection* m_logo = nullptr;
+  QrPreviewPanel* m_preview = nullptr;
   QList<QString> m_selectorEntries;
-  QLabel* m_verdict = nullptr;
-  QTimer* m_debounce = nullptr;
-  bool m_expanded = false;
-  bool m_generating = false;
-  QImage m_previewImage;
-  QImage m_previewShown;  // scaled for the panel
-  QString m_previewError;
-  QByteArray m_renderedKey;   // options of the last render started
-  LatestRequest m_renders;    // only the newest render shows its picture
-  int m_shownRender = 0;      // the render whose result is shown
-  int m_verdictSerial = 0;
-  bool m_verdictWarning = false;
 };
 
 }  // namespace linewright::ui

@@ -1,9 +1,9 @@
-// The QR code editor's logo: upload (downscaled when a side exceeds 8000 px, refused above
-// 5 242 880 bytes), removal, the size slider with its warnings, tracing into vector form and back.
+#include "ui/editors/widgets/qr_logo_section.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -12,7 +12,6 @@
 #include "ui/editors/image_rules.h"
 #include "ui/editors/qr_editor_rules.h"
 #include "ui/editors/widgets/editor_controls.h"
-#include "ui/editors/widgets/qr_code_editor.h"
 #include "ui/i18n/i18n.h"
 #include "ui/platform/platform_services.h"
 #include "ui/shell/engine_bridge.h"
@@ -21,30 +20,36 @@
 
 namespace linewright::ui {
 
-void QRCodeEditor::buildLogo(QVBoxLayout* column) {
-  m_logoLabel = settingsLabel(m_form);
+QrLogoSection::QrLogoSection(Shell& shell, I18n& i18n, QWidget* parent)
+    : QWidget(parent), m_shell(shell), m_i18n(i18n) {
+  setObjectName(QStringLiteral("qrLogoSection"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(measures::spacing(2));
+  m_logoLabel = settingsLabel(this);
   column->addWidget(m_logoLabel);
   auto* row = new QVBoxLayout();
   row->setSpacing(measures::spacing(1));
-  m_upload = new QPushButton(m_form);
+  m_upload = new QPushButton(this);
   m_upload->setObjectName(QStringLiteral("qrUploadLogo"));
   m_upload->setProperty("role", QStringLiteral("paletteButton"));
-  m_remove = new QPushButton(m_form);
+  m_remove = new QPushButton(this);
   m_remove->setObjectName(QStringLiteral("qrRemoveLogo"));
   m_remove->setProperty("role", QStringLiteral("cancelButton"));
   row->addWidget(m_upload);
   row->addWidget(m_remove);
   column->addLayout(row);
-  m_logoError = new EditorMessage(QStringLiteral("validation"), m_form);
+  m_logoError = new EditorMessage(QStringLiteral("validation"), this);
   m_logoError->setObjectName(QStringLiteral("qrLogoError"));
   column->addWidget(m_logoError);
-  connect(m_upload, &QPushButton::clicked, this, &QRCodeEditor::chooseLogo);
+  connect(m_upload, &QPushButton::clicked, this, &QrLogoSection::chooseLogo);
   connect(m_remove, &QPushButton::clicked, this, [this] {
     m_logoError->dismiss();
-    change(withoutLogo(m_options));
+    emit changed(withoutLogo(m_options));
   });
 
-  m_logoSettings = new QWidget(m_form);
+  m_logoSettings = new QWidget(this);
+  m_logoSettings->setObjectName(QStringLiteral("qrLogoSettings"));
   auto* settings = new QVBoxLayout(m_logoSettings);
   settings->setContentsMargins(0, 0, 0, 0);
   settings->setSpacing(measures::spacing(2));
@@ -65,11 +70,10 @@ void QRCodeEditor::buildLogo(QVBoxLayout* column) {
   connect(m_logoSize, &QSlider::sliderPressed, &m_shell, [this] { m_shell.setControlGesture(true); });
   connect(m_logoSize, &QSlider::sliderReleased, &m_shell, [this] { m_shell.setControlGesture(false); });
   connect(m_logoSize, &QSlider::valueChanged, this, [this](int p) {
-    if (m_updating) return;
     document::QROptions next = m_options;
     next.logoSizeRatio = logoRatioFromSlider(p, m_options.errorCorrection);
     if (next.logoSizeRatio == m_options.logoSizeRatio) return;
-    change(next);
+    emit changed(next);
   });
   m_logoWarning = new QLabel(m_logoSettings);
   m_logoWarning->setObjectName(QStringLiteral("qrLogoWarning"));
@@ -101,25 +105,34 @@ void QRCodeEditor::buildLogo(QVBoxLayout* column) {
   m_vectorInfo->setProperty("role", QStringLiteral("note"));
   m_vectorInfo->setWordWrap(true);
   settings->addWidget(m_vectorInfo);
-  connect(m_vectorize, &QPushButton::clicked, this, &QRCodeEditor::vectorize);
+  connect(m_vectorize, &QPushButton::clicked, this, &QrLogoSection::vectorize);
   connect(m_revert, &QPushButton::clicked, this, [this] {
     document::QROptions next = m_options;
     next.logoVectorized = false;
     next.logoVectorData.reset();
-    change(next);
+    emit changed(next);
   });
+  connect(&m_i18n, &I18n::languageChanged, this, &QrLogoSection::retranslate);
+  retranslate();
 }
 
-void QRCodeEditor::retranslateLogo() {
+void QrLogoSection::showOptions(const document::QROptions& options, const std::string& elementId) {
+  m_options = options;
+  m_elementId = elementId;
+  refresh();
+}
+
+void QrLogoSection::retranslate() {
   m_logoLabel->setText(m_i18n.t(QStringLiteral("qrEditor.logo")));
   m_remove->setText(m_i18n.t(QStringLiteral("qrEditor.removeLogo")));
   m_logoHint->setText(m_i18n.t(QStringLiteral("qrEditor.logoTransparencyHint")));
   m_formatLabel->setText(m_i18n.t(QStringLiteral("qrEditor.logoFormat")));
   m_revert->setText(m_i18n.t(QStringLiteral("qrEditor.revertToRaster")));
   m_vectorInfo->setText(m_i18n.t(QStringLiteral("qrEditor.vectorLogoInfo")));
+  refresh();
 }
 
-void QRCodeEditor::showLogo() {
+void QrLogoSection::refresh() {
   const bool present = m_options.logoData && !m_options.logoData->empty();
   m_upload->setText(m_i18n.t(present ? QStringLiteral("qrEditor.changeLogo") : QStringLiteral("qrEditor.uploadLogo")));
   m_upload->setAccessibleName(m_upload->text());
@@ -147,7 +160,7 @@ void QRCodeEditor::showLogo() {
   m_vectorize->setAccessibleName(m_vectorize->text());
 }
 
-void QRCodeEditor::chooseLogo() {
+void QrLogoSection::chooseLogo() {
   PlatformServices* services = platformServices();
   if (!services) return;
   const QStringList chosen = services->openFileDialog(
@@ -161,7 +174,7 @@ void QRCodeEditor::chooseLogo() {
   uploadLogoFile(chosen.first());
 }
 
-void QRCodeEditor::uploadLogoFile(const QString& path) {
+void QrLogoSection::uploadLogoFile(const QString& path) {
   m_logoError->dismiss();
   auto failed = [this](const QString& detail) {
     const QString text = m_i18n.t(QStringLiteral("qrEditor.failedToLoadLogo"));
@@ -188,19 +201,19 @@ void QRCodeEditor::uploadLogoFile(const QString& path) {
                                    {QStringLiteral("maxSize"), QString::fromStdString(max)}});
     m_logoError->showMessage(text, LOGO_ERROR_MS);
     logError(text);
-    change(withoutLogo(m_options));
+    emit changed(withoutLogo(m_options));
     return;
   }
   document::QROptions next = withUploadedLogo(
       m_options, std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
-  change(next);
+  emit changed(next);
 }
 
-void QRCodeEditor::vectorize() {
+void QrLogoSection::vectorize() {
   if (m_vectorizing || !m_options.logoData || m_options.logoData->empty()) return;
   m_vectorizing = true;
   m_vectorizeError->dismiss();
-  showLogo();
+  refresh();
   const std::string id = m_elementId;
   vectorizeLogo(m_options.logoData).then(this, [this, id](const Result<std::string>& svg) {
     m_vectorizing = false;
@@ -209,17 +222,17 @@ void QRCodeEditor::vectorize() {
       const QString text = m_i18n.t(QStringLiteral("qrEditor.vectorizeFailed"), {{QStringLiteral("error"), error}});
       m_vectorizeError->showMessage(text, LOGO_ERROR_MS);
       logError(text);
-      showLogo();
+      refresh();
       return;
     }
     if (id != m_elementId) {  // another code is shown now: the trace belongs to the one before
-      showLogo();
+      refresh();
       return;
     }
     document::QROptions next = m_options;
     next.logoVectorized = true;
     next.logoVectorData = svg.value();
-    change(next);
+    emit changed(next);
   });
 }
 

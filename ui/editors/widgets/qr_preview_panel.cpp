@@ -1,6 +1,4 @@
-// The QR code editor's preview: rendered 300 ms after the working options last changed, off the
-// interface thread; only the newest render started may show its result. The scan verdict is
-// worked out beside each render and shown under the preview.
+#include "ui/editors/widgets/qr_preview_panel.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -18,7 +16,6 @@
 #include "ui/editors/qr_editor_rules.h"
 #include "ui/editors/scan_verdict.h"
 #include "ui/editors/widgets/editor_controls.h"
-#include "ui/editors/widgets/qr_code_editor.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/engine_bridge.h"
 #include "ui/shell/shell.h"
@@ -53,51 +50,63 @@ QByteArray previewKey(const document::QROptions& options) {
 }
 }  // namespace
 
-void QRCodeEditor::buildPreview(QVBoxLayout* column) {
+QrPreviewPanel::QrPreviewPanel(Shell& shell, I18n& i18n, QWidget* parent)
+    : QWidget(parent), m_shell(shell), m_i18n(i18n) {
+  setObjectName(QStringLiteral("qrPreviewPanel"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(measures::spacing(2));
   auto* row = new QHBoxLayout();
-  m_previewLabel = settingsLabel(m_form);
-  m_previewToggle = new QToolButton(m_form);
-  m_previewToggle->setObjectName(QStringLiteral("qrPreviewToggle"));
-  m_previewToggle->setCheckable(true);
-  row->addWidget(m_previewLabel, 1);
-  row->addWidget(m_previewToggle);
+  m_label = settingsLabel(this);
+  m_toggle = new QToolButton(this);
+  m_toggle->setObjectName(QStringLiteral("qrPreviewToggle"));
+  m_toggle->setCheckable(true);
+  row->addWidget(m_label, 1);
+  row->addWidget(m_toggle);
   column->addLayout(row);
-  m_previewArea = new PreviewPane(PREVIEW_SIDE_PX + 8, m_form);
-  m_previewArea->setObjectName(QStringLiteral("qrPreviewArea"));
-  m_previewArea->setProperty("role", QStringLiteral("note"));
-  m_previewArea->hide();
-  column->addWidget(m_previewArea);
-  m_verdict = new QLabel(m_form);
+  m_area = new PreviewPane(PREVIEW_SIDE_PX + 8, this);
+  m_area->setObjectName(QStringLiteral("qrPreviewArea"));
+  m_area->setProperty("role", QStringLiteral("note"));
+  m_area->hide();
+  column->addWidget(m_area);
+  m_verdict = new QLabel(this);
   m_verdict->setObjectName(QStringLiteral("qrScanVerdict"));
   m_verdict->setProperty("role", QStringLiteral("scanVerdict"));
   m_verdict->setWordWrap(true);
   m_verdict->hide();
   column->addWidget(m_verdict);
-  connect(m_previewToggle, &QToolButton::toggled, this, [this](bool open) {
+  connect(m_toggle, &QToolButton::toggled, this, [this](bool open) {
     m_expanded = open;
-    retranslatePreview();
-    showPreview();
+    retranslate();
   });
   m_debounce = new QTimer(this);
   m_debounce->setObjectName(QStringLiteral("qrPreviewDebounce"));
   m_debounce->setSingleShot(true);
   m_debounce->setInterval(QR_PREVIEW_DEBOUNCE_MS);
-  connect(m_debounce, &QTimer::timeout, this, &QRCodeEditor::render);
+  connect(m_debounce, &QTimer::timeout, this, &QrPreviewPanel::render);
+  connect(&m_i18n, &I18n::languageChanged, this, &QrPreviewPanel::retranslate);
+  retranslate();
 }
 
-void QRCodeEditor::retranslatePreview() {
-  m_previewLabel->setText(m_i18n.t(QStringLiteral("qrEditor.preview")));
+void QrPreviewPanel::retranslate() {
+  m_label->setText(m_i18n.t(QStringLiteral("qrEditor.preview")));
   const bool rtl = m_i18n.layoutDirection() == Qt::RightToLeft;
   const QString arrow = m_expanded ? QStringLiteral("▼") : (rtl ? QStringLiteral("◀") : QStringLiteral("▶"));
-  m_previewToggle->setText(arrow + QLatin1Char(' ') +
-                           m_i18n.t(m_expanded ? QStringLiteral("qrEditor.collapse") : QStringLiteral("qrEditor.expand")));
-  m_previewToggle->setAccessibleName(
+  m_toggle->setText(arrow + QLatin1Char(' ') +
+                    m_i18n.t(m_expanded ? QStringLiteral("qrEditor.collapse") : QStringLiteral("qrEditor.expand")));
+  m_toggle->setAccessibleName(
       m_i18n.t(m_expanded ? QStringLiteral("qrEditor.collapsePreview") : QStringLiteral("qrEditor.expandPreview")));
+  showPreview();
 }
 
-void QRCodeEditor::schedulePreview() {
-  // Every change of the working options renders again once
-  // they have rested for 300 ms; an unchanged record renders nothing.
+void QrPreviewPanel::setOptions(const document::QROptions& options) {
+  m_options = options;
+  schedule();
+}
+
+void QrPreviewPanel::schedule() {
+  // Every change of the working options renders again once they have rested for 300 ms; an
+  // unchanged record renders nothing.
   const QByteArray key = previewKey(m_options);
   if (key == m_renderedKey) {
     m_debounce->stop();
@@ -106,7 +115,9 @@ void QRCodeEditor::schedulePreview() {
   m_debounce->start();
 }
 
-void QRCodeEditor::render() {
+int QrPreviewPanel::shownSide() const { return std::min(PREVIEW_SIDE_PX, std::max(120, width() - 8)); }
+
+void QrPreviewPanel::render() {
   m_renderedKey = previewKey(m_options);
   const document::QROptions options = m_options;
   const int serial = m_renders.start();
@@ -145,7 +156,7 @@ void QRCodeEditor::render() {
     Result<QImage> image = QImage();
     QImage shown;
   };
-  const int side = std::min(PREVIEW_SIDE_PX, std::max(120, m_form->width() - 8));
+  const int side = shownSide();
   // Even building the request (the logo copied into it, the options read back) stays off the
   // interface thread: the worker asks the engine and waits for it.
   QtConcurrent::run(&previewPool(), [options] { return generateQRCode(options).result(); })
@@ -188,7 +199,7 @@ void QRCodeEditor::render() {
       });
 }
 
-void QRCodeEditor::judge(const document::QROptions& options, int serial) {
+void QrPreviewPanel::judge(const document::QROptions& options, int serial) {
   // The verdict judges the options of the preview just shown, on its own worker, once the
   // preview no longer needs the processor.
   // Judged where the code stands on the page when one is selected, else on its own.
@@ -220,26 +231,26 @@ void QRCodeEditor::judge(const document::QROptions& options, int serial) {
       });
 }
 
-QString QRCodeEditor::verdictText() const { return m_verdict->isHidden() ? QString() : m_verdict->accessibleName(); }
+QString QrPreviewPanel::verdictText() const { return m_verdict->isHidden() ? QString() : m_verdict->accessibleName(); }
 
-void QRCodeEditor::showPreview() {
-  m_previewArea->setVisible(m_expanded);
+void QrPreviewPanel::showPreview() {
+  m_area->setVisible(m_expanded);
   if (!m_expanded) return;
   const bool failed = !m_generating && !m_previewError.isEmpty();
-  setRole(m_previewArea, failed ? QStringLiteral("validation") : QStringLiteral("note"));
+  setRole(m_area, failed ? QStringLiteral("validation") : QStringLiteral("note"));
   if (m_generating) {
-    m_previewArea->showText(m_i18n.t(QStringLiteral("qrEditor.generating")));
+    m_area->showText(m_i18n.t(QStringLiteral("qrEditor.generating")));
   } else if (failed) {
-    m_previewArea->showText(m_previewError);
+    m_area->showText(m_previewError);
   } else if (!m_previewImage.isNull()) {
-    const int side = std::min(PREVIEW_SIDE_PX, std::max(120, m_form->width() - 8));
+    const int side = shownSide();
     // Scaled on the worker for the width the panel had; again here only when the panel changed.
     const QImage shown = m_previewShown.width() == side || m_previewShown.height() == side
                              ? m_previewShown
                              : m_previewImage.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    m_previewArea->showImage(QPixmap::fromImage(shown), m_i18n.t(QStringLiteral("qrEditor.qrCodePreview")));
+    m_area->showImage(QPixmap::fromImage(shown), m_i18n.t(QStringLiteral("qrEditor.qrCodePreview")));
   } else {
-    m_previewArea->showText(m_i18n.t(QStringLiteral("qrEditor.enterTextToGeneratePreview")));
+    m_area->showText(m_i18n.t(QStringLiteral("qrEditor.enterTextToGeneratePreview")));
   }
 }
 
