@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ui/startup/splash_screen.h"
-#include "ui/startup/startup_clock.h"
+#include "ui/platform/clock.h"
 
 using namespace linewright::ui;
 
@@ -36,7 +36,7 @@ double percentile(std::vector<double> values, double p) {
 }
 
 void frameTimes() {
-  ManualStartupClock clock;
+  ManualClock clock;
   SplashScreen splash(clock);
   if (!splash.hasOrb()) std::printf("warning: splash-orb.json not found; measuring without the orb\n");
   splash.resize(1200, 800);
@@ -63,7 +63,7 @@ void frameTimes() {
 }
 
 void cpuPerSecond() {
-  SplashScreen splash(realStartupClock());
+  SplashScreen splash(realClock());
   splash.resize(1200, 800);
   splash.open();
   auto runFor = [](int ms) {

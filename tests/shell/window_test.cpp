@@ -31,6 +31,7 @@
 #include "ui/preferences/preference_store.h"
 #include "ui/preferences/widgets/interface_preferences.h"
 #include "ui/shell/engine_bridge.h"
+#include "ui/platform/clock.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/widgets/confirmation_dialog.h"
 #include "ui/header/header_bar.h"
@@ -85,7 +86,7 @@ class WindowTest : public ::testing::Test {
       return QtFuture::makeReadyFuture(CommandResult(pngOf(Qt::black)));
     });
     shell = std::make_unique<Shell>();
-    window = std::make_unique<MainWindow>(*shell, *i18n, *preferences);
+    window = std::make_unique<MainWindow>(*shell, *i18n, *preferences, nullptr, &clock);
     view = window->showMainView();
     window->show();
     QApplication::processEvents();
@@ -109,6 +110,7 @@ class WindowTest : public ::testing::Test {
   static inline MemoryPreferenceStore* store = nullptr;
   static inline I18n* i18n = nullptr;
   static inline InterfacePreferences* preferences = nullptr;
+  ManualClock clock;  // the canvas's and the messages' time, moved by the tests
   std::unique_ptr<Shell> shell;
   std::unique_ptr<MainWindow> window;
   MainView* view = nullptr;
@@ -259,8 +261,7 @@ TEST_F(WindowTest, TouchDragWaitsForTenPixelsAndASecondFingerCancels) {
   QPointingDevice* touch = QTest::createTouchDevice();
   const QPoint start = centreOf(ElementKind::Qr, 0);
   const auto before = shell->document().qrCodeElements[0].position;
-  qint64 now = 1000;
-  canvas->setClockForTesting([&] { return now; });
+  clock.advance(1000);
 
   QTest::touchEvent(canvas, touch).press(0, start);
   QTest::touchEvent(canvas, touch).move(0, start + QPoint(6, 6));  // 8.5 px
@@ -275,10 +276,10 @@ TEST_F(WindowTest, TouchDragWaitsForTenPixelsAndASecondFingerCancels) {
   EXPECT_EQ(shell->document().qrCodeElements[0].position.x, stopped);
 
   // Mouse presses right after a touch are the system's copies of it: ignored for 120 ms.
-  now += 50;
+  clock.advance(50);
   QTest::mousePress(canvas, Qt::LeftButton, {}, centreOf(ElementKind::Qr, 0));
   EXPECT_FALSE(shell->gestureRunning());
-  now += 100;
+  clock.advance(100);
   QTest::mousePress(canvas, Qt::LeftButton, {}, centreOf(ElementKind::Qr, 0));
   EXPECT_TRUE(shell->gestureRunning());
   QTest::mouseRelease(canvas, Qt::LeftButton, {}, centreOf(ElementKind::Qr, 0));

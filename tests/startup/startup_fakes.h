@@ -1,5 +1,5 @@
 #pragma once
-// Fake media players for the start-up tests. The video plays on the test's ManualStartupClock:
+// Fake media players for the start-up tests. The video plays on the test's ManualClock:
 // once started it presents a frame every `frameGapMs` and moves its position by `positionPerFrameMs`
 // per frame, reporting the position every 100 ms and the end at `durationMs`.
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/startup/startup_clock.h"
+#include "ui/platform/clock.h"
 #include "ui/startup/startup_media.h"
 
 namespace linewright::testing {
@@ -45,7 +45,7 @@ class FakeAudioPlayer : public ui::StartupAudioPlayer {
 
 class FakeVideoPlayer : public ui::StartupVideoPlayer {
  public:
-  explicit FakeVideoPlayer(ui::StartupClock& clock) : m_clock(clock) {}
+  explicit FakeVideoPlayer(ui::Clock& clock) : m_clock(clock) {}
   void setSource(const QString& path) override {
     source = path;
     if (loadsAtOnce) loaded = true;
@@ -103,14 +103,14 @@ class FakeVideoPlayer : public ui::StartupVideoPlayer {
     }
   }
 
-  ui::StartupClock& m_clock;
-  std::unique_ptr<ui::StartupTimer> m_timer;
+  ui::Clock& m_clock;
+  std::unique_ptr<ui::ClockTimer> m_timer;
   int m_sinceReport = 0;
 };
 
 class FakeMedia : public ui::StartupMedia {
  public:
-  explicit FakeMedia(ui::StartupClock& clock) : m_clock(clock) {}
+  explicit FakeMedia(ui::Clock& clock) : m_clock(clock) {}
   std::unique_ptr<ui::StartupAudioPlayer> createAudioPlayer() override {
     auto player = std::make_unique<FakeAudioPlayer>();
     audio = player.get();
@@ -130,7 +130,7 @@ class FakeMedia : public ui::StartupMedia {
   std::function<void(FakeVideoPlayer&)> configureVideo;
 
  private:
-  ui::StartupClock& m_clock;
+  ui::Clock& m_clock;
 };
 
 }  // namespace linewright::testing

@@ -122,7 +122,7 @@ class StartupFlowTest : public ::testing::Test {
   SoundSetting m_sound{m_store};
   PerformanceSetting m_performance{m_store, false};
   ThemeSetting m_theme{m_store, false};
-  ManualStartupClock m_clock;
+  ManualClock m_clock;
   FakeMedia m_media{m_clock};
   std::unique_ptr<QWidget> m_window;
   std::unique_ptr<StartupFlow> m_flow;
@@ -180,11 +180,11 @@ TEST_F(StartupFlowTest, NormalLaunchTimesSplashAndVideo) {
 }
 
 // A splash whose progress timer stalls is ended by the safeguard at 4780 ms.
-class StallingClock : public ManualStartupClock {
+class StallingClock : public ManualClock {
  public:
-  std::unique_ptr<StartupTimer> singleShot(int delayMs, std::function<void()> callback) override {
-    if (delayMs <= 40) return ManualStartupClock::singleShot(1'000'000, [] {});  // progress ticks never come
-    return ManualStartupClock::singleShot(delayMs, std::move(callback));
+  std::unique_ptr<ClockTimer> singleShot(int delayMs, std::function<void()> callback) override {
+    if (delayMs <= 40) return ManualClock::singleShot(1'000'000, [] {});  // progress ticks never come
+    return ManualClock::singleShot(delayMs, std::move(callback));
   }
 };
 

@@ -24,7 +24,7 @@
 #include "tests/support/outside_tools.h"
 #include "ui/platform/data_files.h"
 #include "ui/startup/splash_screen.h"
-#include "ui/startup/startup_clock.h"
+#include "ui/platform/clock.h"
 #include "ui/startup/startup_media.h"
 
 using namespace linewright::ui;
@@ -162,7 +162,7 @@ TEST_F(StartupMedia, IconsAndLogoHaveTheirSizes) {
 }
 
 TEST_F(StartupMedia, SplashDrawsTheMovingOrbAndParticles) {
-  ManualStartupClock clock;
+  ManualClock clock;
   SplashScreen splash(clock);
   ASSERT_TRUE(splash.hasOrb());
   splash.resize(1200, 800);
@@ -178,7 +178,7 @@ TEST_F(StartupMedia, SplashDrawsTheMovingOrbAndParticles) {
 // The first frame from pictures kept between runs is the frame drawn without them, and the orb
 // goes on moving after it.
 TEST_F(StartupMedia, SplashFirstFrameFromKeptPicturesIsTheDrawnOne) {
-  ManualStartupClock clock;
+  ManualClock clock;
   QTemporaryDir dir;
   const QString kept = dir.filePath("splash-pictures");
   auto frames = [&](bool prepare) {

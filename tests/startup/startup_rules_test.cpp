@@ -12,7 +12,7 @@
 #include "ui/preferences/sound_setting.h"
 #include "ui/startup/audio_provider.h"
 #include "ui/platform/data_files.h"
-#include "ui/startup/startup_clock.h"
+#include "ui/platform/clock.h"
 #include "ui/startup/startup_media.h"
 #include "ui/startup/startup_timing.h"
 
@@ -84,12 +84,12 @@ TEST(StartupRules, DataFilesAreFoundBesideTheProgramAndNowhereElse) {
 }
 
 TEST(StartupClockTest, ManualTimersFireInOrderAndCanBeStopped) {
-  ManualStartupClock clock;
+  ManualClock clock;
   QStringList fired;
   auto a = clock.singleShot(30, [&] { fired << QStringLiteral("a@%1").arg(clock.nowMs()); });
   auto b = clock.singleShot(10, [&] { fired << QStringLiteral("b@%1").arg(clock.nowMs()); });
   auto c = clock.singleShot(20, [&] { fired << "c"; });
-  std::unique_ptr<StartupTimer> again;
+  std::unique_ptr<ClockTimer> again;
   auto r = clock.repeating(15, [&] { fired << QStringLiteral("r@%1").arg(clock.nowMs()); });
   c->stop();
   EXPECT_FALSE(c->isActive());
@@ -101,7 +101,7 @@ TEST(StartupClockTest, ManualTimersFireInOrderAndCanBeStopped) {
   EXPECT_EQ(fired.size(), 4);
   // A callback may replace its own timer.
   int count = 0;
-  std::unique_ptr<StartupTimer> chain;
+  std::unique_ptr<ClockTimer> chain;
   std::function<void()> next = [&] {
     if (++count < 3) chain = clock.singleShot(5, next);
   };
@@ -115,7 +115,7 @@ class AudioProviderTest : public ::testing::Test {
  protected:
   MemoryPreferenceStore m_store;
   SoundSetting m_sound{m_store};
-  ManualStartupClock m_clock;
+  ManualClock m_clock;
   FakeMedia m_media{m_clock};
   const QStringList m_paths{QStringLiteral("/somewhere/startup-splash.wav")};
 
@@ -158,18 +158,18 @@ TEST_F(AudioProviderTest, WithoutASoundFilePlayFails) {
 TEST_F(AudioProviderTest, ARefusedStartIsRetriedOnceWhenThePlayerCanPlayOrAfter3s) {
   const struct {
     const char* name;
-    std::function<void(FakeAudioPlayer&, ManualStartupClock&)> then;
+    std::function<void(FakeAudioPlayer&, ManualClock&)> then;
     bool ok;
     QString error;
     int playCalls;
   } cases[] = {
-      {"can play after 1 s", [](FakeAudioPlayer& p, ManualStartupClock& c) { c.advance(1000); p.reportCanPlay(); },
+      {"can play after 1 s", [](FakeAudioPlayer& p, ManualClock& c) { c.advance(1000); p.reportCanPlay(); },
        true, {}, 2},
       {"loaded by 3 s but silent about it",
-       [](FakeAudioPlayer& p, ManualStartupClock& c) { p.loaded = true; c.advance(3000); }, true, {}, 2},
-      {"never loads", [](FakeAudioPlayer&, ManualStartupClock& c) { c.advance(3000); }, false,
+       [](FakeAudioPlayer& p, ManualClock& c) { p.loaded = true; c.advance(3000); }, true, {}, 2},
+      {"never loads", [](FakeAudioPlayer&, ManualClock& c) { c.advance(3000); }, false,
        "The start-up sound could not be started", 2},
-      {"load error while waiting", [](FakeAudioPlayer& p, ManualStartupClock&) { p.failLoading("no such codec"); },
+      {"load error while waiting", [](FakeAudioPlayer& p, ManualClock&) { p.failLoading("no such codec"); },
        false, "no such codec", 1},
   };
   for (const auto& c : cases) {

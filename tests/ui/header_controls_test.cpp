@@ -169,9 +169,8 @@ TEST_F(HeaderControls, LanguageSwitcherSwitchesAndMirrorsButSlidersStayLeftToRig
 }
 
 TEST_F(HeaderControls, MessageAreaHoldsWhileHoveredAndEscapeOrder) {
-  qint64 now = 0;
-  StatusMessageArea area(m_i18n);
-  area.setClockForTesting([&] { return now; });
+  ManualClock clock;
+  StatusMessageArea area(m_i18n, nullptr, &clock);
   std::vector<MessageSlot> cleared;
   QObject::connect(&area, &StatusMessageArea::dismissRequested, [&](MessageSlot s) { cleared.push_back(s); });
 
@@ -179,11 +178,10 @@ TEST_F(HeaderControls, MessageAreaHoldsWhileHoveredAndEscapeOrder) {
   EXPECT_EQ(area.shownText(MessageSlot::ExportSuccess), "PDF exported successfully");
   EXPECT_EQ(area.dismissButton(MessageSlot::ExportSuccess)->accessibleName(), "Dismiss success message");
   EXPECT_EQ(area.dismissButton(MessageSlot::ExportError)->accessibleName(), "Dismiss error message");
-  now = 2000;
+  clock.advance(2000);
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(area.dismissButton(MessageSlot::ExportSuccess)->parentWidget(), &enter);
-  now = 3500;
-  area.tick();
+  clock.advance(1500);
   EXPECT_TRUE(area.isShown(MessageSlot::ExportSuccess));  // held past its deadline
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(area.dismissButton(MessageSlot::ExportSuccess)->parentWidget(), &leave);
@@ -198,14 +196,12 @@ TEST_F(HeaderControls, MessageAreaHoldsWhileHoveredAndEscapeOrder) {
   EXPECT_FALSE(area.isShown(MessageSlot::ExportError));
   EXPECT_FALSE(area.isShown(MessageSlot::TemplateError));
   EXPECT_TRUE(area.isShown(MessageSlot::TemplateSuccess));
-  now = 3500 + 3000;
-  area.tick();
+  clock.advance(3000);
   EXPECT_FALSE(area.isShown(MessageSlot::TemplateSuccess));
 
   area.setSystemReducedMotion(true);
   area.setExportError("stays");
-  now += 60000;
-  area.tick();
+  clock.advance(60000);
   EXPECT_TRUE(area.isShown(MessageSlot::ExportError));
   QTest::mouseClick(area.dismissButton(MessageSlot::ExportError), Qt::LeftButton);
   EXPECT_FALSE(area.isShown(MessageSlot::ExportError));

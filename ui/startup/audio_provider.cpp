@@ -2,7 +2,7 @@
 
 #include "ui/preferences/sound_setting.h"
 #include "ui/platform/data_files.h"
-#include "ui/startup/startup_clock.h"
+#include "ui/platform/clock.h"
 #include "ui/startup/startup_media.h"
 
 namespace linewright::ui {
@@ -16,7 +16,7 @@ QStringList getStartupSoundPaths() {
 
 bool shouldPlayStartupSound(bool systemReducedMotion) { return !systemReducedMotion; }
 
-AudioProvider::AudioProvider(SoundSetting& sound, StartupMedia& media, StartupClock& clock,
+AudioProvider::AudioProvider(SoundSetting& sound, StartupMedia& media, Clock& clock,
                              const QStringList& soundPaths, QObject* parent)
     : QObject(parent), m_sound(sound), m_clock(clock) {
   if (!soundPaths.isEmpty()) {

@@ -14,9 +14,9 @@ namespace linewright::ui {
 
 class SoundSetting;
 class StartupAudioPlayer;
-class StartupClock;
+class Clock;
 class StartupMedia;
-class StartupTimer;
+class ClockTimer;
 
 inline constexpr double STARTUP_SOUND_VOLUME = 0.7;
 inline constexpr int SOUND_RETRY_WAIT_MS = 3000;
@@ -34,7 +34,7 @@ class AudioProvider : public QObject {
   using PlayDone = std::function<void(bool ok, const QString& error)>;
 
   // Makes the player for the first of `soundPaths` (none: no player, and play fails).
-  AudioProvider(SoundSetting& sound, StartupMedia& media, StartupClock& clock,
+  AudioProvider(SoundSetting& sound, StartupMedia& media, Clock& clock,
                 const QStringList& soundPaths = getStartupSoundPaths(), QObject* parent = nullptr);
   ~AudioProvider() override;
 
@@ -60,9 +60,9 @@ class AudioProvider : public QObject {
   void finishWait(bool ok, const QString& error);
 
   SoundSetting& m_sound;
-  StartupClock& m_clock;
+  Clock& m_clock;
   std::unique_ptr<StartupAudioPlayer> m_player;
-  std::unique_ptr<StartupTimer> m_retryTimer;
+  std::unique_ptr<ClockTimer> m_retryTimer;
   PlayDone m_waiting;  // set while a retry is pending
   bool m_playRequested = false;
 };

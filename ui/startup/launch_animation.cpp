@@ -6,7 +6,7 @@
 
 #include "ui/diagnostics/diagnostic_logger.h"
 #include "ui/platform/data_files.h"
-#include "ui/startup/startup_clock.h"
+#include "ui/platform/clock.h"
 #include "ui/startup/startup_media.h"
 #include "ui/startup/startup_timing.h"
 
@@ -17,7 +17,7 @@ constexpr int FRAME_INTERVAL_MS = 16;
 
 }  // namespace
 
-LaunchAnimation::LaunchAnimation(StartupClock& clock, StartupMedia& media, QWidget* parent, const QString& videoFile)
+LaunchAnimation::LaunchAnimation(Clock& clock, StartupMedia& media, QWidget* parent, const QString& videoFile)
     : QWidget(parent), m_clock(clock), m_media(media), m_videoFile(videoFile) {
   setObjectName(QStringLiteral("LaunchAnimation"));
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -12,16 +12,16 @@
 
 namespace linewright::ui {
 
-class StartupClock;
+class Clock;
 class StartupMedia;
-class StartupTimer;
+class ClockTimer;
 class StartupVideoPlayer;
 
 class LaunchAnimation : public QWidget {
   Q_OBJECT
  public:
   // `videoFile` empty: the shipped intro.mp4.
-  LaunchAnimation(StartupClock& clock, StartupMedia& media, QWidget* parent = nullptr,
+  LaunchAnimation(Clock& clock, StartupMedia& media, QWidget* parent = nullptr,
                   const QString& videoFile = QString());
   ~LaunchAnimation() override;
 
@@ -55,11 +55,11 @@ class LaunchAnimation : public QWidget {
   void complete();
   void stopTimers();
 
-  StartupClock& m_clock;
+  Clock& m_clock;
   StartupMedia& m_media;
   QString m_videoFile;
   std::unique_ptr<StartupVideoPlayer> m_player;
-  std::unique_ptr<StartupTimer> m_guardTimer, m_fallbackTimer, m_clearFadeTimer, m_frameTimer;
+  std::unique_ptr<ClockTimer> m_guardTimer, m_fallbackTimer, m_clearFadeTimer, m_frameTimer;
   bool m_open = false;
   bool m_completed = false;
   bool m_reducedMotion = false;

@@ -14,7 +14,7 @@
 #include "ui/diagnostics/diagnostic_logger.h"
 #include "ui/theme/widgets/logo.h"
 #include "ui/startup/picture_cache.h"
-#include "ui/startup/startup_clock.h"
+#include "ui/platform/clock.h"
 #include "ui/startup/startup_timing.h"
 
 namespace linewright::ui {
@@ -49,7 +49,7 @@ struct SplashScreen::Layout {
   QRect panel;    // the loading panel
 };
 
-SplashScreen::SplashScreen(StartupClock& clock, QWidget* parent, const QString& orbFile)
+SplashScreen::SplashScreen(Clock& clock, QWidget* parent, const QString& orbFile)
     : QWidget(parent), m_clock(clock), m_backdrop(orbFile), m_orbFile(orbFile) {
   setObjectName(QStringLiteral("SplashScreen"));
   setAttribute(Qt::WA_OpaquePaintEvent);

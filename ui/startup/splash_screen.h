@@ -14,8 +14,8 @@
 
 namespace linewright::ui {
 
-class StartupClock;
-class StartupTimer;
+class Clock;
+class ClockTimer;
 
 inline constexpr int SPLASH_CARD_MAX_WIDTH = 720;
 inline constexpr double SPLASH_CARD_WIDTH_SHARE = 0.92;
@@ -23,7 +23,7 @@ inline constexpr double SPLASH_CARD_WIDTH_SHARE = 0.92;
 class SplashScreen : public QWidget {
   Q_OBJECT
  public:
-  explicit SplashScreen(StartupClock& clock, QWidget* parent = nullptr, const QString& orbFile = QString());
+  explicit SplashScreen(Clock& clock, QWidget* parent = nullptr, const QString& orbFile = QString());
   ~SplashScreen() override;
 
   // The system's reduced-motion wish: the logo stands still and the particles run once.
@@ -76,10 +76,10 @@ class SplashScreen : public QWidget {
   void paintLogo(QPainter& painter, const Layout& l, qint64 ms) const;
   double shownProgress(qint64 nowMs) const;
 
-  StartupClock& m_clock;
+  Clock& m_clock;
   AnimatedBackdrop m_backdrop;
   QString m_orbFile;  // empty: the shipped orb
-  std::unique_ptr<StartupTimer> m_tickTimer, m_completionTimer, m_safeguardTimer, m_frameTimer;
+  std::unique_ptr<ClockTimer> m_tickTimer, m_completionTimer, m_safeguardTimer, m_frameTimer;
   bool m_open = false;
   bool m_completed = false;
   bool m_reducedMotion = false;

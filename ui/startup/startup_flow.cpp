@@ -20,7 +20,7 @@
 #include "ui/startup/mute_button.h"
 #include "ui/startup/splash_screen.h"
 #include "ui/startup/start_screen.h"
-#include "ui/startup/startup_clock.h"
+#include "ui/platform/clock.h"
 #include "ui/startup/startup_media.h"
 #include "ui/startup/startup_timing.h"
 #include "ui/theme/motion.h"
@@ -83,14 +83,14 @@ class StartupOverlay : public QWidget {
 }  // namespace
 
 StartupFlow::StartupFlow(QWidget* window, I18n& i18n, StartupSettings settings,
-                         std::function<void(const QString&)> openUrl, StartupClock* clock, StartupMedia* media,
+                         std::function<void(const QString&)> openUrl, Clock* clock, StartupMedia* media,
                          QObject* parent, const StartupFiles& files)
     : QObject(parent),
       m_window(window),
       m_i18n(i18n),
       m_settings(settings),
       m_openUrl(std::move(openUrl)),
-      m_clock(clock ? *clock : realStartupClock()),
+      m_clock(clock ? *clock : realClock()),
       m_ownedMedia(media ? nullptr : makeQtStartupMedia()),
       m_media(media ? *media : *m_ownedMedia),
       m_files(files) {

@@ -31,9 +31,9 @@ class PerformanceSetting;
 class SoundSetting;
 class SplashScreen;
 class StartScreen;
-class StartupClock;
+class Clock;
 class StartupMedia;
-class StartupTimer;
+class ClockTimer;
 class ThemeSetting;
 
 // The application's settings the start-up screens read; each must outlive the flow.
@@ -57,7 +57,7 @@ class StartupFlow : public QObject {
   // `openUrl` opens the donation page through the system's "open" service. `clock` and `media`
   // replace the real timers and players (tests); null uses the real ones.
   StartupFlow(QWidget* window, I18n& i18n, StartupSettings settings, std::function<void(const QString& url)> openUrl,
-              StartupClock* clock = nullptr, StartupMedia* media = nullptr, QObject* parent = nullptr,
+              Clock* clock = nullptr, StartupMedia* media = nullptr, QObject* parent = nullptr,
               const StartupFiles& files = {});
   ~StartupFlow() override;
 
@@ -112,12 +112,12 @@ class StartupFlow : public QObject {
   I18n& m_i18n;
   StartupSettings m_settings;
   std::function<void(const QString&)> m_openUrl;
-  StartupClock& m_clock;
+  Clock& m_clock;
   std::unique_ptr<StartupMedia> m_ownedMedia;
   StartupMedia& m_media;
   StartupFiles m_files;
   std::unique_ptr<AudioProvider> m_audio;
-  std::unique_ptr<StartupTimer> m_preloadTimer;
+  std::unique_ptr<ClockTimer> m_preloadTimer;
 
   QPointer<QWidget> m_overlay;
   SplashScreen* m_splash = nullptr;

@@ -62,7 +62,7 @@ void ZoomControls::refresh() {
   m_scale->setText(QStringLiteral("1 mm = %1 px").arg(z, 0, 'f', 1));
 }
 
-CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(parent), m_i18n(i18n) {
+CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock) : QFrame(parent), m_i18n(i18n) {
   setObjectName(QStringLiteral("canvasArea"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +88,7 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(paren
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setLayoutDirection(Qt::LeftToRight);
-  m_canvas = new PageCanvas(shell, m_scroll);
+  m_canvas = new PageCanvas(shell, m_scroll, clock);
   m_scroll->setWidget(m_canvas);
   keepLeftToRight(m_scroll);
   column->addWidget(m_scroll, 1);

@@ -11,6 +11,7 @@ class QSlider;
 
 namespace linewright::ui {
 
+class Clock;
 class I18n;
 class PageCanvas;
 class Shell;
@@ -37,7 +38,8 @@ class ZoomControls : public QWidget {
 class CanvasArea : public QFrame {
   Q_OBJECT
  public:
-  CanvasArea(Shell& shell, I18n& i18n, QWidget* parent = nullptr);
+  // `clock`: the time the canvas reads (the real clock when null).
+  CanvasArea(Shell& shell, I18n& i18n, QWidget* parent = nullptr, Clock* clock = nullptr);
   PageCanvas* canvas() const { return m_canvas; }
   ZoomControls* zoomControls() const { return m_zoom; }
   QScrollArea* scrollArea() const { return m_scroll; }

@@ -58,8 +58,12 @@ QString displayText(const std::string& text) {
 }
 }  // namespace
 
-PageCanvas::PageCanvas(Shell& shell, QWidget* parent)
-    : QWidget(parent), m_shell(shell), m_qrPreviews(new QrPreviewCache(this)), m_images(new ImagePreviews(this)) {
+PageCanvas::PageCanvas(Shell& shell, QWidget* parent, Clock* clock)
+    : QWidget(parent),
+      m_shell(shell),
+      m_qrPreviews(new QrPreviewCache(this)),
+      m_images(new ImagePreviews(this)),
+      m_clock(clock ? *clock : realClock()) {
   static const bool accessible = [] {
     QAccessible::installFactory(canvasAccessibleFactory);
     return true;
@@ -71,7 +75,6 @@ PageCanvas::PageCanvas(Shell& shell, QWidget* parent)
   setAttribute(Qt::WA_AcceptTouchEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Template canvas - Use arrow keys to move selected elements"));
-  m_elapsed.start();
 
   m_frameTimer.setTimerType(Qt::PreciseTimer);
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -101,7 +104,7 @@ PageCanvas::PageCanvas(Shell& shell, QWidget* parent)
 
 PageCanvas::~PageCanvas() = default;
 
-qint64 PageCanvas::now() const { return m_clock ? m_clock() : m_elapsed.elapsed(); }
+qint64 PageCanvas::now() const { return m_clock.nowMs(); }
 
 double PageCanvas::zoom() const { return m_shell.uiState().canvasZoom; }
 

@@ -17,6 +17,7 @@
 #include "document/template_document.h"
 #include "ui/canvas/canvas_geometry.h"
 #include "ui/canvas/page_layout.h"
+#include "ui/platform/clock.h"
 #include "ui/shell/selection.h"
 
 class QTouchEvent;
@@ -30,7 +31,8 @@ class ImagePreviews;
 class PageCanvas : public QWidget {
   Q_OBJECT
  public:
-  explicit PageCanvas(Shell& shell, QWidget* parent = nullptr);
+  // `clock`: the time the touch guard reads (the real clock when null).
+  explicit PageCanvas(Shell& shell, QWidget* parent = nullptr, Clock* clock = nullptr);
   ~PageCanvas() override;
 
   // The zoom in use: the shell's, px per mm (0.5..4).
@@ -55,8 +57,6 @@ class PageCanvas : public QWidget {
   // Driven by the frame timer; tests call it directly.
   void frameTick();
   bool frameClockRunning() const { return m_frameTimer.isActive(); }
-  // Milliseconds now, for the touch guard; tests replace it.
-  void setClockForTesting(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
   QrPreviewCache& qrPreviews() const { return *m_qrPreviews; }
   ImagePreviews& imagePreviews() const { return *m_images; }
@@ -146,8 +146,7 @@ class PageCanvas : public QWidget {
   std::pair<ElementKind, int> m_hover{ElementKind::None, -1};
   bool m_touchActive = false;
   qint64 m_mouseGuardUntil = 0;
-  QElapsedTimer m_elapsed;
-  std::function<qint64()> m_clock;
+  Clock& m_clock;
   QString m_status;
   struct ScaledPreview {
     qint64 source = 0;  // QImage::cacheKey of the preview

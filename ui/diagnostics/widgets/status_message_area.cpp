@@ -19,12 +19,9 @@ bool isError(MessageSlot slot) { return slot == MessageSlot::ExportError || slot
 
 }  // namespace
 
-StatusMessageArea::StatusMessageArea(I18n& i18n, QWidget* parent) : QWidget(parent), m_i18n(i18n) {
+StatusMessageArea::StatusMessageArea(I18n& i18n, QWidget* parent, Clock* clock)
+    : QWidget(parent), m_i18n(i18n), m_clock(clock ? *clock : realClock()) {
   setObjectName(QStringLiteral("StatusMessageArea"));
-  m_elapsed.start();
-  m_timer = new QTimer(this);
-  m_timer->setSingleShot(true);
-  connect(m_timer, &QTimer::timeout, this, &StatusMessageArea::tick);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
@@ -68,9 +65,7 @@ void StatusMessageArea::retranslate() {
   }
 }
 
-qint64 StatusMessageArea::now() const { return m_clock ? m_clock() : m_elapsed.elapsed(); }
-
-void StatusMessageArea::setClockForTesting(std::function<qint64()> clock) { m_clock = std::move(clock); }
+qint64 StatusMessageArea::now() const { return m_clock.nowMs(); }
 
 void StatusMessageArea::setExportSuccess(bool shown) {
   setSlot(MessageSlot::ExportSuccess, shown ? m_i18n.t(QStringLiteral("success.pdfExported")) : QString());
@@ -140,10 +135,10 @@ void StatusMessageArea::reschedule() {
   m_escape->setEnabled(anyShown);
   const auto deadline = m_countdowns.nextDeadline();
   if (!deadline) {
-    m_timer->stop();
+    m_timer.reset();
     return;
   }
-  m_timer->start(int(std::max<qint64>(0, *deadline - now())));
+  m_timer = m_clock.singleShot(int(std::max<qint64>(0, *deadline - now())), [this] { tick(); });
 }
 
 bool StatusMessageArea::eventFilter(QObject* watched, QEvent* event) {

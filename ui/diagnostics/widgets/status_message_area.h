@@ -3,16 +3,16 @@
 // to the shell's state: the area shows what it is given and asks the shell to clear a slot
 // (dismissRequested) when its time is up, its "×" is pressed or Escape reaches it.
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "ui/diagnostics/message_countdowns.h"
+#include "ui/platform/clock.h"
 
 class QLabel;
 class QPushButton;
-class QTimer;
 class QShortcut;
 
 namespace linewright::ui {
@@ -22,7 +22,8 @@ class I18n;
 class StatusMessageArea : public QWidget {
   Q_OBJECT
  public:
-  explicit StatusMessageArea(I18n& i18n, QWidget* parent = nullptr);
+  // `clock`: the time the countdowns read and their timer (the real clock when null).
+  explicit StatusMessageArea(I18n& i18n, QWidget* parent = nullptr, Clock* clock = nullptr);
 
   void setExportSuccess(bool shown);
   void setExportError(const QString& text);      // empty: none
@@ -36,10 +37,6 @@ class StatusMessageArea : public QWidget {
   // Dismisses one message in the Escape order; false when none is shown.
   bool handleEscape();
   QPushButton* dismissButton(MessageSlot slot) const;
-
-  // Replaces the clock (ms) for tests; the countdown timer is then driven by tick().
-  void setClockForTesting(std::function<qint64()> clock);
-  void tick();
 
  signals:
   void dismissRequested(linewright::ui::MessageSlot slot);
@@ -57,6 +54,8 @@ class StatusMessageArea : public QWidget {
   void setSlot(MessageSlot slot, const QString& text);
   void dismissSlot(MessageSlot slot);
   void reschedule();
+  // Dismisses every message whose time is up.
+  void tick();
   void retranslate();
   qint64 now() const;
   Row& row(MessageSlot slot) { return m_rows[std::size_t(slot)]; }
@@ -65,10 +64,9 @@ class StatusMessageArea : public QWidget {
   I18n& m_i18n;
   std::array<Row, 4> m_rows;
   MessageCountdowns m_countdowns;
-  QTimer* m_timer = nullptr;
   QShortcut* m_escape = nullptr;
-  QElapsedTimer m_elapsed;
-  std::function<qint64()> m_clock;
+  Clock& m_clock;
+  std::unique_ptr<ClockTimer> m_timer;  // the next deadline
 };
 
 }  // namespace linewright::ui

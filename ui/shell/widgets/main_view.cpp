@@ -16,7 +16,7 @@
 
 namespace linewright::ui {
 
-MainView::MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent)
+MainView::MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent, Clock* clock)
     : QWidget(parent), m_shell(shell) {
   setObjectName(QStringLiteral("mainView"));
   auto* column = new QVBoxLayout(this);
@@ -31,14 +31,14 @@ MainView::MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, 
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   m_left = new LeftSidebar(shell, i18n, body);
-  m_canvasArea = new CanvasArea(shell, i18n, body);
+  m_canvasArea = new CanvasArea(shell, i18n, body, clock);
   m_properties = new PropertiesPanel(shell, i18n, body);
   row->addWidget(m_left);
   row->addWidget(m_canvasArea, 1);
   row->addWidget(m_properties);
   column->addWidget(body, 1);
 
-  m_messages = new StatusMessageArea(i18n, this);
+  m_messages = new StatusMessageArea(i18n, this, clock);
   m_messages->setObjectName(QStringLiteral("statusMessages"));
   connect(m_messages, &StatusMessageArea::dismissRequested, this, [this](MessageSlot slot) {
     switch (slot) {

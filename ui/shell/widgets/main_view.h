@@ -10,6 +10,7 @@ namespace linewright::ui {
 class CanvasArea;
 class ConfirmationDialog;
 class HeaderBar;
+class Clock;
 class I18n;
 class InterfacePreferences;
 class LeftSidebar;
@@ -23,7 +24,9 @@ class StatusMessageArea;
 class MainView : public QWidget {
   Q_OBJECT
  public:
-  MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent = nullptr);
+  // `clock`: the time the canvas and the status messages read (the real clock when null).
+  MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent = nullptr,
+           Clock* clock = nullptr);
 
   HeaderBar* header() const { return m_header; }
   LeftSidebar* leftSidebar() const { return m_left; }

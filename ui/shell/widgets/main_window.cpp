@@ -9,8 +9,8 @@
 
 namespace linewright::ui {
 
-MainWindow::MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent)
-    : QMainWindow(parent), m_shell(shell), m_i18n(i18n), m_preferences(preferences) {
+MainWindow::MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent, Clock* clock)
+    : QMainWindow(parent), m_shell(shell), m_i18n(i18n), m_preferences(preferences), m_clock(clock) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Linewright"));
   // The icon files are read once the first frame is up; nothing shows the icon before that.
@@ -43,7 +43,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 MainView* MainWindow::showMainView() {
   if (m_view) return m_view;
-  m_view = new MainView(m_shell, m_i18n, m_preferences, this);
+  m_view = new MainView(m_shell, m_i18n, m_preferences, this, m_clock);
   setCentralWidget(m_view);
   emit mainViewShown(m_view);
   return m_view;

@@ -8,6 +8,7 @@
 
 namespace linewright::ui {
 
+class Clock;
 class I18n;
 class InterfacePreferences;
 class MainView;
@@ -16,7 +17,9 @@ class Shell;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent = nullptr);
+  // `clock`: the time the window's timed rules read (the real clock when null).
+  MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent = nullptr,
+             Clock* clock = nullptr);
   // Builds the main view (once) and shows it; returns it.
   MainView* showMainView();
   MainView* mainView() const { return m_view; }
@@ -40,6 +43,7 @@ class MainWindow : public QMainWindow {
   Shell& m_shell;
   I18n& m_i18n;
   InterfacePreferences& m_preferences;
+  Clock* m_clock;
   MainView* m_view = nullptr;
   std::function<bool()> m_closeGuard;
 };

@@ -1,4 +1,4 @@
-#include "ui/startup/startup_clock.h"
+#include "ui/platform/clock.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -7,9 +7,9 @@
 namespace linewright::ui {
 namespace {
 
-class QtStartupTimer : public StartupTimer {
+class QtClockTimer : public ClockTimer {
  public:
-  QtStartupTimer(int ms, bool repeat, std::function<void()> callback) {
+  QtClockTimer(int ms, bool repeat, std::function<void()> callback) {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setSingleShot(!repeat);
     QObject::connect(&m_timer, &QTimer::timeout, [cb = std::move(callback)] { cb(); });
@@ -22,15 +22,15 @@ class QtStartupTimer : public StartupTimer {
   QTimer m_timer;
 };
 
-class RealStartupClock : public StartupClock {
+class RealClock : public Clock {
  public:
-  RealStartupClock() { m_elapsed.start(); }
+  RealClock() { m_elapsed.start(); }
   qint64 nowMs() const override { return m_elapsed.elapsed(); }
-  std::unique_ptr<StartupTimer> singleShot(int delayMs, std::function<void()> callback) override {
-    return std::make_unique<QtStartupTimer>(delayMs, false, std::move(callback));
+  std::unique_ptr<ClockTimer> singleShot(int delayMs, std::function<void()> callback) override {
+    return std::make_unique<QtClockTimer>(delayMs, false, std::move(callback));
   }
-  std::unique_ptr<StartupTimer> repeating(int intervalMs, std::function<void()> callback) override {
-    return std::make_unique<QtStartupTimer>(intervalMs, true, std::move(callback));
+  std::unique_ptr<ClockTimer> repeating(int intervalMs, std::function<void()> callback) override {
+    return std::make_unique<QtClockTimer>(intervalMs, true, std::move(callback));
   }
 
  private:
@@ -39,12 +39,12 @@ class RealStartupClock : public StartupClock {
 
 }  // namespace
 
-StartupClock& realStartupClock() {
-  static RealStartupClock clock;
+Clock& realClock() {
+  static RealClock clock;
   return clock;
 }
 
-struct ManualStartupClock::Entry {
+struct ManualClock::Entry {
   qint64 due = 0;
   qint64 interval = 0;  // 0: fires once
   quint64 sequence = 0;
@@ -54,7 +54,7 @@ struct ManualStartupClock::Entry {
 
 namespace {
 
-class ManualTimer : public StartupTimer {
+class ManualTimer : public ClockTimer {
  public:
   explicit ManualTimer(std::weak_ptr<void> entry, bool* alive) : m_entry(std::move(entry)), m_alive(alive) {}
   ~ManualTimer() override { stop(); }
@@ -70,10 +70,10 @@ class ManualTimer : public StartupTimer {
 
 }  // namespace
 
-ManualStartupClock::ManualStartupClock() = default;
-ManualStartupClock::~ManualStartupClock() = default;
+ManualClock::ManualClock() = default;
+ManualClock::~ManualClock() = default;
 
-std::unique_ptr<StartupTimer> ManualStartupClock::add(qint64 delay, qint64 interval, std::function<void()> callback) {
+std::unique_ptr<ClockTimer> ManualClock::add(qint64 delay, qint64 interval, std::function<void()> callback) {
   auto entry = std::make_shared<Entry>();
   entry->due = m_now + std::max<qint64>(0, delay);
   entry->interval = interval;
@@ -83,16 +83,16 @@ std::unique_ptr<StartupTimer> ManualStartupClock::add(qint64 delay, qint64 inter
   return std::make_unique<ManualTimer>(std::weak_ptr<void>(std::shared_ptr<void>(entry)), &entry->alive);
 }
 
-std::unique_ptr<StartupTimer> ManualStartupClock::singleShot(int delayMs, std::function<void()> callback) {
+std::unique_ptr<ClockTimer> ManualClock::singleShot(int delayMs, std::function<void()> callback) {
   return add(delayMs, 0, std::move(callback));
 }
 
-std::unique_ptr<StartupTimer> ManualStartupClock::repeating(int intervalMs, std::function<void()> callback) {
+std::unique_ptr<ClockTimer> ManualClock::repeating(int intervalMs, std::function<void()> callback) {
   const qint64 interval = std::max(1, intervalMs);
   return add(interval, interval, std::move(callback));
 }
 
-void ManualStartupClock::advance(qint64 ms) {
+void ManualClock::advance(qint64 ms) {
   const qint64 target = m_now + std::max<qint64>(0, ms);
   for (;;) {
     std::shared_ptr<Entry> next;
@@ -117,7 +117,7 @@ void ManualStartupClock::advance(qint64 ms) {
   std::erase_if(m_entries, [](const auto& entry) { return !entry->alive; });
 }
 
-int ManualStartupClock::pendingCount() const {
+int ManualClock::pendingCount() const {
   return int(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e->alive; }));
 }
 

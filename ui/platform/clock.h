@@ -1,6 +1,7 @@
 #pragma once
-// The clock behind every timer of the start-up screens. The program uses the real one; tests and
-// benchmarks use ManualStartupClock and move time forward themselves.
+// The window's clock: the time every timed rule of the interface reads (the start-up screens, the
+// canvas's touch guard, the status messages' countdowns) and their timers. The program uses the
+// real one; tests and benchmarks pass a ManualClock and move time forward themselves.
 
 #include <QtGlobal>
 #include <functional>
@@ -10,36 +11,36 @@
 namespace linewright::ui {
 
 // A running timer; stopping or destroying it cancels every later call.
-class StartupTimer {
+class ClockTimer {
  public:
-  virtual ~StartupTimer() = default;
+  virtual ~ClockTimer() = default;
   virtual void stop() = 0;
   virtual bool isActive() const = 0;
 };
 
-class StartupClock {
+class Clock {
  public:
-  virtual ~StartupClock() = default;
+  virtual ~Clock() = default;
   // Milliseconds on a steady clock; only differences mean anything.
   virtual qint64 nowMs() const = 0;
   // Calls `callback` once, `delayMs` (negative counts as 0) from now, on the interface thread.
-  virtual std::unique_ptr<StartupTimer> singleShot(int delayMs, std::function<void()> callback) = 0;
+  virtual std::unique_ptr<ClockTimer> singleShot(int delayMs, std::function<void()> callback) = 0;
   // Calls `callback` every `intervalMs` (at least 1) until the timer is stopped.
-  virtual std::unique_ptr<StartupTimer> repeating(int intervalMs, std::function<void()> callback) = 0;
+  virtual std::unique_ptr<ClockTimer> repeating(int intervalMs, std::function<void()> callback) = 0;
 };
 
 // QTimer (precise) and a steady elapsed timer; one for the whole program.
-StartupClock& realStartupClock();
+Clock& realClock();
 
 // Time moves only through advance(): due timers fire in order of their due time, each seeing
 // nowMs() equal to its due time.
-class ManualStartupClock : public StartupClock {
+class ManualClock : public Clock {
  public:
-  ManualStartupClock();
-  ~ManualStartupClock() override;
+  ManualClock();
+  ~ManualClock() override;
   qint64 nowMs() const override { return m_now; }
-  std::unique_ptr<StartupTimer> singleShot(int delayMs, std::function<void()> callback) override;
-  std::unique_ptr<StartupTimer> repeating(int intervalMs, std::function<void()> callback) override;
+  std::unique_ptr<ClockTimer> singleShot(int delayMs, std::function<void()> callback) override;
+  std::unique_ptr<ClockTimer> repeating(int intervalMs, std::function<void()> callback) override;
 
   // Moves time forward by `ms` (>= 0), firing every timer that falls due on the way.
   void advance(qint64 ms);
@@ -48,7 +49,7 @@ class ManualStartupClock : public StartupClock {
 
  private:
   struct Entry;
-  std::unique_ptr<StartupTimer> add(qint64 delay, qint64 interval, std::function<void()> callback);
+  std::unique_ptr<ClockTimer> add(qint64 delay, qint64 interval, std::function<void()> callback);
 
   qint64 m_now = 0;
   quint64 m_sequence = 0;
