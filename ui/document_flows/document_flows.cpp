@@ -1,6 +1,9 @@
 #include "ui/document_flows/document_flows.h"
 
+#include <algorithm>
+
 #include "document/builtin_presets.h"
+#include "document/element_ref.h"
 #include "document/file_checks.h"
 #include "document/payload_conversion.h"
 #include "document/template_file.h"
@@ -22,7 +25,8 @@ const FileFilter TEMPLATE_FILTER{QString::fromLatin1(document::TEMPLATE_FILTER_N
                                  {QString::fromLatin1(JSON_FILE_EXTENSION)}};
 
 bool holdsElements(const document::TemplateDocument& d) {
-  return !d.qrCodeElements.empty() || !d.textElements.empty() || !d.imageElements.empty();
+  return std::any_of(std::begin(document::ELEMENT_KINDS), std::end(document::ELEMENT_KINDS),
+                     [&](document::ElementKind kind) { return document::elementCount(d, kind) > 0; });
 }
 
 }  // namespace
