@@ -18,7 +18,7 @@ std::vector<std::string> CommandRouter::names() const {
 }
 
 CommandFuture CommandRouter::invoke(std::string_view name, const nlohmann::json& args,
-                                             const std::set<std::string>* duplicateKeys) const {
+                                    const std::set<std::string>* duplicateKeys) const {
   const auto it = m_commands.find(name);
   if (it == m_commands.end()) return readyResult(fail("Command " + std::string(name) + " not found"));
   // Reading the arguments happens here, on the caller's thread; the work itself catches its own.

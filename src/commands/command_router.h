@@ -32,7 +32,7 @@ class CommandRouter {
   // while the arguments are read gives commandOutOfMemoryMessage(name) instead of an exception.
   // `duplicateKeys` comes from parseJsonText when the arguments were JSON text.
   CommandFuture invoke(std::string_view name, const nlohmann::json& args,
-                                const std::set<std::string>* duplicateKeys = nullptr) const;
+                       const std::set<std::string>* duplicateKeys = nullptr) const;
   // Blocks the calling thread until the answer is there (command-line use and tests). Work that
   // ended by an allocation failure answers commandOutOfMemoryMessage(name); any other exception
   // it ended with is rethrown here.
