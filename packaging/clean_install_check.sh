@@ -220,12 +220,12 @@ HEADLESS_CLI=$HEADLESS/usr/bin/linewright-cli
 # every system). headless_libraries fails, naming the library, when the tool needs one more.
 CLI_LIBRARY_PACKAGES="libharfbuzz0b libharfbuzz-subset0 libzxing2 libpng16-16 libjpeg62-turbo libqrencode4 libfreetype6 zlib1g"
 # Packages and libraries a headless tool must do without.
-GUI_PACKAGES='^(libqt6|qt6-|libx11|libxcb|libxext|libgl|libegl|libopengl|libglx|libicu|libfontconfig|fontconfig|libdbus|dbus)'
+GUI_PACKAGES='^(libqt6|qt6-|libx11|libxcb|libxext|libgl1|libglx|libglvnd|libegl|libgles|libopengl|libicu|libfontconfig|fontconfig|libdbus|dbus)'
 GUI_LIBRARIES='^(libQt6|libicu|libX|libxcb|libGL|libEGL|libOpenGL|libdbus|libfontconfig)'
 
 headless_libraries() {
   dpkg-deb -x /tmp/pkg/linewright_*.deb "$HEADLESS" || return 1
-  echo "unpacked without installing: $(cd "$HEADLESS" && find . -type f | grep -v /fonts/ | sed 's|^\./|/|' | tr '\n' ' ')"
+  echo "unpacked without installing: $(cd "$HEADLESS" && find usr/bin usr/lib -type f | sed 's|^|/|' | tr '\n' ' ')"
   # qpdf checks the PDFs; it brings no graphical library either.
   apt_step install-cli-libraries install -y --no-install-recommends $CLI_LIBRARY_PACKAGES qpdf || return 1
   local gui linked status=0
@@ -242,7 +242,9 @@ headless_libraries() {
 
 headless_pdf() {
   qpdf --check "$1" >"$1.qpdf.txt" 2>&1 || { echo "$1: qpdf --check failed"; cat "$1.qpdf.txt"; return 1; }
-  printf '  %-26s qpdf --check: %s; %s page(s), %s bytes\n' "$1" "$(tail -n 1 "$1.qpdf.txt")" "$(qpdf --show-npages "$1")" "$(stat -c %s "$1")"
+  printf '  %-22s qpdf --check: %s; %s page(s), %s bytes\n' "$1" \
+    "$(grep -qE '^No syntax or stream encoding errors found' "$1.qpdf.txt" && echo 'no syntax or stream encoding errors' || tail -n 1 "$1.qpdf.txt")" \
+    "$(qpdf --show-npages "$1")" "$(stat -c %s "$1")"
 }
 
 headless_run() {
@@ -419,8 +421,8 @@ remove_package() {
 
 step "no source tree in reach" no_source_tree
 step "apt-get update" apt_step update update
-step "headless: unpack, linewright-cli's libraries, no Qt or X" headless_libraries
-step "headless: lines page, presets, PNG/JPEG; GIF refused" headless_run
+step "headless: only the CLI's libraries, no Qt or X" headless_libraries
+step "headless: lines, presets, PNG, JPEG; GIF refused" headless_run
 step "apt-get install ./linewright_*.deb ${APT_EXTRA}" install_package
 if [ "$(dpkg-query -W -f='${db:Status-Status}' linewright 2>/dev/null)" = installed ]; then
   step "libraries and Qt plugins resolve" linked_libraries
