@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 
-.PHONY: setup build run test test-asan bench fuzz package clean
+.PHONY: setup build run test test-asan test-asan-all bench fuzz package clean
 
 setup:
 	@bash scripts/setup.sh
@@ -23,10 +23,19 @@ test: build
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
 
+# The sanitizer run of `make test`: the engine, the document layer and the command-line tool.
 test-asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j 2 -E '^test_package$$'
+
+# The same with the window and its tests (about twice as long).
+test-asan-all: setup
+	@cmake --preset asan-all >/dev/null
+	@cmake --build build-asan-all -j $(JOBS)
+	cd build-asan-all && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j 2 -E '^test_package$$'
 
@@ -36,7 +45,8 @@ package: build
 	@cmake --build build --target package
 	@ls build/linewright_*.deb
 
-bench: setup
+bench:
+	@bash scripts/setup.sh --bench
 	@cmake --preset bench >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	bash bench/run.sh
@@ -47,4 +57,4 @@ fuzz: setup
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-asan-all build-bench build-fuzz

@@ -20,6 +20,8 @@
 #include "src/core/out_of_memory.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/page_budget.h"
+#include "src/pdf/generator/qr_in_place_verdict.h"
+#include "src/pdf/text/text_layout.h"
 #include "src/qr/qr_scan_verdict.h"
 
 namespace linewright::cli {
@@ -81,25 +83,41 @@ std::string shortData(const std::string& text, std::size_t limit) {
   return out;
 }
 
-// A warning line for every code of the page that will not scan at its size. The checks draw at
+// A warning line for every code of the page that will not scan where it stands. The checks draw at
 // most as many pixels as a page's pictures may (thousands of codes would otherwise take hours);
 // the codes left over are named in one line.
-void warnAboutUnscannableCodes(const std::vector<engine::QRCodeElement>& codes) {
+void warnAboutUnscannableCodes(const engine::TemplateData& data) {
   std::uint64_t allowance = engine::pdf::PAGE_DRAWN_PIXELS;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    const auto& options = codes[i].options;
-    auto verdict = engine::qr_scan_verdict(options, &allowance);
+  for (std::size_t i = 0; i < data.qr_codes.size(); ++i) {
+    const auto& options = data.qr_codes[i].options;
+    auto verdict = engine::qr_scan_verdict_in_place(data, i, std::nullopt, &allowance);
     if (!verdict && verdict.error() == engine::QR_SCAN_ALLOWANCE_SPENT) {
       std::fprintf(stderr,
                    "Warning: QR codes %zu to %zu were not checked for scanning: checking them would draw more than "
                    "%llu million pixels\n",
-                   i + 1, codes.size(), static_cast<unsigned long long>(engine::pdf::PAGE_DRAWN_PIXELS / 1'000'000));
+                   i + 1, data.qr_codes.size(),
+                   static_cast<unsigned long long>(engine::pdf::PAGE_DRAWN_PIXELS / 1'000'000));
       return;
     }
     if (!verdict || verdict->outcome == engine::QrScanOutcome::Scans) continue;  // a failure is the build's to report
     std::fprintf(stderr, "Warning: QR code %zu (\"%s\"): %s\n", i + 1, shortData(options.data, 30).c_str(),
                  engine::qrScanVerdictText(verdict.value()).c_str());
   }
+}
+
+// A warning line for every text (and the watermark) with characters no font of its chain can
+// show: they are left out of the page.
+void warnAboutUnprintableText(const engine::TemplateData& data) {
+  const auto report = [](const std::string& what, const std::string& font, const std::string& text) {
+    auto missing = engine::pdf::unprintableCharacters(font, text);
+    if (!missing || missing->empty()) return;  // a failure is the build's to report
+    std::fprintf(stderr, "Warning: %s (\"%s\"): %s\n", what.c_str(), shortData(text, 30).c_str(),
+                 engine::pdf::unprintableWarning(engine::pdf::fontLabelFor(font), *missing).c_str());
+  };
+  for (std::size_t i = 0; i < data.text_elements.size(); ++i) {
+    report("Text element " + std::to_string(i + 1), data.text_elements[i].font, data.text_elements[i].text);
+  }
+  if (data.watermark) report("Watermark", "Helvetica", data.watermark->text);
 }
 
 std::string defaultPdfPath(const std::string& templatePath) {
@@ -127,15 +145,15 @@ int renderDocument(document::TemplateDocument doc, const std::string& outPath) {
   exportTemplate.reset();
   if (!data) return failWith(document::FlowError::operation("export PDF", data.error()).message);
 
-  // The codes stay for the scan check, which runs once the page has been built within its bounds.
-  const std::vector<engine::QRCodeElement> codes = data->qr_codes;
+  // The checks judge each code where it stands, so they see the whole page before it is let go.
+  warnAboutUnscannableCodes(*data);
+  warnAboutUnprintableText(*data);
   nlohmann::json payload = engine::toJson(*data);
   data = engine::TemplateData{};
   if (templateNeedsFonts(payload)) ensureGuiApplication();
   auto result = engine::engineRouter().invokeAndWait("generate_pdf", {{"template", std::move(payload)}});
   if (!result) return failWith(document::FlowError::operation("export PDF", result.error()).message);
   if (!result->is_binary()) return failWith("Failed to export PDF: the engine answered without PDF bytes");
-  warnAboutUnscannableCodes(codes);
   const auto& bytes = result->get_binary();
   const auto written = writeBytes(outPath, bytes.data(), bytes.size());
   if (!written) return failWith(document::FlowError::operation("export PDF", written.error()).message);

@@ -11,6 +11,7 @@
 #include "document/json_text_io.h"
 #include "document/number_text.h"
 #include "document/template_guards.h"
+#include "document/template_text_check.h"
 #include "src/core/display_text.h"
 #include "src/core/logo_limits.h"
 #include "src/log/log.h"
@@ -361,9 +362,21 @@ Result<TemplateDocument> deserializeTemplate(const json& input, const KeptString
   return d;
 }
 
+namespace {
+// The reader's reason, with the element named when a string value is not valid text.
+std::string unreadableTemplateMessage(std::string_view text, const std::string& reason) {
+  if (reason.find("UTF-8") != std::string::npos || reason.find("surrogate") != std::string::npos) {
+    if (const auto where = invalidTextLocation(text)) {
+      return "Invalid JSON in template file: " + engine::displayText(*where) + " is not valid text: " + reason;
+    }
+  }
+  return "Invalid JSON in template file: " + reason;
+}
+}  // namespace
+
 Result<json> parseTemplateText(std::string_view text) {
   auto parsed = readJsonText(text);
-  if (!parsed) return fail("Invalid JSON in template file: " + parsed.error());
+  if (!parsed) return fail(unreadableTemplateMessage(text, parsed.error()));
   return parsed;
 }
 
@@ -384,7 +397,7 @@ Result<TemplateDocument> decodeTemplateText(std::string_view text) {
   if (!parsed) {
     // A bound passed while reading is worded like a broken rule: the sentence, then where and why.
     if (failure == engine::JsonFailure::Bound) return fail("Invalid template preset file format\n" + parsed.error());
-    return fail("Invalid JSON in template file: " + parsed.error());
+    return fail(unreadableTemplateMessage(text, parsed.error()));
   }
   if (const auto problem = templatePresetProblem(*parsed)) {
     // The design's sentence first, then which field broke which rule, so a person can mend the file.

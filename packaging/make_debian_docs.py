@@ -90,7 +90,8 @@ def write_copyright(args):
         "Upstream-Name: Linewright\n"
         f"Source: {args.homepage}\n"
         "Comment: The fonts for PDF text come from the @expo-google-fonts packages of the npm\n"
-        " registry; each family's licence file is also in /usr/share/doc/linewright/fonts/.",
+        " registry, Liberation Sans, Serif and Mono from Debian's fonts-liberation2; each\n"
+        " file's licence is also in /usr/share/doc/linewright/fonts/.",
         "Files: *\n"
         "Copyright: the Linewright developers\n"
         "License: Linewright\n"
@@ -98,7 +99,7 @@ def write_copyright(args):
         " developers reserve all rights. The start-up media and the icons are made\n"
         " by the build from the program's own sources."]
     used = {}
-    ttfs = sorted(fonts.glob("*-400-normal.ttf"))
+    ttfs = sorted(fonts.glob("*.ttf"))
     if not ttfs:
         sys.exit(f"make_debian_docs: no fonts in {fonts}: run scripts/fetch-fonts.sh")
     for ttf in ttfs:

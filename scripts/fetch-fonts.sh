@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Puts the TrueType font set for PDF text into resources/fonts/, one regular-weight file per
-# family named "<Family-With-Hyphens>-400-normal.ttf", with each family's licence text in
-# resources/fonts/licenses/.
+# Puts the TrueType font set for PDF text into resources/fonts/, one file per family and style
+# named "<Family-With-Hyphens>-<weight>-<style>.ttf" (regular weight: "-400-normal"), with each
+# file's licence text in resources/fonts/licenses/.
 #
-# The packages are pinned in scripts/fonts.lock (version and integrity hash). Downloaded
+# The packages are pinned in scripts/fonts.lock (version and integrity hash). npm packages are
+# downloaded; the files of Debian packages are taken from the installed package and checked
+# against their SHA-256 in the lock (scripts/setup.sh installs those packages). Downloaded
 # tarballs are kept in ${LINEWRIGHT_FONT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/linewright/fonts}
 # and checked against the lock every time they are used, so a second set-up reads no network.
 # When every file is in place and unchanged the script says nothing and ends at once.
@@ -56,10 +58,14 @@ font_copyright() {
     process.exit(1);' "$1"
 }
 
-# The lock's entries as "family<TAB>package<TAB>version<TAB>integrity" lines.
+# The lock's entries as "family<TAB>package<TAB>version<TAB>integrity[<TAB>member<TAB>style]"
+# lines; the last two only for Debian packages.
 entries() { grep -v '^[[:space:]]*\(#\|$\)' "$lock"; }
 
-file_name() { printf '%s-400-normal' "${1// /-}"; }
+file_name() { printf '%s-%s' "${1// /-}" "${2:-400-normal}"; }  # family [style]
+
+# Integrity of a file in the lock's form for Debian files, "sha256-<hex>".
+sha256_of() { printf 'sha256-%s' "$(sha256sum "$1" | cut -d' ' -f1)"; }
 
 # The manifest records, per family, the lock's integrity hash and the hashes of the files made
 # from it: "<integrity> <sha256 of font> <sha256 of licence> <file name>".
@@ -82,7 +88,7 @@ if [ -r "$manifest" ]; then
   if checks="$(awk -F'\t' '
       FNR == NR { split($0, m, " "); have[m[1] " " m[4]] = m[2] "  " m[4] ".ttf\n" m[3] "  licenses/" m[4] ".txt"; next }
       /^[[:space:]]*(#|$)/ { next }
-      { n = $1; gsub(/ /, "-", n); k = $4 " " n "-400-normal"; if (!(k in have)) exit 1; print have[k] }
+      { n = $1; gsub(/ /, "-", n); k = $4 " " n "-" ($6 != "" ? $6 : "400-normal"); if (!(k in have)) exit 1; print have[k] }
     ' "$manifest" "$lock")" && [ -n "$checks" ] &&
     (cd "$dest" && printf '%s\n' "$checks" | sha256sum --status -c - 2>/dev/null); then
     exit 0
@@ -122,11 +128,41 @@ fetch_tarball() {  # package version integrity -> prints the cached tarball's pa
 }
 
 touch "$work/manifest"
-while IFS=$'\t' read -r family pkg ver integrity; do
+# A file of an installed Debian package, checked against the lock -> $work/font.ttf.
+take_debian_file() {  # package version integrity member
+  local pkg="$1" ver="$2" want="$3" member="/$4"
+  if [ ! -f "$member" ]; then
+    die "$member is missing: install the Debian package $pkg (scripts/setup.sh does)"
+  fi
+  local have installed
+  have="$(sha256_of "$member")"
+  if [ "$have" != "$want" ]; then
+    installed="$(dpkg-query -W -f='${Version}' "$pkg" 2>/dev/null || echo none)"
+    die "$member does not match its hash in scripts/fonts.lock ($pkg $installed is installed, the lock names $ver)"
+  fi
+  cp "$member" "$work/font.ttf" || die "cannot copy $member"
+}
+
+while IFS=$'\t' read -r family pkg ver integrity member style; do
   [ -n "$integrity" ] || die "malformed line in scripts/fonts.lock for '$family'"
-  name="$(file_name "$family")"
+  name="$(file_name "$family" "$style")"
   if recorded "$integrity" "$name"; then
     manifest_line "$integrity" "$name" >> "$work/manifest"
+    continue
+  fi
+  if [[ "$pkg" == debian:* ]]; then
+    [ -n "$member" ] && [ -n "$style" ] || die "malformed Debian line in scripts/fonts.lock for '$family'"
+    take_debian_file "${pkg#debian:}" "$ver" "$integrity" "$member"
+    # The notice (with any reserved font names) is the Copyright field of the package's first
+    # Files paragraph; the licence text itself is the OFL body below.
+    awk '/^Files:/ { files++ } files == 1 && /^Copyright:/ { on = 1; sub(/^Copyright:[[:space:]]*/, ""); if ($0 != "") print; next }
+         on && /^[[:space:]]/ { sub(/^[[:space:]]+/, ""); print; next } { on = 0 }' \
+      "/usr/share/doc/${pkg#debian:}/copyright" > "$work/notice-$name" 2>/dev/null || true
+    : > "$work/licence.txt"
+    echo "$name" >> "$work/needs-ofl"
+    mv -f "$work/font.ttf" "$dest/$name.ttf"
+    mv -f "$work/licence.txt" "$licdir/$name.txt"
+    echo "$integrity $name" >> "$work/made"
     continue
   fi
   tgz="$(fetch_tarball "$pkg" "$ver" "$integrity")"
@@ -149,7 +185,7 @@ while IFS=$'\t' read -r family pkg ver integrity; do
     fi
   else
     : > "$work/licence.txt"
-    echo "$family" >> "$work/needs-ofl"
+    echo "$name" >> "$work/needs-ofl"
   fi
 
   mv -f "$work/font.ttf" "$dest/$name.ttf"
@@ -159,7 +195,7 @@ done < <(entries)
 
 [ -f "$work/made" ] || exit 0
 
-# Families whose package predates the bundled licence file: their fonts are OFL 1.1 too,
+# Families whose package predates the bundled licence file, and the Debian files: their fonts are OFL 1.1 too,
 # with the copyright line read from the font's own name table.
 if [ -f "$work/needs-ofl" ]; then
   if [ -z "$ofl_body" ]; then
@@ -168,9 +204,12 @@ if [ -f "$work/needs-ofl" ]; then
     [ -n "$any" ] && ofl_body="$(sed -n '/^---/,$p' "$any")"
   fi
   [ -n "$ofl_body" ] || die "no package carried the OFL 1.1 text needed for older packages"
-  while IFS= read -r family; do
-    name="$(file_name "$family")"
-    copyright="$(font_copyright "$dest/$name.ttf")" || die "cannot read the copyright of $name.ttf"
+  while IFS= read -r name; do
+    if [ -s "$work/notice-$name" ]; then
+      copyright="$(cat "$work/notice-$name")"
+    else
+      copyright="$(font_copyright "$dest/$name.ttf")" || die "cannot read the copyright of $name.ttf"
+    fi
     {
       printf '%s\n\n' "$copyright"
       printf 'This Font Software is licensed under the SIL Open Font License, Version 1.1.\n'

@@ -9,11 +9,16 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# --bench: also the benchmarks' peers (scripts/packages-bench.txt).
+lists=("$here/packages.txt")
+[ "${1:-}" = "--bench" ] && lists+=("$here/packages-bench.txt")
 wanted=()
-while IFS= read -r line; do
-  line="${line%%#*}"; line="${line//[[:space:]]/}"
-  [ -n "$line" ] && wanted+=("$line")
-done < "$here/packages.txt"
+for list in "${lists[@]}"; do
+  while IFS= read -r line; do
+    line="${line%%#*}"; line="${line//[[:space:]]/}"
+    [ -n "$line" ] && wanted+=("$line")
+  done < "$list"
+done
 
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -40,7 +40,8 @@ void BM_LetterheadPage(benchmark::State& state) {
 }
 BENCHMARK(BM_LetterheadPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// One photo at automatic size: decoding 3000 x 2000 pixels and resampling them to 283 x 188.
+// One photo at automatic size: decoding 3000 x 2000 pixels and resampling them to 886 x 591 (75 x 50 mm at
+// 300 pixels per inch).
 void BM_PhotoAutomaticSize(benchmark::State& state) {
   engine::TemplateData page;
   page.margins = {20, 20, 20, 20};

@@ -7,6 +7,7 @@ decoded from bytes in memory. The timed span is ours too: inputs in memory to PD
 memory (reading the input files and writing the PDF file are outside it).
 Prints one line: build_ms, build_cpu_ms, bytes, peak_rss_kb."""
 import io
+import math
 import os
 import resource
 import sys
@@ -104,9 +105,9 @@ for text, font, size, x, y in (("Anna Example", "Bitter", 20, 0, 205), ("12 Harb
     c.setFont(font, size)
     c.drawString((MARGIN + x) * mm, (MARGIN + y) * mm, text)
 
-# Photos at the automatic size of the page (75 x 50 mm), embedded as ours embeds them: 96 pixels
-# per inch (283 x 188), reduced in the decoder to at least twice that, then Lanczos-resampled.
-PHOTO_PX = (int(75 * 96 / 25.4), int(50 * 96 / 25.4))
+# Photos at the automatic size of the page (75 x 50 mm), embedded as ours embeds them: 300 pixels
+# per inch (886 x 591), reduced in the decoder to at least twice that, then Lanczos-resampled.
+PHOTO_PX = (math.ceil(75 * 300 / 25.4 - 0.01), math.ceil(50 * 300 / 25.4 - 0.01))
 for data, x in ((photo1, 0), (photo2, 90)):
     photo = Image.open(io.BytesIO(data))
     photo.draft("RGB", (2 * PHOTO_PX[0], 2 * PHOTO_PX[1]))

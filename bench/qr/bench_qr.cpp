@@ -1,10 +1,11 @@
 // Styled QR rendering (a plain editor preview and a fully styled code with a PNG logo) and the
-// scan verdict of a styled code with a logo. Every call is timed on its own and the median call
+// scan verdict of a styled code with a logo, on its own and where it stands on a page. Every call is timed on its own and the median call
 // is reported (counters median_real_ms and median_cpu_ms), the statistic the peers report too.
 // The logo file is also written to the path in LINEWRIGHT_QR_BENCH_LOGO so the peers use the same one.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <fstream>
 
 #include "src/log/log.h"
+#include "src/pdf/generator/qr_in_place_verdict.h"
 #include "src/qr/qr_scan_verdict.h"
 #include "src/qr/styled_qr_renderer.h"
 
@@ -137,10 +139,41 @@ void BM_Verdict500StyledLogoHDrawingOnly(benchmark::State& state) {
   });
 }
 
+// The same code judged where it stands on a ruled page, with a line of text across its lower
+// corner and a faint watermark through it: its own verdict, then the code's square drawn at twice
+// its pixels with what the page prints over it and read again.
+void BM_InPlaceVerdict500StyledLogoH(benchmark::State& state) {
+  static QGuiApplication* app = [] {  // the text's real face needs the font database
+    static int argc = 1;
+    static char name[] = "bench_qr";
+    static char* argv[] = {name, nullptr};
+    return new QGuiApplication(argc, argv);
+  }();
+  (void)app;
+  TemplateData page;
+  page.margins = {20, 20, 20, 20};
+  page.line_spacing = 8;
+  page.qr_codes.push_back({styled500(), {18.9, 62.4}});  // centred, where a new code lands
+  TextElement t;
+  t.text = "Dear friend,";
+  t.font = "Helvetica";
+  t.font_size = 14;
+  t.position = {100, 64};  // over the quiet zone and the lower right modules, away from the finders
+  page.text_elements.push_back(t);
+  page.watermark = Watermark{"DRAFT", 72, {128, 128, 128}, 0.15, 45};
+  timeEachCall(state, [&] {
+    auto verdict = qr_scan_verdict_in_place(page, 0);
+    if (!verdict.ok() || verdict->outcome != QrScanOutcome::Scans) return false;
+    benchmark::DoNotOptimize(verdict->reason);
+    return true;
+  });
+}
+
 BENCHMARK(BM_Preview200Square)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Styled500RoundedGradientLogo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Verdict500StyledLogoH)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Verdict500StyledLogoHDrawingOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_InPlaceVerdict500StyledLogoH)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

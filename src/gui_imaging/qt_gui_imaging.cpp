@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
 #include <climits>
 #include <cstring>
@@ -37,6 +38,46 @@ struct BorrowedReader {
     reader.setDevice(&buffer);
   }
 };
+
+// A raster as Qt's picture, sharing its pixels where the formats agree (the raster outlives it).
+QImage imageOf(const Raster& r) {
+  const int w = int(r.width), h = int(r.height);
+  const auto stride = qsizetype(r.rowBytes());
+  switch (r.channels) {
+    case 1: return QImage(r.pixels.data(), w, h, stride, QImage::Format_Grayscale8);
+    case 3: return QImage(r.pixels.data(), w, h, stride, QImage::Format_RGB888);
+    case 4: return QImage(r.pixels.data(), w, h, stride, QImage::Format_RGBA8888);
+    case 2: {
+      QImage out(w, h, QImage::Format_RGBA8888);
+      if (out.isNull()) return out;
+      for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = r.row(std::uint32_t(y));
+        uchar* o = out.scanLine(y);
+        for (int x = 0; x < w; ++x) o[4 * x] = o[4 * x + 1] = o[4 * x + 2] = in[2 * x], o[4 * x + 3] = in[2 * x + 1];
+      }
+      return out;
+    }
+    default: return {};
+  }
+}
+
+QPainterPath pathOf(const std::vector<OutlineStep>& outline) {
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);  // glyph contours may overlap
+  for (const OutlineStep& s : outline) {
+    const QPointF to(s.to.x, s.to.y);
+    switch (s.kind) {
+      case OutlineStep::Kind::Move: path.moveTo(to); break;
+      case OutlineStep::Kind::Line: path.lineTo(to); break;
+      case OutlineStep::Kind::Quad: path.quadTo(QPointF(s.c1.x, s.c1.y), to); break;
+      case OutlineStep::Kind::Cubic: path.cubicTo(QPointF(s.c1.x, s.c1.y), QPointF(s.c2.x, s.c2.y), to); break;
+      case OutlineStep::Kind::Close: path.closeSubpath(); break;
+    }
+  }
+  return path;
+}
+
+constexpr const char* SQUARE_FAILURE = "Failed to draw what the page prints over a QR code";
 
 class QtGuiImaging final : public GuiImaging {
  public:
@@ -114,6 +155,34 @@ class QtGuiImaging final : public GuiImaging {
   }
 
   void releaseApplication() override { m_app.reset(); }
+
+  Result<Raster> drawOverSquare(const Raster& base, const std::vector<SquareLayer>& layers) override {
+    if (base.empty() || base.channels != 3 || base.width > std::uint32_t(INT_MAX) ||
+        base.height > std::uint32_t(INT_MAX) || base.pixels.size() < base.rowBytes() * base.height)
+      return fail(SQUARE_FAILURE);
+    QImage square = imageOf(base).convertToFormat(QImage::Format_RGB32);
+    if (square.isNull()) return fail(SQUARE_FAILURE);
+    QPainter p(&square);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const SquareLayer& layer : layers) {
+      if (const auto* picture = std::get_if<SquarePicture>(&layer)) {
+        if (!picture->raster || picture->raster->empty()) continue;
+        const QImage image = imageOf(*picture->raster);
+        if (image.isNull()) return fail(SQUARE_FAILURE);
+        p.drawImage(QRectF(picture->x, picture->y, picture->width, picture->height), image);
+      } else if (const auto* shape = std::get_if<SquareShape>(&layer)) {
+        p.setCompositionMode(shape->multiply ? QPainter::CompositionMode_Multiply : QPainter::CompositionMode_SourceOver);
+        p.fillPath(pathOf(shape->outline), QColor(shape->red, shape->green, shape->blue));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      }
+    }
+    p.end();
+    const QImage rgb = square.convertToFormat(QImage::Format_RGB888);
+    Raster out = makeRaster(base.width, base.height, 3);
+    for (std::uint32_t y = 0; y < out.height; ++y) std::memcpy(out.row(y), rgb.constScanLine(int(y)), out.rowBytes());
+    return out;
+  }
 
  private:
   static inline void (*s_sink)(const char*) = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // Qt's graphical library behind GuiImaging: QSvgRenderer for drawings, QImageReader for the
-// picture formats the engine does not decode itself.
+// picture formats the engine does not decode itself, QPainter for what a page prints over a code.
 
 #include "src/image/gui_imaging.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// The picture work that needs Qt's graphical library: drawing SVG, and reading the formats the
-// engine does not decode itself (GIF, WebP, BMP, SVG as a picture). It lives in a module that is
+// The picture work that needs Qt's graphical library: drawing SVG, reading the formats the
+// engine does not decode itself (GIF, WebP, BMP, SVG as a picture), and drawing what a page prints
+// over a QR code for its in-place scan verdict. It lives in a module that is
 // loaded the first time it is needed, so that a headless host (the command-line tool building a
 // page of lines, text and photos) loads neither Qt Gui nor the display libraries it pulls in.
 // The window, which has Qt Gui anyway, registers the same code linked in.
@@ -11,6 +12,7 @@
 
 #include "src/core/result.h"
 #include "src/image/raster.h"
+#include "src/image/square_drawing.h"
 #include "src/image/svg_checks.h"
 
 namespace linewright::engine {
@@ -51,6 +53,10 @@ class GuiImaging {
   // Takes down the application ensureApplication made, if any (at the end of main(), never later
   // among the static objects).
   virtual void releaseApplication() = 0;
+  // `base` (RGB) with `layers` drawn over it in order, anti-aliased: the same size, RGB. Needs no
+  // graphical application; safe from several threads at once. Failure: "Failed to draw what the
+  // page prints over a QR code" for a base or picture that cannot be drawn.
+  virtual Result<Raster> drawOverSquare(const Raster& base, const std::vector<SquareLayer>& layers) = 0;
 };
 
 // The window and programs that link the module's code register it (the decoding limit is

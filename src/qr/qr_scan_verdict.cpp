@@ -16,7 +16,6 @@ namespace {
 // Pixels per module at which every shape and figure is drawn out in full: the size at which a
 // code is judged for what it shows rather than for how small it is.
 constexpr std::uint32_t AMPLE_MODULE_PIXELS = 8;
-constexpr std::uint8_t PAPER = 255;     // white paper under see-through backgrounds
 constexpr std::uint8_t UNKNOWN_LOGO = 128;  // a vector logo with no raster to judge it by
 
 // Which variation of the code to draw: as it is, without its logo, or in plain black on white.
@@ -46,7 +45,7 @@ Status drawVectorStandIn(Raster& image, const QRCodeOptions& o) {
   return {};
 }
 
-// The code as it lies on white paper, side x side RGB pixels.
+// The code as the page prints it, side x side RGB pixels: only the colour bytes are printed.
 Result<Raster> printedLook(const QRCodeOptions& options, std::uint32_t side, Look look) {
   QRCodeOptions o = options;
   if (!rasterLogoPrinted(options) || !look.logo) o.logo_data = nullptr;
@@ -63,25 +62,20 @@ Result<Raster> printedLook(const QRCodeOptions& options, std::uint32_t side, Loo
     if (Status st = drawVectorStandIn(image, options); !st.ok()) return fail(st.error());
   }
   if (image.channels != 4) return drawn;
-
-  Raster onPaper = makeRaster(image.width, image.height, 3);
+  Raster colour = makeRaster(image.width, image.height, 3);
   const std::size_t count = std::size_t(image.width) * image.height;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* p = image.pixels.data() + i * 4;
-    const float a = float(p[3]) / 255.0f;
-    for (int k = 0; k < 3; ++k)
-      onPaper.pixels[i * 3 + k] = static_cast<std::uint8_t>(std::lround(float(p[k]) * a + float(PAPER) * (1.0f - a)));
-  }
-  return onPaper;
+  for (std::size_t i = 0; i < count; ++i) std::copy_n(image.pixels.data() + i * 4, 3, colour.pixels.data() + i * 3);
+  return colour;
 }
 
 // Whether zxing-cpp reads exactly `data` from the picture.
 bool zxingReads(const Raster& rgb, const std::string& data) {
-  if (rgb.empty()) return false;
+  if (rgb.empty() || (rgb.channels != 3 && rgb.channels != 4)) return false;
   ZXing::DecodeHints hints;
   hints.setFormats(ZXing::BarcodeFormat::QRCode);
   hints.setTryHarder(true);
-  const ZXing::ImageView view(rgb.pixels.data(), int(rgb.width), int(rgb.height), ZXing::ImageFormat::RGB);
+  const ZXing::ImageView view(rgb.pixels.data(), int(rgb.width), int(rgb.height),
+                              rgb.channels == 4 ? ZXing::ImageFormat::RGBX : ZXing::ImageFormat::RGB);
   const ZXing::Result result = ZXing::ReadBarcode(view, hints);
   if (!result.isValid()) return false;
   const auto& bytes = result.bytes();
@@ -89,7 +83,8 @@ bool zxingReads(const Raster& rgb, const std::string& data) {
                                                    [](std::uint8_t b, char c) { return b == std::uint8_t(c); });
 }
 
-Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look, std::uint64_t* allowance) {
+Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look, std::uint64_t* allowance,
+                     Raster* keep = nullptr) {
   if (allowance) {
     std::uint64_t cost = std::uint64_t(side) * side;
     // The logo's pixels are decoded again for each picture that shows it.
@@ -105,7 +100,9 @@ Result<bool> readsAt(const QRCodeOptions& options, std::uint32_t side, Look look
   }
   auto picture = printedLook(options, side, look);
   if (!picture.ok()) return fail(picture.error());
-  return zxingReads(picture.value(), options.data);
+  const bool reads = zxingReads(picture.value(), options.data);
+  if (keep) *keep = std::move(picture).value();
+  return reads;
 }
 
 std::string_view levelText(QrLevel level) {
@@ -120,18 +117,14 @@ std::string_view levelText(QrLevel level) {
 
 }  // namespace
 
-Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, std::uint64_t* allowance) {
+Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, std::uint64_t* allowance, Raster* printed) {
   const QrLevel level = selectLevel(options.error_correction).level;
   QrScanVerdict verdict;
   verdict.level = std::string(levelText(level));
 
-  auto asItIs = readsAt(options, options.size, {}, allowance);
+  auto asItIs = readsAt(options, options.size, {}, allowance, printed);
   if (!asItIs.ok()) return fail(asItIs.error());
-  if (asItIs.value()) {
-    const bool seeThrough = options.transparency && *options.transparency != 0;
-    verdict.reason = seeThrough ? QrScanReason::SeeThroughBackground : QrScanReason::None;
-    return verdict;
-  }
+  if (asItIs.value()) return verdict;
 
   // Unreadable at its size. Take away the logo, then draw every module out in full, then take
   // away the colours, and name the first change that makes the code readable.
@@ -172,6 +165,12 @@ Result<QrScanVerdict> qr_scan_verdict(const QRCodeOptions& options, std::uint64_
   return verdict;
 }
 
+Result<Raster> qr_printed_raster(const QRCodeOptions& options, std::uint32_t side) {
+  return printedLook(options, side, {});
+}
+
+bool qr_raster_reads(const Raster& picture, const std::string& data) { return zxingReads(picture, data); }
+
 std::string_view qrScanOutcomeCode(QrScanOutcome outcome) {
   switch (outcome) {
     case QrScanOutcome::Scans: return "scans";
@@ -189,6 +188,8 @@ std::string_view qrScanReasonCode(QrScanReason reason) {
     case QrScanReason::ModulesTooSmall: return "modules_too_small";
     case QrScanReason::LowContrast: return "low_contrast";
     case QrScanReason::StyleUnreadable: return "style_unreadable";
+    case QrScanReason::CoveredOnPage: return "covered_on_page";
+    case QrScanReason::WatermarkOverIt: return "watermark_over_it";
   }
   return "none";
 }
@@ -202,6 +203,8 @@ std::string qrScanVerdictText(const QrScanVerdict& verdict) {
     case QrScanReason::ModulesTooSmall: reason = "modules too small at this size"; break;
     case QrScanReason::LowContrast: reason = "low contrast between foreground and background"; break;
     case QrScanReason::StyleUnreadable: reason = "a scanner cannot read this styling"; break;
+    case QrScanReason::CoveredOnPage: reason = "something printed over it hides its modules"; break;
+    case QrScanReason::WatermarkOverIt: reason = "the watermark runs through it"; break;
   }
   switch (verdict.outcome) {
     case QrScanOutcome::Scans: return reason.empty() ? "Scans when printed" : "Scans when printed (" + reason + ")";

@@ -282,6 +282,47 @@ TEST(TemplateFile, DirectDecodeAndParseMessages) {
   EXPECT_EQ(decodeTemplateText(deep).error(), "Invalid template preset file format\nthe file: must hold one JSON object, got a list of 1");
 }
 
+// A string value that is not text (bytes that are not UTF-8, half a surrogate pair) is refused
+// at reading, and the message names the element it belongs to.
+TEST(TemplateFile, TextThatIsNotTextIsRefusedNamingTheElement) {
+  json file = {{"version", "1.0"},
+               {"template",
+                {{"lineSpacing", 10},
+                 {"margins", {{"top", 20}, {"bottom", 20}, {"left", 20}, {"right", 20}}},
+                 {"textElements", json::array({{{"text", "fine"}, {"font", "Helvetica"}, {"font_size", 12},
+                                                 {"color", {0, 0, 0}}, {"position", {{"x", 0}, {"y", 0}}}},
+                                                {{"text", "MARK"}, {"font", "Helvetica"}, {"font_size", 12},
+                                                 {"color", {0, 0, 0}}, {"position", {{"x", 0}, {"y", 0}}}}})},
+                 {"watermark", {{"text", "WMARK"}, {"font_size", 40}, {"color", {0, 0, 0}}, {"opacity", 0.3},
+                                {"angle", 45}}}}},
+               {"metadata", {{"created", "2026-01-01T00:00:00.000Z"}, {"description", ""}}}};
+  const std::string text = file.dump();
+  const auto with = [&](const std::string& mark, const std::string& bad) {
+    std::string t = text;
+    t.replace(t.find("\"" + mark + "\""), mark.size() + 2, bad);
+    return t;
+  };
+  struct Case {
+    std::string mark, value, named;
+  };
+  const Case cases[] = {
+      {"MARK", "\"a\xFF b\"", "text element 2 (text)"},         // a byte that starts nothing
+      {"MARK", "\"a\xC3\"", "text element 2 (text)"},            // a sequence cut short
+      {"MARK", "\"\xED\xA0\x80\"", "text element 2 (text)"},    // a surrogate written as UTF-8
+      {"MARK", "\"a\\ud800b\"", "text element 2 (text)"},        // a high surrogate alone
+      {"MARK", "\"\\udc00\"", "text element 2 (text)"},          // a low surrogate alone
+      {"WMARK", "\"\\ud83d\"", "the watermark (text)"},
+  };
+  for (const Case& k : cases) {
+    const auto decoded = decodeTemplateText(with(k.mark, k.value));
+    ASSERT_FALSE(decoded.ok()) << k.value;
+    EXPECT_EQ(decoded.error().rfind("Invalid JSON in template file: " + k.named + " is not valid text: ", 0), 0u)
+        << decoded.error();
+  }
+  // A pair written as two escapes is one character and reads.
+  EXPECT_TRUE(decodeTemplateText(with("MARK", "\"\\ud83d\\ude00\"")).ok());
+}
+
 TEST(Base64, BothWays) {
   const std::vector<std::uint8_t> bytes{0, 1, 2, 250, 251, 252, 253};
   for (std::size_t n = 0; n <= bytes.size(); ++n) {

@@ -38,6 +38,7 @@
 #include "qr/qr_test_support.h"
 #include "support/app/program_driver.h"
 #include "support/outside_tools.h"
+#include "print_match/page_match.h"
 #include "ui/canvas/widgets/page_canvas.h"
 #include "ui/editors/widgets/color_picker.h"
 #include "ui/editors/widgets/editor_controls.h"
@@ -413,7 +414,8 @@ void WholeProgram::exportAndProve() {
   EXPECT_NE(joined.find(WATERMARK_TEXT), std::string::npos) << text.out;
   const auto fonts = runPoppler("pdffonts", {pdf.toStdString()}, &problems);
   EXPECT_NE(fonts.out.find("PlayfairDisplay"), std::string::npos) << "the custom family is embedded: " << fonts.out;
-  // The photograph, drawn at the element's size in its own proportions (96 per inch both ways).
+  // The photograph, drawn at the element's size in its own proportions, sharp enough for print:
+  // 300 pixels per inch, or every pixel the file has when that is fewer.
   const auto images = runPoppler("pdfimages", {"-list", pdf.toStdString()}, &problems);
   EXPECT_EQ(images.exitCode, 0);
   const auto& placed = page().imageElements[0];
@@ -425,9 +427,10 @@ void WholeProgram::exportAndProve() {
     std::string type, colour, enc, interp;
     if (!(row >> pageNo >> num >> type >> width >> height >> colour >> comp >> bpc >> enc >> interp >> object >>
           generation >> xPpi >> yPpi)) continue;
-    if (type != "image" || xPpi != 96) continue;
+    if (type != "image" || std::abs(double(width) / height - double(PHOTO_W) / PHOTO_H) > 0.05) continue;
     photoFound = true;
-    EXPECT_EQ(yPpi, 96) << "not stretched: " << line;
+    EXPECT_NEAR(xPpi, yPpi, 2) << "not stretched: " << line;
+    EXPECT_TRUE(xPpi >= 300 || width == PHOTO_W) << line;
     EXPECT_NEAR(width * 25.4 / xPpi, *placed.width, 0.5) << line;
     EXPECT_NEAR(height * 25.4 / yPpi, *placed.height, 0.5) << line;
     EXPECT_NEAR(double(width) / height, double(PHOTO_W) / PHOTO_H, 0.02) << line;
@@ -451,6 +454,25 @@ void WholeProgram::exportAndProve() {
                                    int((side + 10) * dotsPerMm));
   cut.save(QString::fromStdString(tempPath("whole-program-qr.png")));
   EXPECT_EQ(zxingDecodeLikeAScanner(cut).value_or("(nothing read)"), QR_DATA);
+
+  // The canvas against the exported page at the canvas's zoom, element by element and as a whole,
+  // as test_canvas_print_match compares them: what the person saw is what prints.
+  shell().clearSelection();
+  QTest::mouseMove(canvas(), QPoint(1, 1));  // no hover outline
+  QCoreApplication::processEvents();
+  const PrintComparison match = comparePrint(*canvas(), page(), bytes, true, 4, tempPath("whole-program-match"));
+  ASSERT_EQ(match.error, "");
+  EXPECT_LT(match.page.share(), PAGE_DIFFERENCE_LIMIT) << match.page.differing << " of " << match.page.inkPixels;
+  EXPECT_EQ(match.elements.size(), 4u) << "QR code, text, image, watermark";
+  const std::string photo = page().imageElements[0].id;
+  for (const ElementMatch& e : match.elements) {
+    // A photograph's outermost rows are as light or dark as the scene, so where its ink begins
+    // depends on how each side resamples it; its placement is proven with framed pictures by
+    // test_canvas_print_match, and here it counts in the whole page's difference.
+    if (e.id == photo) continue;
+    EXPECT_LE(e.worst, boxTolerance(canvas()->zoom())) << e.id << ": printed " << describe(e.printed) << ", canvas "
+                                                       << describe(e.canvas);
+  }
 }
 
 void WholeProgram::loadPresetAndExport() {

@@ -77,6 +77,34 @@ class TextEditorTest : public EditorTest {
 
 }  // namespace
 
+// Characters no font of the chain has are named under the text field, and the element list marks
+// the element; both go when the characters do.
+TEST_F(TextEditorTest, CharactersThatCannotPrintAreNamedUnderTheFieldAndInTheList) {
+  QLabel* note = editor->printWarning();
+  EXPECT_TRUE(note->isHidden());
+  editor->textField()->setPlainText(QString::fromUtf8("Hello \uE000 \uE001 \uE000 Привет 日本"));
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_EQ(note->text(), "2 characters cannot be printed in Helvetica: U+E000, U+E001");
+  EXPECT_EQ(note->property("role").toString(), "warningText");
+
+  ElementList list(*shell, *i18n);
+  TextPrintMarks marks(*shell, *i18n, list);
+  marks.recompute();
+  EXPECT_TRUE(list.entry(0)->text().startsWith(QStringLiteral("\u26A0")));
+  EXPECT_EQ(list.entryWarning(0), note->text());
+
+  i18n->changeLanguage(QStringLiteral("de"));
+  EXPECT_EQ(note->text(), "2 Zeichen können in Helvetica nicht gedruckt werden: U+E000, U+E001");
+  i18n->changeLanguage(QStringLiteral("en"));
+
+  // What the fallback chain has is printable: nothing is shown for it.
+  editor->textField()->setPlainText(QString::fromUtf8("Hello Привет 日本 مرحبا 😀"));
+  EXPECT_TRUE(note->isHidden());
+  marks.recompute();
+  EXPECT_EQ(list.entryWarning(0), "");
+  EXPECT_FALSE(list.entry(0)->text().startsWith(QStringLiteral("\u26A0")));
+}
+
 TEST_F(TextEditorTest, FontSizeEntriesAreCheckedWhileTypingAndHeldOnLeaving) {
   QLineEdit* size = editor->fontSizeField();
   size->setFocus();
@@ -130,12 +158,15 @@ TEST_F(TextEditorTest, PositionIsHeldToTheContentAreaAndReported) {
   EXPECT_EQ(editor->positionMessage()->text(),
             "Position clamped to valid range (0.0 to 170.0mm X, 0.0 to 257.0mm Y)");
   typeAndLeave(editor->positionInput()->yField(), "abc");
-  EXPECT_EQ(editor->positionInput()->yField()->text(), "10");  // the current value comes back
+  // The current value comes back, measured down from the content area's top to the baseline.
+  EXPECT_EQ(editor->positionInput()->yField()->text(), "247.0");
   EXPECT_EQ(text().position.y, 10);
   // Moved from outside (a drag on the page): both fields follow.
   shell->handleUpdateTextPosition(0, 33.5, 44);
   EXPECT_EQ(editor->positionInput()->xField()->text(), "33.5");
-  EXPECT_EQ(editor->positionInput()->yField()->text(), "44");
+  EXPECT_EQ(editor->positionInput()->yField()->text(), "213.0");
+  typeAndLeave(editor->positionInput()->yField(), "20");
+  EXPECT_EQ(text().position.y, 237);  // stored from the bottom, as the file keeps it
 }
 
 TEST_F(TextEditorTest, EscapeDismissesOneMessagePerPressInOrder) {
@@ -440,12 +471,31 @@ TEST_F(EditorTest, PositionInputPastesAndStepsAndIgnoresText) {
   EXPECT_EQ(seen[0].first.y, 20);
   paste(input.yField(), "north");
   EXPECT_EQ(seen.size(), 1u);
+  // Y runs down from the content area's top: 257 - 20 = 237.0 shown; a step down the page lowers
+  // the stored height above the bottom edge.
+  EXPECT_EQ(input.yField()->text(), "237.0");
   QTest::keyClick(input.yField(), Qt::Key_Up);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_NEAR(seen[1].first.y, 20.1, 1e-9);
-  typeAndLeave(input.yField(), "-4");
-  EXPECT_EQ(seen.back().first.y, 0);
+  EXPECT_NEAR(seen[1].first.y, 19.9, 1e-9);
+  typeAndLeave(input.yField(), "-4");  // above the top: held to the content area
+  EXPECT_EQ(seen.back().first.y, 257);
   EXPECT_TRUE(seen.back().second);
+
+  // One decimal shown; leaving a field as shown moves nothing.
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  input.setPosition({10.04, 20.04});
+  EXPECT_EQ(input.xField()->text(), "10.0");
+  EXPECT_EQ(input.yField()->text(), "237.0");
+  const std::size_t before = seen.size();
+  typeAndLeave(input.yField(), "237.0");
+  typeAndLeave(input.xField(), "10.0");
+  EXPECT_EQ(seen.size(), before);
+  // An element's height: Y is its top edge.
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  input.setElementHeight(30);
+  EXPECT_EQ(input.yField()->text(), "207.0");
+  typeAndLeave(input.yField(), "100");
+  EXPECT_NEAR(seen.back().first.y, 127, 1e-9);
 }
 
 // ---- layout -------------------------------------------------------------------------------------
@@ -525,6 +575,8 @@ TEST_F(EditorTest, ScanVerdictMarksFollowTheDocument) {
   logo.save(&buffer, "PNG");
   covered.options.logo_data = shareBytes(png);
   covered.options.logo_size_ratio = 0.3;
+  good.position = {0, 0};
+  covered.position = {100, 150};  // apart: each is judged where it stands
   page.qrCodeElements = {good, covered};
   shell->replaceDocument(page);
   ElementList list(*shell, *i18n);
@@ -533,4 +585,15 @@ TEST_F(EditorTest, ScanVerdictMarksFollowTheDocument) {
   ASSERT_TRUE(waitFor([&] { return !updated.isEmpty() && marks.pending() == 0; }, 15000));
   EXPECT_EQ(list.entryWarning(0), "");
   EXPECT_EQ(list.entryWarning(1), "Will not scan when printed: the logo covers too much for level L");
+
+  // A large text printed across the good code: the mark judges the code where it stands.
+  doc::TextElement across = textElement("WWWWWWWW");
+  across.font = "HelveticaBold";
+  across.font_size = 96;
+  across.position = {0, 20};
+  page.textElements.push_back(across);
+  updated.clear();
+  shell->replaceDocument(page);
+  ASSERT_TRUE(waitFor([&] { return !updated.isEmpty() && marks.pending() == 0; }, 15000));
+  EXPECT_EQ(list.entryWarning(0), "Will not scan when printed: something printed over it hides its modules");
 }

@@ -5,11 +5,16 @@
 // The window, the shell, the flows and the engine are the program's own; run under Xvfb or offscreen.
 
 #include <QApplication>
+#include <QBuffer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPdfView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "document/template_file.h"
@@ -61,6 +66,27 @@ doc::TemplateDocument letterPage() {
   address.color = {90, 90, 110};
   address.position = {6, 244};
   page.textElements.push_back(address);
+  // A picture of 800 x 500 pixels at its automatic size (80 x 50 mm), as a new user adds one.
+  QImage picture(800, 500, QImage::Format_RGB32);
+  {
+    QPainter p(&picture);
+    QLinearGradient g(0, 0, 800, 500);
+    g.setColorAt(0, QColor(40, 90, 160));
+    g.setColorAt(1, QColor(230, 150, 60));
+    p.fillRect(picture.rect(), g);
+    p.setBrush(QColor(250, 240, 200));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRect(520, 60, 180, 180));
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  doc::ImageElement image;
+  image.id = "image-1";
+  image.image_data = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  image.position = {6, 120};
+  page.imageElements.push_back(image);
   page.watermark = doc::Watermark{"DRAFT", 72, {128, 128, 128}, 0.3, 45};
   return page;
 }
@@ -125,8 +151,30 @@ int main(int argc, char** argv) {
     while (clock.elapsed() < 15000 && parts.preview->pdfDocument()->status() != QPdfDocument::Status::Ready) {
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    settle(700);  // past the fade-in
+    settle(3000);  // past the fade-in, and the page drawn by the viewer on a busy machine
     save(window, "print-preview-" + suffix);
+    if (v.theme == ThemePreference::Light && QLatin1String(v.language) == QLatin1String("en")) {
+      // The same page on the canvas and in the preview (the exported PDF), side by side, each as
+      // the window shows it: what the person designs is what prints.
+      PageCanvas* canvas = view->canvas();
+      shell.clearSelection();  // no selection frame or handle: only what prints
+      settle(200);
+      const QImage onCanvas = canvas->grab(canvas->pageRect().toAlignedRect()).toImage();
+      const QImage inPreview = parts.preview->pdfView()->grab().toImage();
+      const QImage& previewScaled = inPreview;
+      QImage both(onCanvas.width() + previewScaled.width() + 24, std::max(onCanvas.height(), previewScaled.height()) + 16,
+                  QImage::Format_RGB32);
+      both.fill(QColor(0xe2, 0xe8, 0xf0));
+      QPainter p(&both);
+      p.drawImage(8, 8, onCanvas);
+      p.drawImage(onCanvas.width() + 16, 8, previewScaled);
+      p.end();
+      const QString file = QStringLiteral("%1/canvas-and-print-preview-side-by-side.png").arg(out);
+      if (both.save(file)) {
+        ++written;
+        std::printf("%s\n", qPrintable(file));
+      }
+    }
     flows.closePreview();
     if (QLatin1String(v.language) == QLatin1String("ar")) {
       window.setCloseGuard(nullptr);

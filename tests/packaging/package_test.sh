@@ -40,7 +40,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends="$(field Depends)"
 # The libraries the programs link, as dpkg-shlibdeps names them on Debian 12.
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6multimedia6 \
-  libqt6pdf6 libqt6printsupport6 libqrencode4 libharfbuzz0b libharfbuzz-subset0 \
+  libqt6pdf6 libqt6printsupport6 libqrencode4 libharfbuzz0b libharfbuzz-subset0 libfribidi0 \
   librlottie0-1 libzxing2 zlib1g; do
   [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "Depends lacks $lib: $depends"
 done
@@ -54,7 +54,7 @@ done
 step "unpack"
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-custom_fonts=$(find "$source_dir/resources/fonts" -maxdepth 1 -name '*-400-normal.ttf' | wc -l)
+custom_fonts=$(find "$source_dir/resources/fonts" -maxdepth 1 -name '*.ttf' | wc -l)
 [ "$custom_fonts" -gt 0 ] || { echo "no fonts in resources/fonts: run scripts/fetch-fonts.sh" >&2; exit 1; }
 for f in usr/bin/linewright usr/bin/linewright-cli \
   usr/share/linewright/media/intro.mp4 usr/share/linewright/media/startup-splash.wav \
@@ -65,7 +65,7 @@ for f in usr/bin/linewright usr/bin/linewright-cli \
   usr/share/man/man1/linewright-cli.1.gz usr/lib/linewright/liblinewright_gui_imaging.so; do
   [ -f "$root/$f" ] || fail "missing $f"
 done
-[ "$(find "$root/usr/share/linewright/fonts" -name '*-400-normal.ttf' | wc -l)" -eq "$custom_fonts" ] ||
+[ "$(find "$root/usr/share/linewright/fonts" -name '*.ttf' | wc -l)" -eq "$custom_fonts" ] ||
   fail "usr/share/linewright/fonts does not hold the $custom_fonts fonts of resources/fonts"
 [ "$(find "$root/usr/share/doc/linewright/fonts" -name '*.txt' | wc -l)" -eq "$custom_fonts" ] ||
   fail "usr/share/doc/linewright/fonts does not hold one licence per font"
@@ -165,6 +165,22 @@ run "$cli" render module.json -o module.pdf >module.log 2>&1 || fail "render mod
 qpdf --check module.pdf >/dev/null || fail "qpdf --check module.pdf"
 [ "$(pdfimages -list module.pdf | awk 'NR > 2' | wc -l)" -ge 2 ] || fail "module.pdf lacks the picture or the logo"
 echo "picture module: a GIF picture and a vector logo drawn"
+
+# Text beyond the standard fonts' encoding falls back through the packaged chain.
+python3 - >scripts.json <<'PY'
+import json
+texts = [{"text": t, "font": "Helvetica", "font_size": 12, "color": [0, 0, 0], "position": {"x": 0, "y": 250 - i * 10}}
+         for i, t in enumerate(["Zażółć gęślą jaźń", "Привет, мир", "こんにちは世界", "Emoji 😀"])]
+print(json.dumps({"version": "1.0", "template": {"lineSpacing": 10,
+    "margins": {"top": 20, "bottom": 20, "left": 20, "right": 20}, "textElements": texts}}, ensure_ascii=False))
+PY
+run "$cli" render scripts.json -o scripts.pdf >scripts.log 2>&1 || fail "render scripts.json: $(cat scripts.log)"
+qpdf --check scripts.pdf >/dev/null || fail "qpdf --check scripts.pdf"
+for want in "Zażółć gęślą jaźń" "Привет, мир" "こんにちは世界" "Emoji 😀"; do
+  grep -qF "$want" <(pdftotext -enc UTF-8 scripts.pdf -) || fail "scripts.pdf lost \"$want\""
+done
+[ "$(pdffonts scripts.pdf | awk 'NR > 2 && $(NF-4) != "yes"' | wc -l)" -eq 0 ] || fail "scripts.pdf has a font not embedded"
+echo "fallback chain: $(pdffonts scripts.pdf | awk 'NR > 2 {print $1}' | sed 's/^[A-Z]*+//' | sort -u | tr '\n' ' ')"
 
 # The window program starts from the package and quits after its first frame.
 if out="$(run timeout 120 env LINEWRIGHT_BENCH_T0=0 "$root/usr/bin/linewright" 2>&1)" &&

@@ -120,12 +120,12 @@ TEST(PictureGeometry, PicturesLargerThanThePageAreDrawnFromThePagesPixelsAtPrint
   }
 }
 
-// A 2 x 2 picture placed 1000 mm square keeps its placed size in the file, drawn from the page's
-// pixels at 300 per inch rather than from the 3779 x 3779 its size would ask for.
+// A 3600 x 3600 picture placed 1000 mm square keeps its placed size in the file, drawn from the
+// page's pixels at 300 per inch (2480 x 3508) rather than from all of its own.
 TEST(PictureGeometry, APictureLargerThanThePageIsEmbeddedAtThePagesSize) {
   TemplateData page = testing::emptyPage();
   ImageElement e;
-  e.image_data = makeBytes(testing::encodeQImage(testing::twoColourPicture(2, 2), "PNG"));
+  e.image_data = makeBytes(testing::encodeQImage(testing::twoColourPicture(3600, 3600), "PNG"));
   e.width = 1000;
   e.height = 1000;
   page.image_elements.push_back(e);

@@ -58,8 +58,9 @@ TEST(ImageElements, AutomaticSizeShrinksEightHundredByFourHundredToHundredByFift
   const Placed p = placedPictures(page);
   ASSERT_EQ(p.rows.size(), 1u);
   EXPECT_EQ(p.rows[0].type, "image");
-  EXPECT_EQ(p.rows[0].width, 377);
-  EXPECT_EQ(p.rows[0].height, 188);
+  // 100 x 50 mm wants 1182 x 591 pixels for 300 per inch; the source has fewer and is kept as it is.
+  EXPECT_EQ(p.rows[0].width, 800);
+  EXPECT_EQ(p.rows[0].height, 400);
   EXPECT_EQ(p.rows[0].colour, "rgb");
   ASSERT_EQ(p.draws.size(), 1u);
   EXPECT_NEAR(p.draws[0].a, 100 * PT_PER_MM, 1e-3);
@@ -73,8 +74,10 @@ TEST(ImageElements, LargeJpegReducedInTheDecoderStillLandsOnTheTarget) {
   page.image_elements.push_back(imageElement(encodeQImage(twoColourPicture(1600, 800), "JPEG", 90), 0, 0));
   const Placed p = placedPictures(page);
   ASSERT_EQ(p.rows.size(), 1u);
-  EXPECT_EQ(p.rows[0].width, 377);
-  EXPECT_EQ(p.rows[0].height, 188);
+  EXPECT_EQ(p.rows[0].width, 1182);  // 100 x 50 mm at 300 per inch
+  EXPECT_EQ(p.rows[0].height, 591);
+  EXPECT_GE(p.rows[0].xPpi, 300);
+  EXPECT_GE(p.rows[0].yPpi, 300);
   ASSERT_EQ(p.draws.size(), 1u);
   EXPECT_NEAR(p.draws[0].a, 100 * PT_PER_MM, 1e-3);
   EXPECT_NEAR(p.draws[0].d, 50 * PT_PER_MM, 1e-3);
@@ -87,13 +90,14 @@ TEST(ImageElements, GivenSizesKeepOrFollowTheAspect) {
     double w, h;
     int pw, ph;
   } cases[] = {
-      {"width only: 50 mm of a 2:1 picture is 25 mm high", 50.0, {}, 50, 25, 188, 94},
-      {"height only", {}, 20.0, 40, 20, 151, 75},
-      {"both", 30.0, 30.0, 30, 30, 113, 113},
+      // Pixels for 300 per inch at the placed size (the source, 1600 x 800, has more).
+      {"width only: 50 mm of a 2:1 picture is 25 mm high", 50.0, {}, 50, 25, 591, 296},
+      {"height only", {}, 20.0, 40, 20, 473, 237},
+      {"both", 30.0, 30.0, 30, 30, 355, 355},
   };
   for (const Case& c : cases) {
     engine::TemplateData page = emptyPage();
-    page.image_elements.push_back(imageElement(encodeQImage(twoColourPicture(400, 200), "JPEG", 90), 0, 0, c.width, c.height));
+    page.image_elements.push_back(imageElement(encodeQImage(twoColourPicture(1600, 800), "JPEG", 90), 0, 0, c.width, c.height));
     const Placed p = placedPictures(page);
     ASSERT_EQ(p.rows.size(), 1u) << c.what;
     EXPECT_EQ(p.rows[0].width, c.pw) << c.what;
@@ -118,13 +122,13 @@ TEST(ImageElements, PictureAtNinetySixPerInchIsEmbeddedUnchanged) {
 }
 
 TEST(ImageElements, TransparentPngKeepsItsAlphaAsSoftMask) {
-  QImage picture(200, 100, QImage::Format_RGBA8888);
+  QImage picture(800, 400, QImage::Format_RGBA8888);
   picture.fill(QColor(0, 0, 0, 0));  // hidden colour black
-  QPainter(&picture).fillRect(100, 0, 100, 100, QColor(200, 0, 0));
+  QPainter(&picture).fillRect(400, 0, 400, 400, QColor(200, 0, 0));
   struct Case {
     std::optional<double> width;
     int pw, ph;
-  } cases[] = {{{}, 200, 100}, {40.0, 151, 75}};  // as it is, and resampled
+  } cases[] = {{{}, 800, 400}, {40.0, 473, 237}};  // as it is (100 x 50 mm), and resampled to 300 per inch
   for (const Case& c : cases) {
     engine::TemplateData page = emptyPage();
     page.line_spacing = 10;
@@ -152,7 +156,7 @@ TEST(ImageElements, TransparentPngKeepsItsAlphaAsSoftMask) {
     int darkest = 255;
     for (int dy = -4; dy <= 4; ++dy) darkest = std::min(darkest, qGray(page300.pixel(xLeft, yLine + dy)));
     EXPECT_LT(darkest, 100) << "the ruled line under the transparent half is hidden";
-    const int xRight = int((MARGIN + (c.width ? *c.width : 52.9) * 0.75) * dotsPerMm);
+    const int xRight = int((MARGIN + (c.width ? *c.width : 100) * 0.75) * dotsPerMm);
     EXPECT_LT(qBlue(page300.pixel(xRight, yAbove)), 60);
     EXPECT_GT(qRed(page300.pixel(xRight, yAbove)), 150);
   }
@@ -323,16 +327,22 @@ TEST(QrPlacement, CodeIsPlacedAtItsSizeAndPosition) {
   EXPECT_NEAR(p.draws[0].f, (MARGIN + 34) * PT_PER_MM, 1e-3);
 }
 
-TEST(QrPlacement, SeeThroughBackgroundBecomesSoftMask) {
+// Only the colour of a see-through code is printed: its background in its own colour, no soft mask.
+TEST(QrPlacement, SeeThroughBackgroundPrintsInItsOwnColour) {
   engine::TemplateData page = emptyPage();
   auto options = qrOptions("see-through", 120, "M");
   options.transparency = 100;
+  options.background_color = {255, 250, 200};
   page.qr_codes.push_back(qrElement(options, 0, 0));
-  const Placed p = placedPictures(page);
-  ASSERT_EQ(p.rows.size(), 2u);
-  EXPECT_EQ(p.rows[1].type, "smask");
-  EXPECT_EQ(p.rows[1].width, 480);
-  EXPECT_EQ(p.rows[1].height, 480);
+  const auto pdf = buildChecked(page);
+  std::string problems;
+  const auto rows = pdfImagesList(pdf, &problems);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].type, "image");
+  EXPECT_EQ(rows[0].width, 480);
+  const QImage rendered = renderPage(pdf, 150, &problems);
+  const QColor corner = rendered.pixelColor(int((MARGIN + 1) * 150 / 25.4), int((297 - MARGIN - 1) * 150 / 25.4));
+  EXPECT_EQ(corner, QColor(255, 250, 200)) << "the quiet zone prints in the background colour";
 }
 
 TEST(QrPlacement, VectorLogoRasterAndPlacement) {

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "pdf_images/pdf_images_support.h"
 #include "qr/qr_test_support.h"
+#include "src/pdf/generator/qr_in_place_verdict.h"
 #include "src/trace/logo_vectorizer.h"
 #include "support/outside_tools.h"
 
@@ -112,9 +115,9 @@ TEST(QrPageScan, EveryCodeOnTheRenderedPageDecodesToItsData) {
 
   std::string problems;
   const auto rows = pdfImagesList(pdf, &problems);
-  // Six codes, three soft masks (two see-through backgrounds and the vector logo), one logo.
-  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const ImageRow& r) { return r.type == "smask"; }), 3);
-  EXPECT_EQ(rows.size(), 10u);
+  // Six codes, one logo with its soft mask: see-through backgrounds print in their own colour.
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const ImageRow& r) { return r.type == "smask"; }), 1);
+  EXPECT_EQ(rows.size(), 8u);
 
   const QImage rendered = renderPage(pdf, DPI, &problems);
   EXPECT_EQ(problems, "");
@@ -124,11 +127,12 @@ TEST(QrPageScan, EveryCodeOnTheRenderedPageDecodesToItsData) {
   }
 
   // Quiet zones: 2 mm in from each code's left edge. The opaque code at content y 190 hides the
-  // line at 217 mm; the see-through one at content y 110 lets the line at 147 mm show.
+  // line at 217 mm; the see-through one at content y 110 hides the lines at 147 and 157 mm too,
+  // since only its colour is printed: no ruled line crosses a code.
   const double opaqueX = MARGIN + 0 + 2, seeThroughX = MARGIN + 95 + 2;
   EXPECT_GT(darkestNearLine(rendered, opaqueX, 217), 240) << "an opaque background covers the line";
-  EXPECT_LT(darkestNearLine(rendered, seeThroughX, 147), 100) << "the line must show under the see-through background";
-  EXPECT_LT(darkestNearLine(rendered, seeThroughX, 157), 100);
+  EXPECT_GT(darkestNearLine(rendered, seeThroughX, 147), 240) << "a see-through background prints opaque";
+  EXPECT_GT(darkestNearLine(rendered, seeThroughX, 157), 240);
 }
 
 // The square of a code of `sizePx` pixels on a page rendered at DPI, with 3 mm around it, as RGBA.
@@ -260,6 +264,193 @@ TEST(WatermarkBlend, LevelHCodeUnderADiagonalWatermarkStillDecodes) {
     for (std::size_t i = 0; i < cut.pixels.size(); i += 4) tinted += std::abs(int(cut.pixels[i]) - tint) <= 3;
     EXPECT_GT(tinted, cut.pixels.size() / 4 / 20) << "grey " << int(grey);
   }
+}
+
+// ---- the in-place verdict against the printed page ------------------------------------------------
+
+namespace inplace {
+
+QGuiApplication& guiApp() {  // text drawn over a code is judged in its real face
+  static int argc = 1;
+  static char name[] = "test_pdf_images_scan";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* instance = new QGuiApplication(argc, argv);
+  return *instance;
+}
+
+// The code's square with 3 mm around it, rendered by pdftoppm at 300 dpi straight from the PDF.
+QImage printedSquare(const std::vector<std::uint8_t>& pdf, const engine::TemplateData& page, std::size_t index,
+                     std::string* problems) {
+  static int counter = 0;
+  const auto& e = page.qr_codes[index];
+  const double side = e.options.size / 3.7795277;
+  const double left = page.margins.left + e.position.x - 3, top = 297 - (page.margins.bottom + e.position.y + side) - 3;
+  const std::string id = "in-place-" + std::to_string(++counter);
+  const std::string path = writeTempFile(id + ".pdf", pdf), prefix = tempPath(id);
+  const int pixels = int((side + 6) * DOTS_PER_MM);
+  runPoppler("pdftoppm",
+             {"-r", std::to_string(DPI), "-x", std::to_string(int(left * DOTS_PER_MM)), "-y",
+              std::to_string(int(top * DOTS_PER_MM)), "-W", std::to_string(pixels), "-H", std::to_string(pixels), "-png",
+              "-singlefile", path, prefix},
+             problems);
+  return QImage(QString::fromStdString(prefix + ".png"));
+}
+
+struct Reading {
+  bool zxing = false, zbar = false;
+};
+
+// Both decoders on each printed square (zbar once for all of them).
+std::vector<Reading> readAll(const std::vector<QImage>& squares, const std::vector<std::string>& data) {
+  std::vector<Reading> out(squares.size());
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < squares.size(); ++i) {
+    out[i].zxing = zxingDecodeLikeAScanner(squares[i]) == data[i];
+    files.push_back(writeTempFile("in-place-read-" + std::to_string(i) + ".png", encodeQImage(squares[i], "PNG")));
+  }
+  const auto zbar = zbarReadFiles(files);
+  for (std::size_t i = 0; i < squares.size(); ++i) out[i].zbar = zbar.count(files[i]) && zbar.at(files[i]) == data[i];
+  return out;
+}
+
+engine::TemplateData ruledPage() {
+  engine::TemplateData page = emptyPage();
+  page.line_spacing = 8;  // an 8 mm ruling
+  return page;
+}
+
+// Centred in the 170 x 257 mm content area, where a new code lands on an empty page.
+engine::QRCodeElement centred(engine::QRCodeOptions options) {
+  engine::QRCodeElement e;
+  const double side = options.size / 3.7795277;
+  e.options = std::move(options);
+  e.position = {(170 - side) / 2, (257 - side) / 2};
+  return e;
+}
+
+}  // namespace inplace
+
+// New codes come with a see-through background (transparency 100): on the ruled page they print
+// in their own colour, so no line runs through them. Every shape at sizes 100 and 200, level M,
+// at the default position: wherever the in-place verdict says it scans, both decoders read it
+// from the 300 dpi page, and wherever one cannot, the verdict does not say it scans.
+TEST(QrInPlace, DefaultSeeThroughCodesOfEveryShapeReadOnTheRuledPage) {
+  inplace::guiApp();
+  ASSERT_TRUE(zbarAvailable());
+  std::vector<engine::TemplateData> pages;
+  std::vector<QImage> squares;
+  std::vector<std::string> data;
+  std::vector<engine::QrScanVerdict> verdicts;
+  for (std::uint32_t size : {100u, 200u}) {
+    for (const char* shape : {"square", "rounded", "circle", "dots", "diamond", "squircle"}) {
+      auto options = qrOptions(std::string("https://linewright.example/letters/") + shape + "-" + std::to_string(size),
+                               size, "M", shape);
+      options.transparency = 100;
+      engine::TemplateData page = inplace::ruledPage();
+      page.qr_codes.push_back(inplace::centred(options));
+      const auto pdf = buildChecked(page);
+      ASSERT_FALSE(pdf.empty());
+      std::string problems;
+      squares.push_back(inplace::printedSquare(pdf, page, 0, &problems));
+      ASSERT_FALSE(squares.back().isNull()) << problems;
+      auto verdict = engine::qr_scan_verdict_in_place(page, 0);
+      ASSERT_TRUE(verdict.ok()) << verdict.error();
+      verdicts.push_back(verdict.value());
+      data.push_back(options.data);
+      pages.push_back(page);
+    }
+  }
+  const auto readings = inplace::readAll(squares, data);
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    const auto& code = pages[i].qr_codes[0].options;
+    SCOPED_TRACE(code.shape + " at size " + std::to_string(code.size) + ": " + engine::qrScanVerdictText(verdicts[i]));
+    if (verdicts[i].outcome == engine::QrScanOutcome::Scans) {
+      EXPECT_TRUE(readings[i].zxing) << "zxing-cpp";
+      EXPECT_TRUE(readings[i].zbar) << "zbar";
+    }
+    if (!readings[i].zxing || !readings[i].zbar) EXPECT_NE(verdicts[i].outcome, engine::QrScanOutcome::Scans);
+    // At size 200 every shape scans, from the page and by the verdict.
+    if (code.size == 200) EXPECT_EQ(verdicts[i].outcome, engine::QrScanOutcome::Scans);
+  }
+}
+
+// What the page prints over a code (a text, a picture, the watermark) is part of its verdict.
+TEST(QrInPlace, WhatPrintsOverACodeDecidesItsVerdict) {
+  inplace::guiApp();
+  ASSERT_TRUE(zbarAvailable());
+  const auto blackSquare = encodeQImage([] {
+    QImage i(120, 120, QImage::Format_RGB32);
+    i.fill(Qt::black);
+    return i;
+  }(), "PNG");
+  struct Case {
+    const char* what;
+    std::function<void(engine::TemplateData&)> add;
+    engine::QrScanOutcome outcome;
+    engine::QrScanReason reason;
+  };
+  using O = engine::QrScanOutcome;
+  using R = engine::QrScanReason;
+  auto text = [](std::string t, double size, double x, double y) {
+    engine::TextElement e;
+    e.text = std::move(t);
+    e.font = "HelveticaBold";
+    e.font_size = size;
+    e.color = {0, 0, 0};
+    e.position = {x, y};
+    return e;
+  };
+  const Case cases[] = {
+      {"nothing over it", [](engine::TemplateData&) {}, O::Scans, R::None},
+      {"a text beside it", [&](engine::TemplateData& p) { p.text_elements.push_back(text("Dear friend,", 14, 5, 240)); },
+       O::Scans, R::None},
+      {"a large text across it",
+       [&](engine::TemplateData& p) { p.text_elements.push_back(text("WWWWWWWW", 96, 40, 118)); }, O::DoesNotScan,
+       R::CoveredOnPage},
+      {"a picture over its middle",
+       [&](engine::TemplateData& p) {
+         engine::ImageElement e;
+         e.image_data = engine::makeBytes(blackSquare);
+         e.width = 30.0;
+         e.height = 30.0;
+         e.position = {70, 113.5};
+         p.image_elements.push_back(e);
+       },
+       O::DoesNotScan, R::CoveredOnPage},
+      {"a dark watermark through it",
+       [](engine::TemplateData& p) { p.watermark = engine::Watermark{"MMMMMMMM", 120, {0, 0, 0}, 1.0, 0}; },
+       O::DoesNotScan, R::WatermarkOverIt},
+      {"a faint watermark through it",
+       [](engine::TemplateData& p) { p.watermark = engine::Watermark{"DRAFT", 72, {128, 128, 128}, 0.15, 45}; },
+       O::Scans, R::None},
+  };
+  std::vector<QImage> squares;
+  std::vector<std::string> data;
+  std::vector<engine::QrScanVerdict> verdicts;
+  for (const Case& c : cases) {
+    engine::TemplateData page = inplace::ruledPage();
+    page.qr_codes.push_back(inplace::centred(qrOptions("https://linewright.example/letters/in-place", 200, "L")));
+    c.add(page);
+    const auto pdf = buildChecked(page);
+    ASSERT_FALSE(pdf.empty()) << c.what;
+    std::string problems;
+    squares.push_back(inplace::printedSquare(pdf, page, 0, &problems));
+    auto verdict = engine::qr_scan_verdict_in_place(page, 0);
+    ASSERT_TRUE(verdict.ok()) << verdict.error();
+    verdicts.push_back(verdict.value());
+    data.push_back(page.qr_codes[0].options.data);
+  }
+  const auto readings = inplace::readAll(squares, data);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].what) + ": " + engine::qrScanVerdictText(verdicts[i]));
+    EXPECT_EQ(verdicts[i].outcome, cases[i].outcome);
+    EXPECT_EQ(verdicts[i].reason, cases[i].reason);
+    // The verdict reads like zxing-cpp: it scans exactly where zxing-cpp reads the printed page.
+    EXPECT_EQ(readings[i].zxing, verdicts[i].outcome == O::Scans);
+    if (verdicts[i].outcome == O::Scans) EXPECT_TRUE(readings[i].zbar) << "zbar";
+  }
+  EXPECT_EQ(engine::qrScanVerdictText(verdicts[2]), "Will not scan when printed: something printed over it hides its modules");
+  EXPECT_EQ(engine::qrScanVerdictText(verdicts[4]), "Will not scan when printed: the watermark runs through it");
 }
 
 }  // namespace

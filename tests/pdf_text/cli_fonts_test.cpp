@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "support/outside_tools.h"
@@ -24,6 +26,49 @@ TEST(CliFonts, ListsEveryFontWithItsFile) {
   EXPECT_NE(lines[15].find("found "), std::string::npos) << lines[15];
   EXPECT_NE(lines[15].find("Open-Sans-400-normal.ttf"), std::string::npos) << lines[15];
   EXPECT_NE(r.out.find("57 fonts: 14 built in, 43 custom, 0 custom file(s) missing"), std::string::npos) << r.out;
+}
+
+// A copy of the program beside a font folder that lacks, or holds a damaged, Noto Sans JP: a
+// Japanese text fails the render with the family named, and never crashes it; Latin text,
+// which needs no fallback, still renders.
+TEST(CliFonts, MissingOrDamagedFallbackFontIsNamed) {
+  namespace fs = std::filesystem;
+  const fs::path prefix = tempPath("prefix");
+  const fs::path fonts = prefix / "share" / "linewright" / "fonts";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(fonts);
+  fs::create_directories(prefix / "work");
+  fs::copy_file(CLI, prefix / "bin" / "linewright-cli", fs::copy_options::overwrite_existing);
+  const fs::path source = fs::path(LINEWRIGHT_SOURCE_DIR) / "resources" / "fonts";
+  for (const char* f : {"Open-Sans-400-normal.ttf", "Noto-Sans-400-normal.ttf", "Noto-Sans-Arabic-400-normal.ttf",
+                        "Noto-Sans-Hebrew-400-normal.ttf"}) {
+    ASSERT_TRUE(fs::exists(source / f)) << "font set not installed: run scripts/fetch-fonts.sh";
+    fs::copy_file(source / f, fonts / f, fs::copy_options::overwrite_existing);
+  }
+  const auto page = [&](const std::string& text) {
+    const fs::path file = prefix / "work" / "page.json";
+    std::ofstream(file) << R"({"version":"1.0","template":{"lineSpacing":10,"margins":{"top":20,"bottom":20,"left":20,)"
+                        << R"("right":20},"textElements":[{"text":")" << text
+                        << R"(","font":"Open Sans","font_size":12,"color":[0,0,0],"position":{"x":0,"y":100}}]},)"
+                        << R"("metadata":{"created":"2026-01-01T00:00:00.000Z","description":""}})";
+    return runProcess("env", {"-C", (prefix / "work").string(), (prefix / "bin" / "linewright-cli").string(), "render",
+                              file.string(), "-o", (prefix / "work" / "page.pdf").string()});
+  };
+  const auto missing = page("こんにちは");
+  EXPECT_EQ(missing.exitCode, 1) << missing.err;
+  EXPECT_NE(missing.err.find("Failed to add custom font 'Noto Sans JP': the font file Noto-Sans-JP-400-normal.ttf "
+                             "was not found"),
+            std::string::npos)
+      << missing.err;
+
+  std::ofstream(fonts / "Noto-Sans-JP-400-normal.ttf", std::ios::binary) << std::string(4096, 'x');
+  const auto damaged = page("こんにちは");
+  EXPECT_EQ(damaged.exitCode, 1) << damaged.err;
+  EXPECT_NE(damaged.err.find("Failed to add custom font 'Noto Sans JP': not a readable font file"), std::string::npos)
+      << damaged.err;
+
+  const auto latin = page("Dear friend");
+  EXPECT_EQ(latin.exitCode, 0) << latin.err;
 }
 
 TEST(CliFonts, RefusesArguments) {

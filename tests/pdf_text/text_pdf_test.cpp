@@ -16,6 +16,7 @@
 #include "src/pdf/text/font_cache.h"
 #include "src/pdf/text/font_catalogue.h"
 #include "src/pdf/text/font_files.h"
+#include "src/pdf/text/packed_programs.h"
 #include "src/pdf/text/true_type_font.h"
 #include "support/outside_tools.h"
 
@@ -69,7 +70,7 @@ double expectedX(double xMm) { return (MARGIN_MM + xMm) * WRITER_PT_PER_MM; }
 TEST(StandardFonts, UnembeddedType1InWinAnsiWithTheWholeHighRange) {
   WarningCapture warnings;
   const std::string high = "€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
-  Checked c(buildTextPage({textElement("A" + high + "B café (x) \\ Ωy日", "Helvetica", 10, 100)}));
+  Checked c(buildTextPage({textElement("A" + high + "B café (x) \\ y", "Helvetica", 10, 100)}));
   const auto fonts = c.fonts();
   ASSERT_EQ(fonts.size(), 1u);
   EXPECT_EQ(fonts[0].name, "Helvetica");
@@ -78,8 +79,21 @@ TEST(StandardFonts, UnembeddedType1InWinAnsiWithTheWholeHighRange) {
   EXPECT_FALSE(fonts[0].embedded);
   const std::string text = c.text();
   EXPECT_NE(text.find("A" + high + "B café (x) \\ y"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Ω"), std::string::npos);
-  EXPECT_EQ(text.find("日"), std::string::npos);
+}
+
+// A character WinAnsi lacks takes the whole text to Helvetica's metric twin, embedded, and on
+// through the fallback chain: nothing is left out any more.
+TEST(StandardFonts, TextBeyondWinAnsiIsEmbeddedInTheMetricTwinAndFallsBack) {
+  WarningCapture warnings;
+  Checked c(buildTextPage({textElement("A café Ωy日", "Helvetica", 10, 100)}));
+  std::set<std::string> names;
+  for (const auto& row : c.fonts()) {
+    EXPECT_EQ(row.type, "CID TrueType") << row.name;
+    EXPECT_TRUE(row.embedded && row.subset && row.unicode) << row.name;
+    names.insert(row.name.substr(7));
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"LiberationSans", "NotoSansJP-Regular"}));
+  EXPECT_NE(c.text().find("A café Ωy日"), std::string::npos) << c.text();
 }
 
 TEST(StandardFonts, EveryStandardNameGivesItsPdfFont) {
@@ -91,7 +105,11 @@ TEST(StandardFonts, EveryStandardNameGivesItsPdfFont) {
       {"CourierBoldOblique", "Courier-BoldOblique"}, {"Symbol", "Symbol"}, {"ZapfDingbats", "ZapfDingbats"}};
   std::vector<TextElement> texts;
   double y = 240;
-  for (const auto& [name, pdfName] : base) texts.push_back(textElement("Text 1", name, 0, y -= 12));
+  // Texts each font's own encoding holds, so every one stays a standard font.
+  for (const auto& [name, pdfName] : base) {
+    const std::string text = name == "Symbol" ? "αβγ 1" : name == "ZapfDingbats" ? "✈❤" : "Text 1";
+    texts.push_back(textElement(text, name, 0, y -= 12));
+  }
   Checked c(buildTextPage(texts));
   std::map<std::string, std::string> seen;
   for (const auto& row : c.fonts()) {
@@ -128,10 +146,54 @@ TEST(CustomFonts, EmbeddedSubsetCidTrueTypeWithToUnicode) {
   EXPECT_NE(c.text().find(sample), std::string::npos) << c.text();
 }
 
-TEST(CustomFonts, CharactersWithoutAGlyphAreLeftOut) {
+TEST(CustomFonts, CharactersWithoutAGlyphComeFromTheFallbackChain) {
   REQUIRE_FONT("Lato");
   Checked c(buildTextPage({textElement("ab日本cd", "Lato", 10, 100)}));
-  EXPECT_NE(c.text().find("abcd"), std::string::npos) << c.text();
+  EXPECT_NE(c.text().find("ab日本cd"), std::string::npos) << c.text();
+  std::set<std::string> names;
+  for (const auto& row : c.fonts()) names.insert(row.name.substr(7));
+  EXPECT_EQ(names, (std::set<std::string>{"Lato-Regular", "NotoSansJP-Regular"}));
+}
+
+// Subsets are kept between builds (the preview builds the page after every edit): a page built
+// again is the same file, and a page that shows other glyphs of the same font gets a subset of its
+// own, whichever was built first.
+TEST(CustomFonts, KeptSubsetsServeOnlyTheSameGlyphs) {
+  REQUIRE_FONT("Merriweather");
+  const auto first = buildTextPage({textElement("Kept subsets", "Merriweather", 10, 100)});
+  const auto again = buildTextPage({textElement("Kept subsets", "Merriweather", 10, 100)});
+  EXPECT_EQ(first, again);
+  for (const std::string more : {"Kept subsets!", "Kep subse", "Kept sUbsets"}) {
+    Checked c(buildTextPage({textElement(more, "Merriweather", 10, 100)}));
+    EXPECT_NE(c.text().find(more), std::string::npos) << c.text();
+    const auto fonts = c.fonts();
+    ASSERT_EQ(fonts.size(), 1u) << more;
+    EXPECT_NE(fonts[0].name, Checked(std::vector<std::uint8_t>(first)).fonts().at(0).name) << more;
+  }
+}
+
+TEST(PackedPrograms, TheOldestAreLetGoPastTheBound) {
+  using namespace engine::pdf;
+  const std::size_t part = PACKED_PROGRAMS_BYTES / 4 + 1;
+  std::vector<ProgramKey> keys;
+  for (std::uint16_t i = 0; i < 5; ++i) {
+    keys.push_back(ProgramKey{nullptr, {i}, {0}});
+    keepPackedProgram(keys.back(), std::make_shared<const PackedProgram>(
+                                       PackedProgram{std::vector<std::uint8_t>(part, std::uint8_t(i)), part}));
+  }
+  // Each part is a little over a quarter of the bound: the two oldest are gone, the three newest kept.
+  EXPECT_EQ(findPackedProgram(keys[0]), nullptr);
+  EXPECT_EQ(findPackedProgram(keys[1]), nullptr);
+  for (std::size_t i = 2; i < 5; ++i) {
+    const auto kept = findPackedProgram(keys[i]);
+    ASSERT_NE(kept, nullptr) << i;
+    EXPECT_EQ(kept->packed.front(), std::uint8_t(i));
+  }
+  // A program larger than the whole bound is not kept at all.
+  const ProgramKey huge{nullptr, {9}, {0}};
+  keepPackedProgram(huge, std::make_shared<const PackedProgram>(
+                              PackedProgram{std::vector<std::uint8_t>(PACKED_PROGRAMS_BYTES + 1), 1}));
+  EXPECT_EQ(findPackedProgram(huge), nullptr);
 }
 
 TEST(Placement, BaselineStartsAtTheElementPosition) {
@@ -183,18 +245,22 @@ TEST(EdgeCases, FamilyWithBlanksIsFoundByItsFileAndCachedUnderItsKey) {
   EXPECT_NE(fonts[0].name.find("PlayfairDisplay"), std::string::npos) << fonts[0].name;
 }
 
-TEST(EdgeCases, JapaneseInTimesWarnsDropsTheCharactersAndSitsHalfAMillimetreLower) {
+TEST(EdgeCases, JapaneseInTimesWarnsIsDrawnAndSitsHalfAMillimetreLower) {
   WarningCapture warnings;
   Checked c(buildTextPage({textElement("Hello 日本語", "TimesRoman", 0, 100), textElement("Plain", "TimesRoman", 80, 100)}));
   ASSERT_EQ(warnings.messages.size(), 1u);
   EXPECT_NE(warnings.messages[0].find("text element text: CJK (Chinese/Japanese/Korean). Built-in"), std::string::npos)
       << warnings.messages[0];
   const auto words = c.words();
-  ASSERT_EQ(words.size(), 2u);
+  ASSERT_EQ(words.size(), 3u);
   EXPECT_EQ(words[0].text, "Hello");
-  EXPECT_EQ(words[1].text, "Plain");
-  EXPECT_NEAR(words[0].yMax - words[1].yMax, 0.5 * WRITER_PT_PER_MM, 0.01);
-  EXPECT_EQ(c.text().find("日"), std::string::npos);
+  EXPECT_EQ(words[1].text, "日本語");
+  EXPECT_EQ(words[2].text, "Plain");
+  // The Latin word of the embedded line (Liberation Serif, Times's metric twin) against the plain
+  // Times line: same baseline rule, half a millimetre apart.
+  const double descentTimes = 217, descentTwin = 216;  // thousandths of an em
+  EXPECT_NEAR((words[0].yMax - descentTwin / 1000 * 12) - (words[2].yMax - descentTimes / 1000 * 12),
+              0.5 * WRITER_PT_PER_MM, 0.05);
 }
 
 TEST(EdgeCases, ArabicIsNamedBeforeCyrillic) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "src/pdf/text/fallback_fonts.h"
+#include "src/pdf/text/text_itemizer.h"
+#include "src/pdf/text/text_layout.h"
+
 #include <set>
 
 #include "src/pdf/text/font_catalogue.h"
@@ -136,17 +140,71 @@ TEST(FontObjects, SubsetTagToUnicodeAndWidths) {
   for (char c : tag) EXPECT_TRUE(c >= 'A' && c <= 'Z') << tag;
   EXPECT_NE(tag, subsetTag("OpenSans-Regular", {3, 4, 6}));
 
-  std::map<std::uint16_t, char32_t> map;
-  for (std::uint16_t g = 1; g <= 150; ++g) map[g] = U'A';
-  map[200] = U'😀';
+  std::map<std::uint16_t, std::u32string> map;
+  for (std::uint16_t g = 1; g <= 150; ++g) map[g] = U"A";
+  map[200] = U"😀";
+  map[201] = U"ffi";  // a ligature stands for three characters
+  map[202] = U"";     // shown inside a span that says its text itself: not in the map
   const std::string cmap = toUnicodeCMap(map);
   EXPECT_NE(cmap.find("100 beginbfchar"), std::string::npos);
-  EXPECT_NE(cmap.find("51 beginbfchar"), std::string::npos);
+  EXPECT_NE(cmap.find("52 beginbfchar"), std::string::npos);
   EXPECT_NE(cmap.find("<00C8> <D83DDE00>"), std::string::npos);
+  EXPECT_NE(cmap.find("<00C9> <006600660069>"), std::string::npos);
+  EXPECT_EQ(cmap.find("<00CA>"), std::string::npos);
   EXPECT_NE(cmap.find("<0000> <FFFF>"), std::string::npos);
 
   EXPECT_EQ(widthsArray({{3, 500}, {4, 600}, {9, 250}}), "[3 [500 600] 9 [250]]");
   EXPECT_EQ(widthsArray({}), "[]");
+}
+
+TEST(FallbackChain, FacesFileNamesAndEncodings) {
+  EXPECT_EQ(fontFaceFileName({"Liberation Sans", 700, true}), "Liberation-Sans-700-italic.ttf");
+  EXPECT_EQ(fontFaceFileName({"Noto Sans JP", 400, false}), "Noto-Sans-JP-400-normal.ttf");
+  EXPECT_EQ(fontFaceCacheKey({"Open Sans", 400, false}), "Open Sans-400");
+  EXPECT_EQ(fontFaceCacheKey({"Liberation Serif", 700, false}), "Liberation Serif-700-normal");
+  struct Case {
+    const char* font;
+    FontFace first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"Helvetica", {"Liberation Sans", 400, false}, "Noto Sans"},
+      {"HelveticaBoldOblique", {"Liberation Sans", 700, true}, "Noto Sans"},
+      {"TimesItalic", {"Liberation Serif", 400, true}, "Noto Serif"},
+      {"CourierBold", {"Liberation Mono", 700, false}, "Noto Sans"},
+      {"Lora", {"Lora", 400, false}, "Noto Serif"},
+      {"Open Sans", {"Open Sans", 400, false}, "Noto Sans"},
+      {"Unknown Family", {"Unknown Family", 400, false}, "Noto Sans"},
+  };
+  for (const Case& c : cases) {
+    const FontPlan plan = fontPlanFor(c.font);
+    ASSERT_GE(plan.chain.size(), 2u) << c.font;
+    EXPECT_EQ(plan.chain[0], c.first) << c.font;
+    EXPECT_EQ(plan.chain[1].family, c.second) << c.font;
+    EXPECT_EQ(plan.chain.back().family, "Noto Emoji") << c.font;
+    EXPECT_EQ(plan.standard.has_value(), std::string(c.font).find("Helvetica") == 0 ||
+                                             std::string(c.font).find("Times") == 0 ||
+                                             std::string(c.font).find("Courier") == 0)
+        << c.font;
+  }
+  EXPECT_EQ(fontPlanFor("TimesRoman").label, "Times Roman");
+  EXPECT_TRUE(fitsEncoding(SimpleEncoding::WinAnsi, U"Grüße – œuvre\n\t"));
+  EXPECT_FALSE(fitsEncoding(SimpleEncoding::WinAnsi, U"Zażółć"));
+  EXPECT_TRUE(fitsEncoding(SimpleEncoding::Symbol, U"αβγ 1"));
+  EXPECT_FALSE(fitsEncoding(SimpleEncoding::Symbol, U"abc"));
+}
+
+TEST(FallbackChain, BidiOrderOfSegments) {
+  // Levels 0 1 1 2 2 1 0: the runs at level 1 and above turn round, those at 2 turn back.
+  std::vector<TextSegment> segs;
+  const std::uint8_t levels[] = {0, 1, 1, 2, 2, 1, 0};
+  for (std::uint32_t i = 0; i < 7; ++i) segs.push_back({i, i + 1, 0, levels[i], HB_SCRIPT_COMMON});
+  EXPECT_EQ(visualOrder(segs), (std::vector<std::size_t>{0, 5, 3, 4, 2, 1, 6}));
+  EXPECT_TRUE(isDefaultIgnorable(0x200D));
+  EXPECT_TRUE(isDefaultIgnorable(0xFE0F));
+  EXPECT_FALSE(isDefaultIgnorable(U'a'));
+  EXPECT_EQ(codePointList({0xE000, 0x10FFFF}), "U+E000, U+10FFFF");
+  EXPECT_EQ(unprintableWarning("Open Sans", {}), "");
 }
 
 }  // namespace

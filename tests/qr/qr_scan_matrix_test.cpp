@@ -13,6 +13,7 @@
 #include "qr/qr_test_support.h"
 #include "src/log/log.h"
 #include "src/qr/qr_encoder.h"
+#include "src/pdf/generator/qr_in_place_verdict.h"
 #include "src/qr/qr_scan_verdict.h"
 #include "src/qr/qr_style.h"
 #include "src/qr/styled_qr_renderer.h"
@@ -57,6 +58,7 @@ struct Combination {
   std::string file;  // the PNG, for zbarimg
   bool zxing = false, zbar = false;
   QrScanVerdict verdict;
+  QrScanVerdict inPlace;  // on the ruled page at its default position
 };
 
 std::string rowLabel(const Combination& c) {
@@ -139,6 +141,16 @@ TEST(QrScanMatrix, EveryStyleDecodesWithBothDecodersAndTheVerdictAgrees) {
               auto verdict = qr_scan_verdict(c.options);
               ASSERT_TRUE(verdict.ok()) << verdict.error();
               c.verdict = verdict.value();
+              // Placed on the ruled page where a new code lands: the lines lie under its printed
+              // background, so the verdict in place is the code's own (judged from this render).
+              TemplateData page;
+              page.margins = {20, 20, 20, 20};
+              page.line_spacing = 8;
+              const double side = size / 3.7795277;
+              page.qr_codes.push_back({c.options, {(170 - side) / 2, (257 - side) / 2}});
+              auto inPlace = qr_scan_verdict_in_place(page, 0, c.verdict);
+              ASSERT_TRUE(inPlace.ok()) << inPlace.error();
+              c.inPlace = inPlace.value();
               all.push_back(std::move(c));
             }
           }
@@ -190,6 +202,8 @@ TEST(QrScanMatrix, EveryStyleDecodesWithBothDecodersAndTheVerdictAgrees) {
     EXPECT_EQ(c.verdict.outcome == QrScanOutcome::Scans, c.zxing) << "verdict: " << where;
     EXPECT_FALSE(c.verdict.outcome != QrScanOutcome::Scans && c.zxing && c.zbar) << "verdict: " << where;
     EXPECT_EQ(c.verdict.level, c.level);
+    EXPECT_EQ(c.inPlace.outcome, c.verdict.outcome) << "in place: " << where;
+    EXPECT_EQ(c.inPlace.reason, c.verdict.reason) << "in place: " << where;
     if (c.verdict.outcome == QrScanOutcome::Scans) EXPECT_EQ(c.verdict.reason, QrScanReason::None) << where;
     // A code without a logo that fails can only fail for the size of its modules.
     if (c.logo == Logo::None && c.verdict.outcome != QrScanOutcome::Scans) {

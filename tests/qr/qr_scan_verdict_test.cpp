@@ -80,9 +80,8 @@ TEST(QrScanVerdict, OutcomeReasonAndWordingForCodesWithAKnownFault) {
   } cases[] = {
       {"plain", testing::qrOptions(URL, 200, "M"),
        {QrScanOutcome::Scans, QrScanReason::None, "M", "Scans when printed"}},
-      {"see-through background", seeThrough,
-       {QrScanOutcome::Scans, QrScanReason::SeeThroughBackground, "M",
-        "Scans when printed (see-through background: scans only on light paper)"}},
+      // The page prints only a code's colour, so a see-through background is no longer a caveat.
+      {"see-through background", seeThrough, {QrScanOutcome::Scans, QrScanReason::None, "M", "Scans when printed"}},
       {"logo at level L", withLogo(testing::qrOptions(URL, 200, "L"), 0.2f),
        {QrScanOutcome::DoesNotScan, QrScanReason::LogoTooLarge, "L",
         "Will not scan when printed: the logo covers too much for level L"}},
@@ -163,7 +162,8 @@ std::string fill(std::string text, const std::string& name, const std::string& v
 
 const QrScanReason REASONS[] = {QrScanReason::SeeThroughBackground, QrScanReason::LogoTooLarge,
                                 QrScanReason::ModulesTooSmall, QrScanReason::LowContrast,
-                                QrScanReason::StyleUnreadable};
+                                QrScanReason::StyleUnreadable, QrScanReason::CoveredOnPage,
+                                QrScanReason::WatermarkOverIt};
 
 TEST(QrScanVerdict, EnglishWordingIsTheEnglishCatalogues) {
   const nlohmann::json en = catalogue("en");
@@ -264,10 +264,18 @@ TEST(CheckQrCommandLine, RenderWarnsAboutEveryCodeThatWillNotScan) {
   QRCodeOptions pale = testing::qrOptions("line one\nline two", 200, "M");
   pale.foreground_color = {230, 230, 230};
   codes.push_back(element(pale, 140));
+  // A code that scans on its own, judged where it stands: a large text is printed across it.
+  nlohmann::json covered = element(testing::qrOptions("https://linewright.example/covered", 200, "L"), 0);
+  covered["position"]["y"] = 100;
+  codes.push_back(covered);
+  const nlohmann::json texts = nlohmann::json::array(
+      {{{"type", "text"}, {"id", "text-1"}, {"text", "WWWWWWWW"}, {"font", "HelveticaBold"}, {"font_size", 96},
+        {"color", {0, 0, 0}}, {"position", {{"x", 0}, {"y", 118}}}}});
   const nlohmann::json file{{"version", "1.0"},
                             {"template", {{"lineSpacing", 10},
                                           {"margins", {{"top", 20}, {"bottom", 20}, {"left", 20}, {"right", 20}}},
-                                          {"qrCodeElements", codes}}}};
+                                          {"qrCodeElements", codes},
+                                          {"textElements", texts}}}};
   const std::string path = testing::tempPath("warnings.json");
   std::ofstream(path) << file.dump();
   const auto r = testing::runProcess(CLI, {"render", path, "-o", testing::tempPath("warnings.pdf")});
@@ -283,8 +291,44 @@ TEST(CheckQrCommandLine, RenderWarnsAboutEveryCodeThatWillNotScan) {
       "for level L",
       "Warning: QR code 4 (\"line one line two\"): Will not scan when printed: low contrast between foreground and "
       "background",
+      "Warning: QR code 5 (\"https://linewright.example/cov…\"): Will not scan when printed: something printed over "
+      "it hides its modules",
   };
   EXPECT_EQ(warnings, expected) << r.err;
+}
+
+// The in-place verdict draws with the picture module, which brings Qt Gui: render loads it only for
+// a page where something is printed over a code, as the dynamic loader's own record shows.
+TEST(CheckQrCommandLine, RenderLoadsThePictureModuleOnlyWhereSomethingIsPrintedOverACode) {
+  if (!std::ifstream(CLI).good()) GTEST_SKIP() << "linewright-cli is not built";
+  const auto page = [](double textY) {
+    nlohmann::json code{{"type", "qr"}, {"id", "qr-1"},
+                        {"options", toJson(testing::qrOptions("https://linewright.example/module", 200, "L"),
+                                           BytesForm::Array)},
+                        {"position", {{"x", 0}, {"y", 100}}}};
+    nlohmann::json text{{"type", "text"}, {"id", "text-1"}, {"text", "WWWWWWWW"}, {"font", "HelveticaBold"},
+                        {"font_size", 96}, {"color", {0, 0, 0}}, {"position", {{"x", 0}, {"y", textY}}}};
+    return nlohmann::json{{"version", "1.0"},
+                          {"template", {{"lineSpacing", 10},
+                                        {"margins", {{"top", 20}, {"bottom", 20}, {"left", 20}, {"right", 20}}},
+                                        {"qrCodeElements", {code}},
+                                        {"textElements", {text}},
+                                        {"watermark", {{"text", "DRAFT"}, {"font_size", 48}, {"color", {200, 200, 200}},
+                                                       {"opacity", 0.3}, {"angle", 0}}}}}};
+  };
+  const struct {
+    const char* what;
+    double textY;
+    bool loads;
+  } cases[] = {{"a text and the watermark beside the code", 220, false}, {"a text across the code", 118, true}};
+  for (const auto& c : cases) {
+    const std::string path = testing::tempPath("module.json");
+    std::ofstream(path) << page(c.textY).dump();
+    const auto r = testing::runProcess("env", {"LD_DEBUG=files", CLI, "render", path, "-o", testing::tempPath("module.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.find("liblinewright_gui_imaging") != std::string::npos, c.loads) << c.what;
+    EXPECT_EQ(r.err.find("libQt6Gui") != std::string::npos, c.loads) << c.what;
+  }
 }
 
 }  // namespace

@@ -128,8 +128,8 @@ TEST(CanvasGeometry, PrintedImageSizeFollowsThePicturesProportions) {
     const auto got = printedImageSize(c.width, c.height, c.natural, 170);
     ASSERT_EQ(got.has_value(), c.printed.has_value());
     if (!got) continue;
-    EXPECT_NEAR(got->width, c.printed->width, 1e-9);
-    EXPECT_NEAR(got->height, c.printed->height, 1e-9);
+    EXPECT_NEAR(got->width, c.printed->width, 1e-4);  // single precision, as printed
+    EXPECT_NEAR(got->height, c.printed->height, 1e-4);
   }
 }
 

@@ -86,7 +86,8 @@ TEST_F(PreviewCacheTest, OnlyChangedCodesAreRendered) {
   EXPECT_EQ(engineCallCount("generate_qr_code"), 3);
   // Whole numbers travel as integers, as the engine's reader wants them.
   EXPECT_EQ(requests.back()["options"]["foreground_color"].dump(), "[200,0,0]");
-  EXPECT_EQ(requests.back()["options"]["size"].dump(), "200");
+  // Asked for at the pixels the page prints the code from: four times its size.
+  EXPECT_EQ(requests.back()["options"]["size"].dump(), "800");
   EXPECT_EQ(cache.cachedCount(), 2u);  // the old picture of "b" was released
 }
 
@@ -155,7 +156,9 @@ TEST(PreviewCacheEngine, TheRealEngineRendersWhatTheCanvasAsksFor) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.busy(); }, 60000));
   const QImage preview = cache.previewFor("a");
   ASSERT_FALSE(preview.isNull());
-  EXPECT_EQ(preview.size(), QSize(160, 160));
+  EXPECT_EQ(preview.size(), QSize(640, 640));  // the print raster's pixels
+  EXPECT_FALSE(preview.hasAlphaChannel()) << "the page prints only the colour, so the canvas shows only the colour";
+  EXPECT_EQ(preview.pixelColor(2, 2), QColor(255, 255, 255)) << "the see-through quiet zone in its background colour";
 }
 
 }  // namespace

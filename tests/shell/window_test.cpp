@@ -320,6 +320,48 @@ TEST_F(WindowTest, ResizeLocksTheAxisAndShiftFreesImageProportions) {
   EXPECT_DOUBLE_EQ(*shell->document().imageElements[0].height, 30);
 }
 
+// Resizing by the corner handle moves the bottom-right corner only: the top-left corner of every
+// kind of element stays where it was on the page.
+TEST_F(WindowTest, CornerResizeKeepsTheTopLeftCornerOfEveryKind) {
+  auto moveTo = [&](QPoint p) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(p), canvas->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &event);
+    canvas->frameTick();
+  };
+  const struct {
+    const char* what;
+    ElementKind kind;
+    std::function<void()> add;
+    QPoint by;
+  } cases[] = {
+      {"QR code", ElementKind::Qr, [&] { shell->handleAddQR(); }, {30, 30}},
+      {"QR code made smaller", ElementKind::Qr, [&] { shell->handleAddQR(); }, {-40, -40}},
+      {"text", ElementKind::Text, [&] { shell->handleAddText(); }, {0, 25}},
+      {"image", ElementKind::Image, [&] {
+         shell->handleAddImage();
+         shell->handleResizeImage(int(shell->document().imageElements.size()) - 1, 40, 20);
+       }, {40, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell->clearSelection();
+    c.add();
+    settle();
+    const Selection s = shell->selection();
+    ASSERT_EQ(s.kind, c.kind);
+    const QRectF before = canvas->elementRect(s.kind, s.index);
+    const QPoint grab = canvas->handleRect().center().toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+    moveTo(grab + c.by / 2);
+    moveTo(grab + c.by);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, grab + c.by);
+    const QRectF after = canvas->elementRect(s.kind, s.index);
+    EXPECT_NE(after.size(), before.size()) << "resized";
+    EXPECT_NEAR(after.left(), before.left(), 0.5);
+    EXPECT_NEAR(after.top(), before.top(), 0.5);
+  }
+}
+
 TEST_F(WindowTest, DeletingThroughTheDialogAndUndoingIt) {
   shell->handleAddText();
   settle();

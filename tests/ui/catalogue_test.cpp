@@ -68,7 +68,8 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                     "collapse", "generating", "enterTextToGeneratePreview", "qrCodePreview"}},
       // The scan verdict's sentences and reasons.
       {"qrScan", {"scans", "scansWithNote", "scansOnlyLarger", "doesNotScan"}},
-      {"qrScan.reason", {"seeThroughBackground", "logoTooLarge", "modulesTooSmall", "lowContrast", "styleUnreadable"}},
+      {"qrScan.reason", {"seeThroughBackground", "logoTooLarge", "modulesTooSmall", "lowContrast", "styleUnreadable",
+                         "coveredOnPage", "watermarkOverIt"}},
       {"presetUrls.categories", {"officialResources"}},
       {"presetUrls.labels", {"mainSite", "languageChooser", "onlineLibrary", "researchGuide", "teachings",
                              "magazines", "androidApp", "iosApp"}},
@@ -76,7 +77,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                                    "teachings", "magazines", "androidApp", "iosApp"}},
       {"textEditor", {"textContent", "font", "fontSize", "color", "position", "x", "y", "characters",
                       "approachingLimit", "defaultLabel", "selectTextElement", "editing", "placeholder",
-                      "placeholderExample"}},
+                      "placeholderExample", "cannotPrintOne", "cannotPrintMany"}},
       {"imageEditor", {"imageFile", "chooseImage", "chooseImageAria", "width", "height", "auto",
                        "selectImageFile", "fileSizeExceeds", "failedToReadFile", "emptyFile",
                        "failedToReadFileAsDataURL", "fileSignatureValidationFailed", "failedToReadImage",
@@ -113,7 +114,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 266);
+  EXPECT_EQ(english.size(), 270);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
   // Keys with an inline default are in no catalogue, so the default shows in every language.

@@ -1,5 +1,7 @@
 #include "ui/canvas/canvas_geometry.h"
 
+#include "src/geometry/print_geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -92,12 +94,10 @@ std::optional<SizeMm> printedImageSize(std::optional<double> widthMm, std::optio
                                        std::optional<SizeMm> natural, double contentWidthMm) {
   if (widthMm && heightMm) return SizeMm{*widthMm, *heightMm};
   if (!natural || !(natural->width > 0) || !(natural->height > 0)) return std::nullopt;
-  const double aspect = natural->width / natural->height;
-  if (widthMm) return SizeMm{*widthMm, *widthMm / aspect};
-  if (heightMm) return SizeMm{*heightMm * aspect, *heightMm};
-  double scale = std::min(DEFAULT_IMAGE_PREVIEW_MM / natural->height, 1.0);
-  if (contentWidthMm > 0) scale = std::min(scale, contentWidthMm / natural->width);
-  return SizeMm{natural->width * scale, natural->height * scale};
+  // The page's own rule, in its single precision.
+  const geometry::SizeMm s = geometry::imageElementSize(float(natural->width), float(natural->height), widthMm,
+                                                        heightMm, float(contentWidthMm));
+  return SizeMm{s.width, s.height};
 }
 
 ResizeStart imageResizeStart(std::optional<double> widthMm, std::optional<double> heightMm, double zoom,

@@ -26,6 +26,7 @@ inline constexpr double TOUCH_DRAG_THRESHOLD_PX = 10.0;
 inline constexpr int TOUCH_MOUSE_GUARD_MS = 120;
 inline constexpr double RESIZE_HANDLE_PX = 44.0;     // grab square, centred on the bottom-right corner
 inline constexpr double RESIZE_MARK_PX = 8.0;        // legs of the drawn triangle
+inline constexpr double TEXT_BOX_PADDING_PX = 4.0;   // around a text's glyphs: room to grab it
 
 struct Point {
   double x = 0, y = 0;
@@ -71,9 +72,10 @@ struct ResizeStart {
 struct SizeMm {
   double width = 0, height = 0;  // mm
 };
-// The size an image element is printed at: both dimensions as set; one set, the other from the
-// picture's proportions; neither, the picture's natural size (`natural`, at 96 per inch) reduced to
-// fit `contentWidthMm` and 50 mm of height, never enlarged. None when `natural` is unknown or empty.
+// The size an image element is printed at, by the page's rule (geometry::imageElementSize): both
+// dimensions as set; one set, the other from the picture's proportions; neither, the picture's
+// natural size (`natural`, at 96 per inch) reduced to fit `contentWidthMm` and 50 mm of height,
+// never enlarged. None when a side is unset and `natural` is unknown or empty.
 std::optional<SizeMm> printedImageSize(std::optional<double> widthMm, std::optional<double> heightMm,
                                        std::optional<SizeMm> natural, double contentWidthMm);
 // Captures the start of a resize of an image whose size is width x height mm (unset = 50 mm).

@@ -83,7 +83,8 @@ QPixmap ImagePreviews::scaledFor(const document::ImageElement& image, QSize size
   auto it = m_entries.find(image.id);
   if (it == m_entries.end() || it->second.state != State::Ready || size.isEmpty()) return {};
   Entry& e = it->second;
-  const QSize fitted = e.picture.size().scaled(size * dpr, Qt::KeepAspectRatio);
+  // Filled edge to edge: the box already has the proportions the page prints the picture in.
+  const QSize fitted = size * dpr;
   if (e.scaledSize != fitted || e.scaled.isNull()) {
     QImage scaled = e.picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     e.scaled = QPixmap::fromImage(std::move(scaled));

@@ -26,7 +26,7 @@ class ImagePreviews : public QObject {
   enum class State { None, Decoding, Ready, Failed };
   // The state of `image`'s picture, starting a decode when the bytes changed.
   State request(const document::ImageElement& image);
-  // The picture scaled to `size` px (kept proportions, fits inside), cached per element; null unless Ready.
+  // The picture scaled to fill `size` px (the printed proportions), cached per element; null unless Ready.
   QPixmap scaledFor(const document::ImageElement& image, QSize size, qreal devicePixelRatio);
   // The picture's natural size at 96 per inch, as the page prints it (mm); none unless Ready.
   std::optional<SizeMm> naturalSizeMm(const document::ImageElement& image) const;

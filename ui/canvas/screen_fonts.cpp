@@ -90,6 +90,20 @@ QFont screenFont(std::string_view fontName, double pixelSize) {
   return font;
 }
 
+QFont printFont(std::string_view fontName) {
+  QFont font = screenFont(fontName, PRINT_FONT_PX);
+  if (const auto* b = builtinFor(fontName)) {
+    // A standard PDF font is not in the file: the reader draws it with the face the system gives
+    // for its name (poppler asks fontconfig for "Helvetica", "Times", "Courier"). Asked by that one
+    // name, the system's own substitution answers here too, so the page and the canvas use the
+    // same face; a list of names would skip that substitution for the first installed entry.
+    font.setFamilies({QString::fromUtf8(b->prefix.data(), qsizetype(b->prefix.size()))});
+  }
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);  // the page sets each glyph at its own advance
+  return font;
+}
+
 void loadAllCustomFamilies() {
   for (const auto& entry : engine::CUSTOM_FONTS) loadCustom(entry.value);
 }

@@ -35,6 +35,14 @@ bool scanVerdictAvailable();
 // options cannot be judged (empty or too long data: the preview says why). Call on the interface
 // thread: the same options asked again (by the editor and the element list) share one computation.
 QFuture<std::optional<ScanVerdictCodes>> computeScanVerdict(const document::QRCodeOptions& options);
+// The verdict of QR code `index` of `doc` where it stands: what the page prints over it (later
+// codes, texts, pictures, the watermark) is judged with it. `options`, when given, stands for the
+// code's own options (the editor's working copy). None as for computeScanVerdict, and for an index
+// that names no code. Shares computations like computeScanVerdict.
+QFuture<std::optional<ScanVerdictCodes>> computeScanVerdictInPlace(const document::TemplateDocument& doc, int index,
+                                                                   const document::QRCodeOptions* options = nullptr);
+// Everything besides a code's own options that its in-place verdict depends on, as a key.
+QByteArray pageContextKey(const document::TemplateDocument& doc, int index);
 // The sentence of a verdict through the catalogue ("qrScan.*"), the engine's English as fallback.
 ScanVerdictView describeScanVerdict(const ScanVerdictCodes& codes, const VerdictLookup& lookup);
 

@@ -1,5 +1,7 @@
 #include "ui/shell/engine_bridge.h"
 
+#include "src/qr/styled_qr_renderer.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPromise>
@@ -176,13 +178,23 @@ QFuture<Result<QrPreviewPicture>> renderQrPreview(const document::QRCodeOptions&
     return QtFuture::makeReadyFuture<Answer>(fail(ok.error()));
   }
   nlohmann::json args{{"options", qrCommandOptions(options, false)}};
+  // The pixels the page prints the code from (four per preview pixel): scaled down to the canvas,
+  // every module edge lands where the printed one does.
+  const double size = std::isfinite(options.size) ? std::clamp(options.size, 1.0, 4096.0) : 1.0;
+  args["options"]["size"] = engine::printRasterSide(std::uint32_t(std::lround(size)));
   return invokeEngine("generate_qr_code", std::move(args)).then([displaySize](const engine::CommandResult& r) -> Answer {
     if (!r.ok()) return fail(r.error());
     const QByteArray png = bytesOf(r);
     if (png.isEmpty()) return QrPreviewPicture{};
     QImage image;
     if (!image.loadFromData(png, "PNG")) return fail("the PNG answer could not be decoded");
-    QrPreviewPicture picture{image.convertToFormat(QImage::Format_ARGB32_Premultiplied), {}};
+    // Shown as the page prints it: only the colour, so a see-through background is its own colour.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) row[x] |= 0xff000000u;
+    }
+    QrPreviewPicture picture{image.convertToFormat(QImage::Format_RGB32), {}};
     if (!displaySize.isEmpty()) {
       picture.scaled = picture.image.scaled(displaySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }

@@ -47,7 +47,8 @@ struct QrPreviewPicture {
   QImage scaled;  // null when no size was asked for
 };
 // The canvas's QR call for a code of the document: the picture or the error text. The raster
-// logo is sent, never its vector form. `displaySize` (px, may be empty): also scale it to that.
+// logo is sent, never its vector form; the picture comes at the pixel count the page prints the code
+// from (four times `size`), only its colour kept. `displaySize` (px, may be empty): also scale it to that.
 QFuture<Result<QrPreviewPicture>> renderQrPreview(const document::QRCodeOptions& options, QSize displaySize = {});
 // vectorize_logo: the SVG text or the error text.
 QFuture<Result<std::string>> vectorizeLogo(const document::Bytes& logo);

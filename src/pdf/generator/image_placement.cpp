@@ -5,6 +5,7 @@
 #include "src/image/alpha_channel.h"
 #include "src/image/image_decoder.h"
 #include "src/image/lanczos.h"
+#include "src/image/decoding_limit.h"
 #include "src/image/picture_formats.h"
 #include "src/image/reduced_decoding.h"
 #include "src/pdf/generator/element_steps.h"
@@ -43,12 +44,12 @@ ColourAndAlpha resampled(Raster picture, PixelSize target) {
   return splitPremultipliedAlpha(resizeLanczos3(picture, target.width, target.height));
 }
 
-// The pixels decodeImageReduced will give for a picture whose header announces `header`: all of
-// them, or for a JPEG (told by its first bytes, as the decoder tells it) the reduced count.
-std::uint64_t decodedPixels(const std::vector<std::uint8_t>& data, ImageSize header, PixelSize target) {
+// The size decodeImageReduced will give for a picture whose header announces `header`: all of
+// it, or for a JPEG (told by its first bytes, as the decoder tells it) the reduced size.
+ImageSize decodedSize(const std::vector<std::uint8_t>& data, ImageSize header, PixelSize target) {
   const bool jpeg = data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-  const std::uint64_t f = jpeg ? jpegReduction(header.width, header.height, target.width, target.height) : 1;
-  return ((header.width + f - 1) / f) * ((header.height + f - 1) / f);
+  const std::uint32_t f = jpeg ? jpegReduction(header.width, header.height, target.width, target.height) : 1;
+  return {(header.width + f - 1) / f, (header.height + f - 1) / f};
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm
   // it would not show anyway.
   if (!(size.width > 0.0f) || !(size.height > 0.0f)) return {};
   // The scale below keeps the placed size exact whatever whole pixel counts are chosen.
-  const PixelSize wanted = imageRasterSize(size, pixels.width, pixels.height);
+  const PixelSize wanted{imagePrintPixels(size.width, pixels.width), imagePrintPixels(size.height, pixels.height)};
   if (wanted.width > MAX_BUILT_RASTER_SIDE || wanted.height > MAX_BUILT_RASTER_SIDE)
     return fail(oversizedImageMessage(wanted));
   const PixelSize target = withinPrintedPage(wanted);
@@ -94,7 +95,10 @@ Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm
   if (decoded) {
     if (Status st = budget.chargeDecoded(std::uint64_t(decoded->width) * decoded->height); !st) return st;
   } else {
-    if (Status st = budget.chargeDecoded(decodedPixels(*data, pixels, target)); !st) return st;
+    // A picture too large to decode at all is named as such before the page's sum is.
+    const ImageSize whole = decodedSize(*data, pixels, target);
+    if (auto problem = tooLargeToDecode(whole.width, whole.height)) return fail("Failed to decode image: " + *problem);
+    if (Status st = budget.chargeDecoded(std::uint64_t(whole.width) * whole.height); !st) return st;
     auto picture = decodeImageReduced(data->data(), data->size(), target.width, target.height);
     if (!picture) return fail("Failed to decode image: " + picture.error());
     decoded = std::move(picture).value();

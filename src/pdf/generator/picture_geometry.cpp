@@ -9,11 +9,6 @@
 namespace linewright::engine::pdf {
 namespace {
 
-constexpr float WATERMARK_CENTRE_X_PT = 297.63824f;  // 105 mm at 2.83465
-constexpr float WATERMARK_CENTRE_Y_PT = 420.9455f;   // 148.5 mm at 2.83465
-constexpr float ESTIMATED_GLYPH_WIDTH = 0.6f;        // of the font size, per byte
-constexpr float RADIANS_PER_DEGREE = 0.017453292f;
-
 // Truncation toward zero into 0..4294967295, the way a saturating float-to-unsigned cast works.
 std::uint32_t saturatingUnsigned(float value) {
   if (!(value > 0.0f)) return 0;  // negative, zero or NaN
@@ -22,8 +17,6 @@ std::uint32_t saturatingUnsigned(float value) {
 }
 
 }  // namespace
-
-float naturalMm(std::uint32_t pixels) { return static_cast<float>(pixels) / PX_PER_MM; }
 
 std::uint32_t targetPixels(float mm) { return saturatingUnsigned(mm * PX_PER_MM); }
 
@@ -34,30 +27,19 @@ std::uint32_t imageTargetPixels(float mm, std::uint32_t decoded) {
   return truncated == 0 && mm > 0.0f ? 1u : truncated;
 }
 
-PixelSize imageRasterSize(SizeMm placed, std::uint32_t decodedWidth, std::uint32_t decodedHeight) {
-  return {imageTargetPixels(placed.width, decodedWidth), imageTargetPixels(placed.height, decodedHeight)};
+std::uint32_t imagePrintPixels(float mm, std::uint32_t source) {
+  if (!(mm > 0.0f)) return 0;
+  // A size the page has always refused stays refused, with the same count in its message.
+  const std::uint32_t atNinetySix = imageTargetPixels(mm, source);
+  if (atNinetySix > MAX_BUILT_RASTER_SIDE) return atNinetySix;
+  // A hair below the whole count is float noise, not a wish for one more pixel.
+  const float wanted = std::ceil(mm / 25.4f * IMAGE_PRINT_PPI - 0.01f);
+  const std::uint32_t sharp = std::max(1u, saturatingUnsigned(wanted));
+  return std::max(1u, std::min({sharp, source, MAX_BUILT_RASTER_SIDE}));
 }
 
 PixelSize withinPrintedPage(PixelSize wanted) {
   return {std::min(wanted.width, PRINTED_PAGE_WIDTH_PX), std::min(wanted.height, PRINTED_PAGE_HEIGHT_PX)};
-}
-
-SizeMm imageElementSize(float w0, float h0, std::optional<double> width, std::optional<double> height,
-                        float contentWidthMm) {
-  const float aspect = w0 / h0;
-  if (width) {
-    const float w = static_cast<float>(*width);
-    return {w, height ? static_cast<float>(*height) : w / aspect};
-  }
-  if (height) {
-    const float h = static_cast<float>(*height);
-    return {aspect * h, h};
-  }
-  const float byWidth = contentWidthMm / w0;
-  const float byHeight = AUTO_IMAGE_MAX_HEIGHT_MM / h0;
-  float s = std::isnan(byWidth) ? byHeight : std::min(byWidth, byHeight);
-  s = std::min(s, 1.0f);
-  return {w0 * s, h0 * s};
 }
 
 PixelSize vectorLogoRasterSize(float ratio, float sideMm, float svgWidth, float svgHeight) {
@@ -70,18 +52,6 @@ PixelSize vectorLogoRasterSize(float ratio, float sideMm, float svgWidth, float 
 
 LogoPlacement vectorLogoPlacement(float qrXMm, float qrYMm, float sideMm, float logoMm, float uMm, float tMm) {
   return {qrXMm + (sideMm - uMm) / 2.0f, qrYMm + (sideMm - tMm) / 2.0f, logoMm / std::max(uMm, tMm)};
-}
-
-float lightenedChannel(std::uint8_t c, float opacity) {
-  return static_cast<float>(c) / 255.0f * opacity + (1.0f - opacity);
-}
-
-TextMatrix watermarkTextMatrix(float angleDeg, std::size_t utf8Bytes, float fontSize) {
-  const float x0 = WATERMARK_CENTRE_X_PT - static_cast<float>(utf8Bytes) * fontSize * ESTIMATED_GLYPH_WIDTH * 0.5f;
-  const float radians = angleDeg * RADIANS_PER_DEGREE;
-  const float cs = std::cos(radians);
-  const float sn = std::sin(radians);
-  return {cs, sn, -sn, cs, x0, WATERMARK_CENTRE_Y_PT};
 }
 
 std::string zeroQrPictureMessage(float widthMm, float heightMm, std::uint32_t px, std::uint32_t py) {

@@ -59,6 +59,9 @@ Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t n
   // A raster logo is decoded again for every code that shows it.
   if (!vectorised && options.logo_data && !options.logo_data->empty()) {
     if (auto logo = readImageSize(options.logo_data->data(), options.logo_data->size())) {
+      // A logo the preview refuses is named as such before the page's sum is.
+      if (logo->width > MAX_LOGO_DIMENSION || logo->height > MAX_LOGO_DIMENSION)
+        return fail(qrCodeLabel(number, options.data) + ": " + logoDimensionsMessage(logo->width, logo->height));
       if (Status st = budget.chargeDecoded(std::uint64_t(logo->width) * logo->height); !st) {
         return fail(qrCodeLabel(number, options.data) + ": " + st.error());
       }
@@ -79,7 +82,8 @@ Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t n
   }();
   if (!picture) return fail(picture.error());
 
-  // Colour goes to the image, alpha (only when some pixel is see-through) to its soft mask.
+  // Only the colour is printed: a see-through background comes out in its own colour, so the
+  // ruled lines never run through the code's modules or quiet zone and the code reads on paper.
   ColourAndAlpha split;
   if (picture->channels == 4) split = splitAlpha(picture.value());
   else split.rgb = std::move(picture).value();
@@ -92,8 +96,7 @@ Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t n
   const float side = static_cast<float>(options.size) / PX_PER_MM;
   const float x = originXMm + static_cast<float>(element.position.x);
   const float y = originYMm + static_cast<float>(element.position.y);
-  if (Status st = placeRasterImage(doc, rgb, split.alpha ? &*split.alpha : nullptr,
-                                   {x, y, side / naturalW, side / naturalH, PICTURE_DPI});
+  if (Status st = placeRasterImage(doc, rgb, nullptr, {x, y, side / naturalW, side / naturalH, PICTURE_DPI});
       !st)
     return fail("Failed to place QR code image: " + st.error());
 

@@ -4,6 +4,7 @@
 
 #include "src/log/log.h"
 #include "src/pdf/text/script_detection.h"
+#include "src/pdf/text/true_type_font.h"
 
 namespace linewright::engine::pdf {
 
@@ -52,6 +53,33 @@ void FontCache::store(const std::string& key, Bytes bytes, std::source_location 
 std::size_t FontCache::size(std::source_location where) {
   Guard guard(*this, where);
   return m_files.size();
+}
+
+std::shared_ptr<const TrueTypeFont> FontCache::findFont(const std::string& key, std::source_location where) {
+  Guard guard(*this, where);
+  const auto it = m_fonts.find(key);
+  return it == m_fonts.end() ? nullptr : it->second;
+}
+
+void FontCache::storeFont(const std::string& key, std::shared_ptr<const TrueTypeFont> font, std::source_location where) {
+  Guard guard(*this, where);
+  m_fonts[key] = std::move(font);
+}
+
+std::shared_ptr<const TextLayout> FontCache::findLayout(const std::string& key, std::source_location where) {
+  Guard guard(*this, where);
+  const auto it = m_layouts.find(key);
+  return it == m_layouts.end() ? nullptr : it->second;
+}
+
+void FontCache::storeLayout(const std::string& key, std::shared_ptr<const TextLayout> layout,
+                            std::source_location where) {
+  Guard guard(*this, where);
+  if (m_layoutCharacters + key.size() > MAX_LAYOUT_CHARACTERS) {
+    m_layouts.clear();
+    m_layoutCharacters = 0;
+  }
+  if (m_layouts.insert_or_assign(key, std::move(layout)).second) m_layoutCharacters += key.size();
 }
 
 void FontCache::holdLockForTesting(const std::function<void()>& fn, std::source_location where) {

@@ -59,12 +59,16 @@ Bytes readWholeFile(const fs::path& path) {
 
 }  // namespace
 
-Bytes findFontFile(std::string_view family, const FontSearchRoots& roots) {
-  if (!isSafeFamilyName(family)) return nullptr;
-  for (const fs::path& candidate : fontFileCandidates(fontFileName(family), roots)) {
+Bytes findFontFileNamed(const std::string& fileName, const FontSearchRoots& roots) {
+  for (const fs::path& candidate : fontFileCandidates(fileName, roots)) {
     if (Bytes bytes = readWholeFile(candidate)) return bytes;
   }
   return nullptr;
+}
+
+Bytes findFontFile(std::string_view family, const FontSearchRoots& roots) {
+  if (!isSafeFamilyName(family)) return nullptr;
+  return findFontFileNamed(fontFileName(family), roots);
 }
 
 Bytes loadCustomFont(std::string_view family, const FontSearchRoots* roots) {

@@ -36,6 +36,10 @@ std::vector<std::filesystem::path> fontFileCandidates(const std::string& fileNam
 // null when there is none, and always null for a name that fails isSafeFamilyName().
 Bytes findFontFile(std::string_view family, const FontSearchRoots& roots);
 
+// Reads the first candidate named `fileName` that is a regular file and can be read completely;
+// null when there is none. `fileName` must be a plain name (the caller checks the family in it).
+Bytes findFontFileNamed(const std::string& fileName, const FontSearchRoots& roots);
+
 // The cached bytes for `family`, else the file search (its bytes are then cached); null when not found.
 // The cache lock is not held during the search. Without `roots`, defaultFontSearchRoots() on a miss.
 Bytes loadCustomFont(std::string_view family, const FontSearchRoots* roots = nullptr);

@@ -38,6 +38,7 @@ bool sameNominalGlyphs(hb_face_t* face, const std::vector<std::uint16_t>& glyphs
   std::unique_ptr<hb_font_t, FontDone> font(hb_font_create(face));
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     hb_codepoint_t g = 0;
+    if (unicodes[i] == 0) return false;
     if (!hb_font_get_nominal_glyph(font.get(), unicodes[i], &g) || g != glyphs[i]) return false;
   }
   return true;
@@ -52,7 +53,8 @@ Result<std::vector<std::uint8_t>> subsetTrueType(hb_face_t* face, const std::vec
   if (!input) return fail("out of memory while subsetting the font");
 
   hb_set_t* unicodeSet = hb_subset_input_unicode_set(input.get());
-  for (char32_t u : unicodes) hb_set_add(unicodeSet, u);
+  for (char32_t u : unicodes)
+    if (u != 0) hb_set_add(unicodeSet, u);
   // Asking by character alone lets the subsetter look up just those characters instead of
   // walking the whole character map; the glyphs are named as well only when its map disagrees.
   if (!sameNominalGlyphs(face, glyphs, unicodes)) {

@@ -13,7 +13,7 @@ namespace linewright::engine::pdf {
 
 // The subset font program holding `glyphs` (glyph 0 is always kept) at their original ids, so
 // widths, the text's glyph ids and the Unicode map stay valid. unicodes[i] is the character
-// shown with glyphs[i]; their cmap entries are kept.
+// whose own glyph glyphs[i] is (0: none, as for a ligature); their cmap entries are kept.
 // Layout and hinting tables are dropped: a PDF viewer draws the outlines as they are.
 // Fails with a one-line reason.
 Result<std::vector<std::uint8_t>> subsetTrueType(hb_face_t* font, const std::vector<std::uint16_t>& glyphs,

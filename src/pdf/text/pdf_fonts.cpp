@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "src/pdf/text/font_subset.h"
+#include "src/pdf/text/packed_programs.h"
 #include "src/pdf/writer/stream_deflater.h"
 #include "src/pdf/text/true_type_font.h"
 #include "src/pdf/writer/pdf_writer.h"
@@ -13,8 +15,9 @@ namespace linewright::engine::pdf {
 struct PdfFonts::Program {
   std::shared_ptr<const TrueTypeFont> font;
   std::string family;                      // the name failures give the file
-  std::map<std::uint16_t, char32_t> used;  // glyph id -> the first character shown with it
-  std::vector<std::uint8_t> subset;        // the font program cut down to `used`...
+  std::map<std::uint16_t, std::u32string> used;  // glyph id -> the characters it stands for ("": not said)
+  std::set<std::uint16_t> silent;                 // glyphs that must stand for no characters
+  std::shared_ptr<const PackedProgram> subset;  // the font program cut down to `used`, deflated...
   std::size_t subsetCovers = 0;            // ...as it was at this many glyphs (`used` only grows)
   bool subsetDone = false;
   std::vector<ObjectId> type0;             // one dictionary per registration
@@ -24,9 +27,11 @@ struct PdfFonts::Program {
 namespace {
 
 constexpr std::string_view EXTENSION_KEY = "linewright.fonts";
-// The fastest level: font subsets are mostly outlines and zero-filled runs, so higher levels
-// save about two per cent of the file for a tenth more build time.
-constexpr int FONT_STREAM_LEVEL = 1;
+// The fastest levels (1 to 3 share zlib's fast matcher): font subsets are mostly outlines and
+// zero-filled runs. Level 3 keeps a page of mixed scripts about one per cent smaller than level
+// 1 at nearly the same speed; the lazy levels above save another four per cent for several
+// times the build time.
+constexpr int FONT_STREAM_LEVEL = 3;
 
 std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
   for (std::size_t i = 0; i < size; ++i) {
@@ -88,35 +93,46 @@ Result<FontRef> PdfFonts::addStandardFont(const StandardFont& font) {
   return ref;
 }
 
+int PdfFonts::programFor(const std::shared_ptr<const TrueTypeFont>& font, std::string_view family) {
+  const Bytes& file = font->bytes();
+  if (auto it = m_programByData.find(file->data()); it != m_programByData.end()) return it->second;
+  int index = -1;
+  // The size and the table directory tell fonts apart cheaply; equal keys are compared in full.
+  const std::uint64_t key = fnv1a(file->data(), std::min<std::size_t>(file->size(), 1024)) ^
+                            (static_cast<std::uint64_t>(file->size()) << 1);
+  if (auto c = m_programByContent.find(key);
+      c != m_programByContent.end() && *m_programs[c->second]->font->bytes() == *file) {
+    index = c->second;
+  } else {
+    auto program = std::make_unique<Program>();
+    program->font = font;
+    program->family = family.empty() ? program->font->postScriptName() : std::string(family);
+    PdfWriter& w = m_doc.writer();
+    program->cidFont = w.reserve();
+    program->descriptor = w.reserve();
+    program->fontFile = w.reserve();
+    program->toUnicode = w.reserve();
+    index = static_cast<int>(m_programs.size());
+    m_programs.push_back(std::move(program));
+    m_programByContent.emplace(key, index);
+  }
+  m_programByData.emplace(file->data(), index);
+  return index;
+}
+
 Result<FontRef> PdfFonts::addEmbeddedFont(const Bytes& fontFile, std::string_view family) {
   if (!fontFile || fontFile->empty()) return fail("the font file is empty");
-  int index = -1;
-  if (auto it = m_programByData.find(fontFile->data()); it != m_programByData.end()) {
-    index = it->second;
-  } else {
-    // The size and the table directory tell fonts apart cheaply; equal keys are compared in full.
-    const std::uint64_t key = fnv1a(fontFile->data(), std::min<std::size_t>(fontFile->size(), 1024)) ^
-                              (static_cast<std::uint64_t>(fontFile->size()) << 1);
-    if (auto c = m_programByContent.find(key);
-        c != m_programByContent.end() && *m_programs[c->second]->font->bytes() == *fontFile) {
-      index = c->second;
-    } else {
-      auto loaded = TrueTypeFont::load(fontFile);
-      if (!loaded) return fail(loaded.error());
-      auto program = std::make_unique<Program>();
-      program->font = std::move(loaded).value();
-      program->family = family.empty() ? program->font->postScriptName() : std::string(family);
-      PdfWriter& w = m_doc.writer();
-      program->cidFont = w.reserve();
-      program->descriptor = w.reserve();
-      program->fontFile = w.reserve();
-      program->toUnicode = w.reserve();
-      index = static_cast<int>(m_programs.size());
-      m_programs.push_back(std::move(program));
-      m_programByContent.emplace(key, index);
-    }
-    m_programByData.emplace(fontFile->data(), index);
+  if (m_programByData.find(fontFile->data()) == m_programByData.end()) {
+    auto loaded = TrueTypeFont::load(fontFile);
+    if (!loaded) return fail(loaded.error());
+    return addEmbeddedFont(std::move(loaded).value(), family);
   }
+  const int index = m_programByData.at(fontFile->data());
+  return addEmbeddedFont(m_programs[static_cast<std::size_t>(index)]->font, family);
+}
+
+FontRef PdfFonts::addEmbeddedFont(std::shared_ptr<const TrueTypeFont> font, std::string_view family) {
+  const int index = programFor(font, family);
   FontRef ref;
   ref.object = m_doc.writer().reserve();
   ref.resource = m_doc.fontResource(ref.object);
@@ -133,10 +149,36 @@ std::string PdfFonts::textOperand(const FontRef& font, std::u32string_view text)
   for (char32_t ch : text) {
     const std::uint16_t g = p.font->glyphFor(ch);
     if (g == 0) continue;
-    p.used.emplace(g, ch);
+    p.used.emplace(g, std::u32string(1, ch));
     appendHex4(hex, g);
   }
   return hex + ">";
+}
+
+bool PdfFonts::mapGlyph(const FontRef& font, std::uint16_t glyph, std::u32string_view text) {
+  Program& p = *m_programs.at(static_cast<std::size_t>(font.program));
+  if (p.silent.count(glyph)) return false;
+  auto [it, added] = p.used.emplace(glyph, text);
+  if (added || it->second == text) return true;
+  if (!it->second.empty()) return false;
+  it->second = text;
+  return true;
+}
+
+bool PdfFonts::silenceGlyph(const FontRef& font, std::uint16_t glyph) {
+  Program& p = *m_programs.at(static_cast<std::size_t>(font.program));
+  auto [it, added] = p.used.emplace(glyph, std::u32string());
+  if (!it->second.empty()) return false;
+  p.silent.insert(glyph);
+  return true;
+}
+
+void PdfFonts::useGlyph(const FontRef& font, std::uint16_t glyph) {
+  m_programs.at(static_cast<std::size_t>(font.program))->used.emplace(glyph, std::u32string());
+}
+
+const TrueTypeFont* PdfFonts::embeddedFont(const FontRef& font) const {
+  return font.program < 0 ? nullptr : m_programs.at(static_cast<std::size_t>(font.program))->font.get();
 }
 
 Status PdfFonts::subsetPrograms() {
@@ -148,15 +190,23 @@ Status PdfFonts::subsetPrograms() {
 
 Status PdfFonts::subsetProgram(Program& p) {
   if (p.subsetDone && p.subsetCovers == p.used.size()) return {};
-  std::vector<std::uint16_t> glyphs;
-  std::vector<char32_t> unicodes;
-  for (const auto& [g, ch] : p.used) {
-    glyphs.push_back(g);
-    unicodes.push_back(ch);
+  ProgramKey key{p.font, {}, {}};
+  for (const auto& [g, text] : p.used) {
+    key.glyphs.push_back(g);
+    // Only a character whose own glyph this is keeps its place in the subset's character map.
+    key.unicodes.push_back(text.size() == 1 && p.font->glyphFor(text[0]) == g ? text[0] : 0);
   }
-  auto subset = subsetTrueType(p.font->face(), glyphs, unicodes);
-  if (!subset) return fail("Failed to add custom font '" + p.family + "': " + subset.error());
-  p.subset = std::move(subset).value();
+  auto kept = findPackedProgram(key);
+  if (!kept) {
+    auto subset = subsetTrueType(p.font->face(), key.glyphs, key.unicodes);
+    if (!subset) return fail("Failed to add custom font '" + p.family + "': " + subset.error());
+    StreamDeflater deflater(FONT_STREAM_LEVEL);
+    auto packed = deflater.compress(subset.value());
+    if (!packed) return fail(p.font->postScriptName() + ": " + packed.error());
+    kept = std::make_shared<const PackedProgram>(PackedProgram{std::move(packed).value(), subset->size()});
+    keepPackedProgram(std::move(key), kept);
+  }
+  p.subset = std::move(kept);
   p.subsetCovers = p.used.size();
   p.subsetDone = true;
   return {};
@@ -164,30 +214,28 @@ Status PdfFonts::subsetProgram(Program& p) {
 
 Status PdfFonts::finish(PdfWriter& writer) {
   if (m_programs.empty()) return {};
-  StreamDeflater deflater(FONT_STREAM_LEVEL);
+  // The Unicode maps are small text: the smallest level costs nothing to speak of.
+  StreamDeflater maps(9);
   for (auto& program : m_programs) {
-    if (Status st = writeProgram(writer, deflater, *program); !st) return st;
+    if (Status st = writeProgram(writer, maps, *program); !st) return st;
   }
   return {};
 }
 
-Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& deflater, Program& p) {
+Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& maps, Program& p) {
   if (Status st = subsetProgram(p); !st) return st;
   std::vector<std::uint16_t> glyphs;
   std::map<std::uint16_t, int> widths;
-  for (const auto& [g, ch] : p.used) {
+  for (const auto& [g, text] : p.used) {
     glyphs.push_back(g);
     widths.emplace(g, p.font->advanceThousandths(g));
   }
-  const std::vector<std::uint8_t>& subset = p.subset;
 
   const std::string baseFont = subsetTag(p.font->postScriptName(), glyphs) + "+" + p.font->postScriptName();
   const FontMetrics& m = p.font->metrics();
   const auto ref = [](ObjectId id) { return std::to_string(id) + " 0 R"; };
 
-  auto packed = deflater.compress(subset);
-  if (!packed) return fail(p.font->postScriptName() + ": " + packed.error());
-  writer.setStream(p.fontFile, "/Filter /FlateDecode /Length1 " + std::to_string(subset.size()), *packed,
+  writer.setStream(p.fontFile, "/Filter /FlateDecode /Length1 " + std::to_string(p.subset->rawSize), p.subset->packed,
                    StreamFilter::None);
   int flags = 4;  // symbolic: the glyphs are reached by id, not through a standard encoding
   if (m.fixedPitch) flags |= 1;
@@ -203,7 +251,7 @@ Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& deflater, Progr
                             " /FontDescriptor " + ref(p.descriptor) + " /DW 1000 /W " + widthsArray(widths) +
                             " /CIDToGIDMap /Identity >>");
   const std::string cmap = toUnicodeCMap(p.used);
-  auto packedMap = deflater.compress(asBytes(cmap));
+  auto packedMap = maps.compress(asBytes(cmap));
   if (!packedMap) return fail(p.font->postScriptName() + ": " + packedMap.error());
   writer.setStream(p.toUnicode, "/Filter /FlateDecode", *packedMap, StreamFilter::None);
   for (ObjectId id : p.type0) {
@@ -227,7 +275,7 @@ std::string subsetTag(std::string_view postScriptName, const std::vector<std::ui
   return tag;
 }
 
-std::string toUnicodeCMap(const std::map<std::uint16_t, char32_t>& glyphToUnicode) {
+std::string toUnicodeCMap(const std::map<std::uint16_t, std::u32string>& glyphToUnicode) {
   std::string out =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -237,12 +285,14 @@ std::string toUnicodeCMap(const std::map<std::uint16_t, char32_t>& glyphToUnicod
   while (it != glyphToUnicode.end()) {
     std::size_t n = 0;
     std::string block;
-    for (; it != glyphToUnicode.end() && n < 100; ++it, ++n) {
+    for (; it != glyphToUnicode.end() && n < 100; ++it) {
+      if (it->second.empty()) continue;
       block += '<' + glyphHex(it->first) + "> <";
-      appendUtf16Hex(block, it->second);
+      for (char32_t ch : it->second) appendUtf16Hex(block, ch);
       block += ">\n";
+      ++n;
     }
-    out += std::to_string(n) + " beginbfchar\n" + block + "endbfchar\n";
+    if (n > 0) out += std::to_string(n) + " beginbfchar\n" + block + "endbfchar\n";
   }
   out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
   return out;

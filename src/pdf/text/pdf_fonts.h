@@ -42,10 +42,25 @@ class PdfFonts final : public PdfDocument::Extension {
   // the bytes are not a usable TrueType font. `family` names the file in later failures (the
   // first registration's name is kept; empty: the font's PostScript name).
   Result<FontRef> addEmbeddedFont(const Bytes& fontFile, std::string_view family = {});
+  // The same for a font already read; registrations of one file share its program.
+  FontRef addEmbeddedFont(std::shared_ptr<const TrueTypeFont> font, std::string_view family);
 
   // The operand of a text-showing operator for `text` in `font`: "(...)" for a standard font,
   // "<gid gid ...>" for an embedded one. Characters without a code or glyph are left out.
   std::string textOperand(const FontRef& font, std::u32string_view text);
+
+  // Records that `glyph` of an embedded font is shown for the characters `text`, for the
+  // document's Unicode map. False when the glyph already stands for other characters there, or
+  // for none (the caller then says what it shows another way); the glyph is kept in the subset
+  // either way.
+  bool mapGlyph(const FontRef& font, std::uint16_t glyph, std::u32string_view text);
+  // Records that `glyph` stands for no characters of its own (a dot or mark that another glyph of
+  // its cluster carries the characters for). False when the map already gives it characters.
+  bool silenceGlyph(const FontRef& font, std::uint16_t glyph);
+  // Records that `glyph` is shown without saying for which characters.
+  void useGlyph(const FontRef& font, std::uint16_t glyph);
+  // The embedded font of a registration (null for a standard font).
+  const TrueTypeFont* embeddedFont(const FontRef& font) const;
 
   // Embedded font programs in this document (distinct files).
   std::size_t embeddedProgramCount() const { return m_programs.size(); }
@@ -61,10 +76,11 @@ class PdfFonts final : public PdfDocument::Extension {
  private:
   struct Program;
   static Status subsetProgram(Program& program);
-  Status writeProgram(PdfWriter& writer, StreamDeflater& deflater, Program& program);
+  Status writeProgram(PdfWriter& writer, StreamDeflater& maps, Program& program);
 
   PdfDocument& m_doc;
   std::vector<std::unique_ptr<Program>> m_programs;
+  int programFor(const std::shared_ptr<const TrueTypeFont>& font, std::string_view family);
   std::map<const void*, int> m_programByData;       // the same cached buffer
   std::map<std::uint64_t, int> m_programByContent;  // an equal file read into another buffer
 };
@@ -72,8 +88,9 @@ class PdfFonts final : public PdfDocument::Extension {
 // Six upper-case letters naming a subset, derived from the font's name and the kept glyphs.
 std::string subsetTag(std::string_view postScriptName, const std::vector<std::uint16_t>& glyphs);
 
-// The ToUnicode CMap text for glyph id -> Unicode pairs (bfchar blocks of at most 100 entries).
-std::string toUnicodeCMap(const std::map<std::uint16_t, char32_t>& glyphToUnicode);
+// The ToUnicode CMap text for glyph id -> characters pairs (bfchar blocks of at most 100 entries);
+// glyphs with no characters are left out.
+std::string toUnicodeCMap(const std::map<std::uint16_t, std::u32string>& glyphToUnicode);
 
 // The /W array text for glyph id -> width pairs, consecutive ids grouped: "[3 [500 600] 9 [250]]".
 std::string widthsArray(const std::map<std::uint16_t, int>& widths);

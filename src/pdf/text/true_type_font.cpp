@@ -30,6 +30,7 @@ TrueTypeFont::TrueTypeFont(Bytes bytes, std::unique_ptr<Handles> handles)
 TrueTypeFont::~TrueTypeFont() = default;
 
 hb_face_t* TrueTypeFont::face() const { return m_handles->face.get(); }
+hb_font_t* TrueTypeFont::hbFont() const { return m_handles->font.get(); }
 
 namespace {
 
@@ -97,6 +98,9 @@ Result<std::shared_ptr<const TrueTypeFont>> TrueTypeFont::load(Bytes bytes) {
     return fail("the font has no TrueType outlines (glyf table)");
   if (Table(face, tag("cmap")).size() == 0) return fail("the font has no Unicode character map");
   h->font.reset(hb_font_create(face));  // scaled in font units
+  // Shared by every build and the window from now on: nothing may change it any more.
+  hb_face_make_immutable(face);
+  hb_font_make_immutable(h->font.get());
 
   std::shared_ptr<TrueTypeFont> font(new TrueTypeFont(std::move(bytes), std::move(h)));
   font->m_unitsPerEm = upem;

@@ -11,6 +11,7 @@
 #include "src/payload/template_data.h"
 
 struct hb_face_t;
+struct hb_font_t;
 
 namespace linewright::engine::pdf {
 
@@ -42,6 +43,9 @@ class TrueTypeFont {
   const Bytes& bytes() const { return m_bytes; }
   // The HarfBuzz face over bytes(), for the subsetter; lives as long as this object.
   hb_face_t* face() const;
+  // The HarfBuzz font over face(), scaled in font units, for shaping; lives as long as this object.
+  hb_font_t* hbFont() const;
+  int unitsPerEm() const { return m_unitsPerEm; }
 
  private:
   struct Handles;

@@ -38,13 +38,13 @@ def text(value):
     return {"text": value, "font": "Helvetica", "font_size": 12, "color": [0, 0, 0], "position": {"x": 10, "y": 10}}
 
 
-def tiny_png():
-    """A 2 x 2 RGB PNG."""
+def flat_png(side=2):
+    """A side x side RGB PNG of one colour (a few kilobytes even when large)."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    rows = b"\x00" + b"\x20\x60\xa0" * 2
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(rows * 2)) + chunk(b"IEND", b""))
+    rows = b"\x00" + b"\x20\x60\xa0" * side
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows * side, 9)) + chunk(b"IEND", b""))
 
 
 def write(path: Path, value) -> Path:
@@ -101,13 +101,20 @@ def cases(work: Path):
                             r"come to 73\.8 million pixels, more than the 64 million a page may hold",
                      address_space=GIB))
 
-    picture = base64.b64encode(tiny_png()).decode()
+    # Pictures are never drawn from more pixels than their files hold: tiny pictures placed a metre
+    # wide cost nothing (they once took 1.5 GB), large ones are charged to the page.
+    picture = base64.b64encode(flat_png()).decode()
+    pictures = write(work / "tiny_pictures.json", template(imageElements=[
+        {"image_data_base64": picture, "width": 1080, "position": {"x": 0, "y": 0}} for _ in range(30)]))
+    rows.append(Case("30 pictures of 2 x 2 px placed at 1080 mm are drawn from their own pixels",
+                     ["render", pictures], 0, stderr=r"Wrote .*tiny_pictures\.pdf", address_space=GIB))
+    picture = base64.b64encode(flat_png(2000)).decode()
     pictures = write(work / "big_pictures.json", template(imageElements=[
         {"image_data_base64": picture, "width": 1080, "position": {"x": 0, "y": 0}} for _ in range(30)]))
-    rows.append(Case("30 pictures of 2 x 2 px placed at 1080 mm: the eighth passes what a page may draw",
+    rows.append(Case("30 pictures of 2000 x 2000 px placed at 1080 mm: the 17th passes what a page may draw",
                      ["render", pictures], 1,
-                     stderr=r"Failed to export PDF: Image 8: the pictures drawn for this page would come to "
-                            r"69\.6 million pixels", address_space=GIB))
+                     stderr=r"Failed to export PDF: Image 17: the pictures drawn for this page would come to "
+                            r"68 million pixels, more than the 64 million a page may hold", address_space=GIB))
 
     svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">' +
            '<path d="M1 1H9V9H1Z" fill="#123456"/>' * (17 * MB // 38) + "</svg>")

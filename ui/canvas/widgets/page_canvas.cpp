@@ -1,5 +1,9 @@
 #include "ui/canvas/widgets/page_canvas.h"
 
+#include "src/geometry/print_geometry.h"
+#include "src/pdf/text/script_detection.h"
+#include "src/pdf/text/standard_fonts.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -14,6 +18,7 @@
 #include "ui/canvas/widgets/canvas_accessibility.h"
 #include <QAccessible>
 #include "ui/canvas/qr_preview_cache.h"
+#include "ui/canvas/page_text.h"
 #include "ui/canvas/screen_fonts.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
@@ -120,6 +125,12 @@ void PageCanvas::onDocumentChanged() {
                           [&](const auto& q) { return q.id == entry.first; });
     });
   }
+  if (m_textPictures.size() > doc.textElements.size()) {
+    std::erase_if(m_textPictures, [&](const auto& entry) {
+      return std::none_of(doc.textElements.begin(), doc.textElements.end(),
+                          [&](const auto& t) { return t.id == entry.first; });
+    });
+  }
   updateStatusText();
   const QRegion changed = changedRegion(m_shown, doc);
   m_shown = doc;
@@ -169,6 +180,27 @@ QRectF PageCanvas::contentRect() const {
   return {page.left() + left * z, page.top() + top * z, b.maxX * z, b.maxY * z};
 }
 
+QPointF PageCanvas::textBaselineAt(const document::TextElement& e, const QRectF& area, double z) {
+  const bool cjk = [&] {
+    const std::u32string text = engine::pdf::decodeUtf8(e.text);
+    return std::any_of(text.begin(), text.end(), engine::pdf::isCjkChar);
+  }();
+  // Relative to the content area's lower-left corner: the origin cancels out.
+  const geometry::PageMm p = geometry::textBaselineStart({}, e.position.x, e.position.y, cjk);
+  return {area.left() + p.x * z, area.bottom() - p.y * z};
+}
+
+SizeMm PageCanvas::shownImageSize(const document::TemplateDocument& doc, const document::ImageElement& e) const {
+  // The printed size: the page's rule, from the picture's own size when a side is unset. Until
+  // the picture is decoded an unset side shows as the 50 mm stand-in.
+  const double contentWidth = document::A4_WIDTH_MM - doc.settings.margins.left - doc.settings.margins.right;
+  if (const auto s = printedImageSize(e.width, e.height, m_images->naturalSizeMm(e), contentWidth);
+      s && std::isfinite(s->width) && std::isfinite(s->height))
+    return {std::max(0.0, s->width), std::max(0.0, s->height)};
+  return {e.width && *e.width > 0 ? *e.width : DEFAULT_IMAGE_PREVIEW_MM,
+          e.height && *e.height > 0 ? *e.height : DEFAULT_IMAGE_PREVIEW_MM};
+}
+
 QRectF PageCanvas::elementRect(ElementKind kind, int index) const {
   return elementRectIn(m_shell.document(), kind, index);
 }
@@ -183,21 +215,31 @@ QRectF PageCanvas::elementRectIn(const document::TemplateDocument& doc, ElementK
     case ElementKind::Qr: {
       if (index < 0 || std::size_t(index) >= doc.qrCodeElements.size()) return {};
       const auto& e = doc.qrCodeElements[std::size_t(index)];
-      const double side = qrSideMm(e.options.size) * z;
+      const double side = geometry::qrSideMm(e.options.size) * z;
       return at(e.position, side, side);
     }
     case ElementKind::Text: {
       if (index < 0 || std::size_t(index) >= doc.textElements.size()) return {};
       const auto& e = doc.textElements[std::size_t(index)];
-      const QFontMetricsF metrics(screenFont(e.font, e.font_size / document::POINTS_PER_MM * z));
-      return at(e.position, metrics.horizontalAdvance(displayText(e.text)) + 8, metrics.height() + 8);
+      // The box holds the laid-out glyph run around its baseline, which is where the page prints it.
+      const double em = geometry::fontSizeMm(e.font_size) * z;
+      const QPointF base = textBaselineAt(e, area, z);
+      PageTextExtent extent;
+      if (const auto layout = pageTextLayout(e.font, e.text.empty() ? std::string("Text") : e.text)) {
+        extent = pageTextExtent(*layout, em);
+      } else {
+        // Only when a font file the text needs cannot be read.
+        const QFontMetricsF metrics(screenFont(e.font, em));
+        extent = {metrics.horizontalAdvance(displayText(e.text)), metrics.ascent(), metrics.descent()};
+      }
+      return QRectF(base.x() - TEXT_BOX_PADDING_PX, base.y() - extent.ascent - TEXT_BOX_PADDING_PX,
+                    extent.advance + 2 * TEXT_BOX_PADDING_PX, extent.ascent + extent.descent + 2 * TEXT_BOX_PADDING_PX);
     }
     case ElementKind::Image: {
       if (index < 0 || std::size_t(index) >= doc.imageElements.size()) return {};
       const auto& e = doc.imageElements[std::size_t(index)];
-      const double w = (e.width && *e.width > 0 ? *e.width : DEFAULT_IMAGE_PREVIEW_MM) * z;
-      const double h = (e.height && *e.height > 0 ? *e.height : DEFAULT_IMAGE_PREVIEW_MM) * z;
-      return at(e.position, w, h);
+      const SizeMm size = shownImageSize(doc, e);
+      return at(e.position, size.width * z, size.height * z);
     }
     case ElementKind::None:
       break;
@@ -288,13 +330,15 @@ void PageCanvas::beginResize(QPointF pointer, bool touch, bool shift) {
     const auto& e = doc.imageElements[std::size_t(s.index)];
     // The ratio a locked resize keeps is the one the page prints: a picture with an unset side is
     // printed in its own proportions, not in those of the 50 mm stand-in box.
-    const double contentWidth = document::A4_WIDTH_MM - doc.settings.margins.left - doc.settings.margins.right;
-    const auto printed = printedImageSize(e.width, e.height, m_images->naturalSizeMm(e), contentWidth);
-    r.begin = printed ? imageResizeStart(printed->width, printed->height, z, touch || !shift)
-                      : imageResizeStart(e.width, e.height, z, touch || !shift);
+    const SizeMm printed = shownImageSize(doc, e);
+    r.begin = imageResizeStart(printed.width, printed.height, z, touch || !shift);
   } else {
     return;
   }
+  // The corner opposite the handle (top-left) stays where it is: its distance above the content
+  // area's bottom edge, mm.
+  const QRectF box = elementRect(s.kind, s.index);
+  r.top = (contentRect().bottom() - box.top()) / z;
   m_resize = r;
   m_shell.setResizing(true);
   setCursor(Qt::SizeFDiagCursor);
@@ -325,6 +369,29 @@ void PageCanvas::applyResize(QPointF pointer) {
   if (r.kind == ElementKind::Qr) m_shell.handleResizeQR(r.index, result.qrSize);
   if (r.kind == ElementKind::Text) m_shell.handleResizeText(r.index, result.fontSize);
   if (r.kind == ElementKind::Image) m_shell.handleResizeImage(r.index, result.widthMm, result.heightMm);
+  keepTopLeft(r);
+}
+
+void PageCanvas::keepTopLeft(const Resize& r) {
+  const auto& doc = m_shell.document();
+  const double z = zoom();
+  const QRectF box = elementRect(r.kind, r.index);
+  if (box.isNull()) return;
+  // Where the box's top now is against where it was, mm (y upwards); the stored corner or
+  // baseline follows by the same amount, so the top-left corner stays under the pointer's start.
+  const double top = (contentRect().bottom() - box.top()) / z;
+  const double shift = r.top - top;
+  if (std::fabs(shift) < 1e-9) return;
+  if (r.kind == ElementKind::Qr) {
+    const auto& p = doc.qrCodeElements[std::size_t(r.index)].position;
+    m_shell.handleUpdateQRPosition(r.index, p.x, p.y + shift);
+  } else if (r.kind == ElementKind::Text) {
+    const auto& p = doc.textElements[std::size_t(r.index)].position;
+    m_shell.handleUpdateTextPosition(r.index, p.x, p.y + shift);
+  } else if (r.kind == ElementKind::Image) {
+    const auto& p = doc.imageElements[std::size_t(r.index)].position;
+    m_shell.handleUpdateImagePosition(r.index, p.x, p.y + shift);
+  }
 }
 
 void PageCanvas::endGesture() {

@@ -4,6 +4,7 @@
 // the screen-reader status line. It never edits the document: every change goes to the shell.
 
 #include <QElapsedTimer>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
 #include <QTimer>
@@ -36,6 +37,11 @@ class PageCanvas : public QWidget {
   QRectF pageRect() const;
   QRectF contentRect() const;
   QRectF elementRect(ElementKind kind, int index) const;
+  // The start of a text element's printed baseline in widget px, for the content area `area`.
+  static QPointF textBaselineAt(const document::TextElement& e, const QRectF& area, double zoom);
+  // The size an image element is shown and printed at, mm (the 50 mm stand-in for an unset side
+  // until its picture is decoded).
+  SizeMm shownImageSize(const document::TemplateDocument& doc, const document::ImageElement& e) const;
   // Where element `index` of `kind` in `doc` lies on the canvas (widget px); null when absent.
   QRectF elementRectIn(const document::TemplateDocument& doc, ElementKind kind, int index) const;
   // The part of the canvas that changes from `before` to `after`: each changed element's old and
@@ -94,7 +100,10 @@ class PageCanvas : public QWidget {
     ResizeStart begin;
     AxisLock lock = AxisLock::None;
     bool touch = false;
+    double top = 0;  // the box's top edge at the start, mm above the content area's bottom edge
   };
+  // After a resize step: moves the element so its box's top-left corner is where it started.
+  void keepTopLeft(const Resize& r);
 
   void onDocumentChanged();
   void onZoomChanged();
@@ -144,21 +153,29 @@ class PageCanvas : public QWidget {
     QPixmap pixmap;
   };
   std::unordered_map<std::string, ScaledPreview> m_scaledQr;  // by element id
+  // Each text's filled outline, drawn once per look and copied on whole pixels after that.
+  struct TextPicture {
+    QString shape;         // text, font and em size the outline was laid out for
+    QPainterPath outline;  // the laid-out glyphs, baseline start at (0, 0), widget px
+    QString key;           // colour, pixel ratio and the baseline's fraction the picture was drawn for
+    QPixmap pixmap;
+    QPointF offset;  // the picture's corner from the whole-pixel part of the baseline start
+  };
+  mutable std::unordered_map<std::string, TextPicture> m_textPictures;  // by element id
   document::TemplateDocument m_shown;  // the document as last asked to be painted
   mutable QPixmap m_watermark;
   mutable QPointF m_watermarkOffset;
   mutable QString m_watermarkKey;
   mutable QPixmap m_shadow;
   mutable QSize m_shadowFor;
-  // Everything under the elements (surround, paper, content area, lines, watermark) as one
-  // opaque picture, so a repaint copies it instead of filling and blending the page again.
+  // Everything under the elements (surround, paper, content area, lines) as one opaque picture,
+  // so a repaint copies it instead of filling and blending the page again.
   struct BackdropKey {
     QSize size;
     qreal dpr = 0;
     bool dark = false;
     double zoom = 0;
     document::TemplateSettings settings;
-    std::optional<document::Watermark> watermark;
     bool operator==(const BackdropKey&) const = default;
   };
   std::optional<BackdropKey> m_backdropKey;

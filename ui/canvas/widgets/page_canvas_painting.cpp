@@ -1,4 +1,5 @@
-// Drawing the page: paper, content area, ruled lines, watermark, elements and the handle.
+// Drawing the page: paper, content area, ruled lines, elements, the watermark over them (as the page
+// prints it) and the handle.
 // The page keeps its print colours in both themes; only the surround follows the theme.
 
 #include <QLinearGradient>
@@ -7,7 +8,11 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "src/geometry/print_geometry.h"
+#include "src/pdf/text/fallback_fonts.h"
+#include "src/pdf/text/text_layout.h"
 #include "ui/canvas/image_previews.h"
+#include "ui/canvas/page_text.h"
 #include "ui/canvas/qr_preview_cache.h"
 #include "ui/canvas/screen_fonts.h"
 #include "ui/canvas/widgets/page_canvas.h"
@@ -29,6 +34,9 @@ QColor rgb(const document::Color& c) {
   auto channel = [](double v) { return std::clamp(int(std::lround(std::isfinite(v) ? v : 0)), 0, 255); };
   return QColor(channel(c[0]), channel(c[1]), channel(c[2]));
 }
+
+// What an empty text shows on the canvas (the page prints nothing for it).
+const std::string PLACEHOLDER_TEXT = "Text";
 
 QString oneLine(const std::string& text) {
   QString s = QString::fromStdString(text);
@@ -85,12 +93,14 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     paintElement(p, m_drag->kind, m_drag->index);
     p.setOpacity(1.0);
   }
+  // Last, as the page prints it: the watermark lies over every element, multiplied.
+  paintWatermark(p);
   paintHandle(p);
 }
 
 void PageCanvas::paintBackdrop(QPainter& p, const QRect& rect) {
   const qreal dpr = devicePixelRatioF();
-  BackdropKey key{size(), dpr, darkTheme(), zoom(), m_shell.document().settings, m_shell.document().watermark};
+  BackdropKey key{size(), dpr, darkTheme(), zoom(), m_shell.document().settings};
   if (m_backdropKey != key) {
     QImage image((QSizeF(size()) * dpr).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(dpr);
@@ -99,7 +109,6 @@ void PageCanvas::paintBackdrop(QPainter& p, const QRect& rect) {
     bp.setRenderHint(QPainter::Antialiasing);
     paintPaper(bp);
     paintLines(bp);
-    paintWatermark(bp);
     bp.end();
     m_backdrop = QPixmap::fromImage(std::move(image));
     m_backdropKey = std::move(key);
@@ -162,45 +171,72 @@ void PageCanvas::paintLines(QPainter& p) const {
 void PageCanvas::paintWatermark(QPainter& p) const {
   const auto& w = m_shell.document().watermark;
   if (!w || w->text.empty()) return;
-  const QRectF area = contentRect();
   const double z = zoom();
-  const int pixelSize = std::max(1, int(std::lround(w->font_size / document::POINTS_PER_MM * z)));
+  // Placed, turned and coloured by the page's own rule: Helvetica, the baseline starting left of
+  // the page centre by the rule's width estimate, turned counter-clockwise about that start, in
+  // the colour lightened toward white and multiplied over what lies below.
+  const float fontSize = float(w->font_size);
+  const double pixelSize = geometry::fontSizeMm(fontSize) * z;
   const double angle = std::isfinite(w->angle) ? w->angle : 0.0;
-  const QColor colour = rgb(w->color);
+  const float opacity = float(std::isfinite(w->opacity) ? w->opacity : 0.0);
+  auto channel = [&](double c) {
+    const auto byte = std::uint8_t(std::clamp(int(std::lround(std::isfinite(c) ? c : 0)), 0, 255));
+    return std::clamp(geometry::lightenedChannel(byte, opacity), 0.0f, 1.0f);
+  };
+  const QColor colour = QColor::fromRgbF(channel(w->color[0]), channel(w->color[1]), channel(w->color[2]));
   const QString text = QString::fromStdString(w->text);
+  if (!(pixelSize > 0) || !std::isfinite(pixelSize)) return;
+  const geometry::PageMm start = geometry::watermarkStart(w->text.size(), fontSize);
+  const QRectF page = pageRect();
+  const QPointF at(page.left() + start.x * z, page.top() + (geometry::PAGE_HEIGHT_MM - start.y) * z);
+  // The picture is copied on whole pixels; the start point's fraction of a pixel is drawn into it.
+  const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+  const QPointF fraction = at - whole;
   // The turned text is drawn once into a picture and reused until something about it changes.
-  const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(text).arg(pixelSize).arg(angle).arg(colour.rgb()).arg(devicePixelRatioF());
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                          .arg(text)
+                          .arg(pixelSize)
+                          .arg(angle)
+                          .arg(colour.rgb())
+                          .arg(devicePixelRatioF())
+                          .arg(fraction.x())
+                          .arg(fraction.y());
   if (key != m_watermarkKey) {
-    QFont font(QString::fromLatin1(measures::INTERFACE_FONT_FAMILY));
-    font.setWeight(QFont::DemiBold);
-    font.setPixelSize(pixelSize);
-    const QFontMetricsF metrics(font);
-    const double width = metrics.horizontalAdvance(text);
+    // The printed watermark's glyphs (Helvetica's metric twin and its fallback chain); the system's
+    // Helvetica only when a font file it needs cannot be read.
+    const auto layout = pageTextLayout(std::string(engine::pdf::WATERMARK_FONT), w->text);
+    QPainterPath outline;
+    if (layout) {
+      outline = pageTextOutline(*layout, pixelSize);
+    } else {
+      outline.addText(QPointF(0, 0), printFont("Helvetica"), text);
+      outline = QTransform::fromScale(pixelSize / PRINT_FONT_PX, pixelSize / PRINT_FONT_PX).map(outline);
+    }
     QTransform turn;
-    turn.rotate(angle);
-    const QRectF box = turn.mapRect(QRectF(-width / 2, -metrics.ascent() / 2 - metrics.descent() / 2, width,
-                                           metrics.height()));
+    turn.rotate(-angle);  // counter-clockwise on screen, where y runs downwards
+    const QRectF box = turn.mapRect(outline.boundingRect());
     const qreal dpr = devicePixelRatioF();
-    QImage image((box.size() * dpr).toSize() + QSize(4, 4), QImage::Format_ARGB32_Premultiplied);
+    // Whole pixels from the start point to the picture's corner, with a pixel to spare around.
+    const QPointF corner(std::floor(box.left() + fraction.x()) - 2, std::floor(box.top() + fraction.y()) - 2);
+    QImage image((box.size() * dpr).toSize() + QSize(6, 6), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter ip(&image);
     ip.setRenderHint(QPainter::Antialiasing);
     ip.setRenderHint(QPainter::TextAntialiasing);
-    ip.translate(-box.topLeft() + QPointF(2 / dpr, 2 / dpr));
-    ip.rotate(angle);
-    ip.setFont(font);
-    ip.setPen(colour);
-    ip.drawText(QPointF(-width / 2, (metrics.ascent() - metrics.descent()) / 2), text);
+    ip.translate(fraction - corner);
+    ip.rotate(-angle);
+    ip.setPen(Qt::NoPen);
+    ip.setBrush(colour);
+    ip.drawPath(outline);
     ip.end();
     m_watermark = QPixmap::fromImage(std::move(image));
-    m_watermarkOffset = box.topLeft() - QPointF(2 / dpr, 2 / dpr);
+    m_watermarkOffset = corner;
     m_watermarkKey = key;
   }
   p.save();
   p.setCompositionMode(QPainter::CompositionMode_Multiply);
-  p.setOpacity(std::clamp(std::isfinite(w->opacity) ? w->opacity : 0.0, 0.0, 1.0));
-  p.drawPixmap(area.center() + m_watermarkOffset, m_watermark);
+  p.drawPixmap(whole + m_watermarkOffset, m_watermark);
   p.restore();
 }
 
@@ -276,11 +312,49 @@ void PageCanvas::paintQr(QPainter& p, int index) {
 void PageCanvas::paintText(QPainter& p, int index) const {
   const auto& e = m_shell.document().textElements[std::size_t(index)];
   const QRectF r = elementRect(ElementKind::Text, index);
-  const QFont font = screenFont(e.font, e.font_size / document::POINTS_PER_MM * zoom());
-  const QFontMetricsF metrics(font);
-  p.setFont(font);
-  p.setPen(rgb(e.color));
-  p.drawText(QPointF(r.left() + 4, r.bottom() - 4 - metrics.descent()), oneLine(e.text));
+  const double em = geometry::fontSizeMm(e.font_size) * zoom();
+  const QPointF base = textBaselineAt(e, contentRect(), zoom());
+  // The picture is copied on whole pixels; the baseline's fraction of a pixel is drawn into it.
+  const QPointF whole(std::floor(base.x()), std::floor(base.y()));
+  const QPointF fraction = base - whole;
+  const std::string& shown = e.text.empty() ? PLACEHOLDER_TEXT : e.text;
+  const QColor colour = rgb(e.color);
+  const qreal dpr = devicePixelRatioF();
+  TextPicture& cached = m_textPictures[e.id];
+  // The outline depends on the text, its font and its size; the picture also on colour and place.
+  const QString shape = QStringLiteral("%1|%2|%3").arg(QString::fromStdString(shown), QString::fromStdString(e.font)).arg(em);
+  if (cached.shape != shape) {
+    // The glyphs the page prints, laid out by the engine; the system's face only when a font file
+    // the text needs cannot be read.
+    QPainterPath outline;
+    if (const auto layout = pageTextLayout(e.font, shown)) {
+      outline = pageTextOutline(*layout, em);
+    } else {
+      outline.addText(QPointF(0, 0), printFont(e.font), oneLine(e.text));
+      outline = QTransform::fromScale(em / PRINT_FONT_PX, em / PRINT_FONT_PX).map(outline);
+    }
+    cached.shape = shape;
+    cached.outline = std::move(outline);
+    cached.key.clear();
+  }
+  const QString key = QStringLiteral("%1|%2|%3|%4").arg(colour.rgb()).arg(dpr).arg(fraction.x()).arg(fraction.y());
+  if (cached.key != key) {
+    // Filled as outlines: the glyphs' edges fall where the page's do, at any zoom and size.
+    const QRectF box = cached.outline.boundingRect();
+    const QPointF corner(std::floor(box.left() + fraction.x()) - 2, std::floor(box.top() + fraction.y()) - 2);
+    QImage image((box.size() * dpr).toSize() + QSize(6, 6), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter ip(&image);
+    ip.setRenderHint(QPainter::Antialiasing);
+    ip.translate(fraction - corner);
+    ip.fillPath(cached.outline, colour);
+    ip.end();
+    cached.key = key;
+    cached.pixmap = QPixmap::fromImage(std::move(image));
+    cached.offset = corner;
+  }
+  p.drawPixmap(whole + cached.offset, cached.pixmap);
 }
 
 void PageCanvas::paintImage(QPainter& p, int index) {
@@ -289,9 +363,11 @@ void PageCanvas::paintImage(QPainter& p, int index) {
   if (m_images->request(e) == ImagePreviews::State::Ready) {
     const QPixmap pixmap = m_images->scaledFor(e, r.size().toSize(), devicePixelRatioF());
     if (!pixmap.isNull()) {
-      const QSizeF shown = pixmap.deviceIndependentSize();
-      p.drawPixmap(QPointF(std::round(r.center().x() - shown.width() / 2), std::round(r.center().y() - shown.height() / 2)),
-                   pixmap);
+      // Edge to edge over the printed box, to the fraction of a pixel.
+      p.save();
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawPixmap(r, pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+      p.restore();
       return;
     }
   }

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include "src/geometry/print_geometry.h"
+#include "ui/canvas/canvas_geometry.h"
 #include <cmath>
 
 #include "document/validation.h"
@@ -26,6 +29,29 @@
 #include "ui/theme/measures.h"
 
 namespace linewright::ui {
+
+namespace {
+
+// The height the page prints the picture at, mm: set, or from the picture's own proportions and
+// size when a side is unset (read from the file's header); 50 mm until a picture is known.
+double printedHeightMm(const document::ImageElement& e, double contentWidthMm) {
+  if (e.width && e.height) return *e.height;
+  QSize natural;
+  if (e.hasImage()) {
+    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(e.image_data->data()),
+                                             qsizetype(e.image_data->size()));
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    natural = QImageReader(&buffer).size();
+  }
+  if (!natural.isValid() || natural.isEmpty()) return e.height.value_or(DEFAULT_IMAGE_PREVIEW_MM);
+  return geometry::imageElementSize(geometry::naturalMm(std::uint32_t(natural.width())),
+                                    geometry::naturalMm(std::uint32_t(natural.height())), e.width, e.height,
+                                    float(contentWidthMm))
+      .height;
+}
+
+}  // namespace
 
 namespace {
 
@@ -216,6 +242,7 @@ void ImageEditor::refresh() {
   show(m_width, m_working.width);
   show(m_height, m_working.height);
   m_position->setBounds(m_shell.positionBounds());
+  m_position->setElementHeight(printedHeightMm(m_working, m_shell.positionBounds().maxX));
   m_position->setPosition(m_working.position);
 }
 

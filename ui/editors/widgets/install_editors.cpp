@@ -1,5 +1,6 @@
 #include "ui/editors/widgets/install_editors.h"
 
+#include "ui/editors/print_warning.h"
 #include "ui/editors/qr_editor_rules.h"
 #include "ui/editors/widgets/image_editor.h"
 #include "ui/editors/widgets/qr_code_editor.h"
@@ -15,6 +16,7 @@ namespace linewright::ui {
 
 namespace {
 constexpr int LIST_VERDICT_DELAY_MS = 800;
+constexpr int LIST_PRINT_NOTE_DELAY_MS = 300;
 }  // namespace
 
 void installEditors(MainView& view, Shell& shell, I18n& i18n) {
@@ -25,9 +27,30 @@ void installEditors(MainView& view, Shell& shell, I18n& i18n) {
                           [&shell, &i18n](QWidget* parent) { return new ImageEditor(shell, i18n, parent); });
   view.leftSidebar()->setWatermarkEditor(
       [&shell, &i18n](QWidget* parent) { return new WatermarkEditor(shell, i18n, parent); });
+  auto* printMarks = new TextPrintMarks(shell, i18n, *view.leftSidebar()->elementList(), &view);
+  printMarks->setObjectName(QStringLiteral("textPrintMarks"));
   if (scanVerdictAvailable()) {
     auto* marks = new ScanVerdictMarks(shell, i18n, *view.leftSidebar()->elementList(), &view);
     marks->setObjectName(QStringLiteral("scanVerdictMarks"));
+  }
+}
+
+TextPrintMarks::TextPrintMarks(Shell& shell, I18n& i18n, ElementList& list, QObject* parent)
+    : QObject(parent), m_shell(shell), m_i18n(i18n), m_list(list) {
+  m_debounce.setSingleShot(true);
+  m_debounce.setInterval(LIST_PRINT_NOTE_DELAY_MS);
+  connect(&m_debounce, &QTimer::timeout, this, &TextPrintMarks::recompute);
+  connect(&m_shell, &Shell::documentChanged, &m_debounce, qOverload<>(&QTimer::start));
+  connect(&m_i18n, &I18n::languageChanged, this, &TextPrintMarks::recompute);
+  m_debounce.start();
+}
+
+void TextPrintMarks::recompute() {
+  const auto lookup = [this](const QString& key, const QHash<QString, QString>& values, const QString& english) {
+    return m_i18n.t(key, values, english);
+  };
+  for (const auto& text : m_shell.document().textElements) {
+    m_list.setEntryWarning(QString::fromStdString(text.id), unprintableTextNote(text.font, text.text, lookup));
   }
 }
 
@@ -47,16 +70,19 @@ void ScanVerdictMarks::recompute() {
   const int generation = ++m_generation;
   m_pending = 0;
   QHash<QByteArray, std::optional<ScanVerdictCodes>> kept;
-  for (const auto& code : m_shell.document().qrCodeElements) {
+  const auto& doc = m_shell.document();
+  for (int index = 0; index < int(doc.qrCodeElements.size()); ++index) {
+    const auto& code = doc.qrCodeElements[std::size_t(index)];
     const QString id = QString::fromStdString(code.id);
-    const QByteArray key = qrOptionsKey(workingQROptions(&code));
+    // Judged where it stands: what the page prints over it is part of the verdict.
+    const QByteArray key = qrOptionsKey(workingQROptions(&code)) + '|' + pageContextKey(doc, index);
     if (auto it = m_cache.find(key); it != m_cache.end()) {
       kept.insert(key, *it);
       apply(id, *it);
       continue;
     }
     ++m_pending;
-    computeScanVerdict(code.options).then(this, [this, generation, id, key](const std::optional<ScanVerdictCodes>& codes) {
+    computeScanVerdictInPlace(doc, index).then(this, [this, generation, id, key](const std::optional<ScanVerdictCodes>& codes) {
       m_cache.insert(key, codes);
       if (generation != m_generation) return;  // the document has moved on
       --m_pending;

@@ -43,4 +43,19 @@ class ScanVerdictMarks : public QObject {
   QHash<QByteArray, std::optional<ScanVerdictCodes>> m_cache;  // by the code's options
 };
 
+// Keeps the element list's warning marks in step with the characters each text element cannot
+// print (no font of its chain has them), 300 ms after the document changes.
+class TextPrintMarks : public QObject {
+  Q_OBJECT
+ public:
+  TextPrintMarks(Shell& shell, I18n& i18n, ElementList& list, QObject* parent = nullptr);
+  void recompute();
+
+ private:
+  Shell& m_shell;
+  I18n& m_i18n;
+  ElementList& m_list;
+  QTimer m_debounce;
+};
+
 }  // namespace linewright::ui

@@ -6,13 +6,17 @@
 #include <cmath>
 
 #include "document/validation.h"
+#include "src/geometry/print_geometry.h"
 #include "ui/editors/image_rules.h"
 #include "ui/editors/widgets/editor_controls.h"
 #include "ui/theme/measures.h"
 
 namespace linewright::ui {
 
-QString positionText(double mm) { return compactNumber(mm); }
+QString positionText(double mm) {
+  const double rounded = std::round(mm * 10) / 10;
+  return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 1);  // never "-0.0"
+}
 
 PositionInput::PositionInput(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
@@ -43,7 +47,7 @@ PositionInput::PositionInput(QWidget* parent) : QWidget(parent) {
     connect(field, &NumberField::focusLeft, this, [this, field, isX] { commit(isX, field->text()); });
     connect(field, &NumberField::stepped, this, [this, field, isX](double delta) {
       const auto current = parseNumberEntry(field->text());
-      const double base = current ? *current : (isX ? m_position.x : m_position.y);
+      const double base = current ? *current : shown(isX, m_position);
       commit(isX, QString::number(std::round((base + delta) * 10) / 10));
     });
     field->setPasteHandler([this, isX](const QString& text) {
@@ -61,7 +65,19 @@ void PositionInput::setLabel(const QString& label) {
   m_y->setAccessibleName(label + QStringLiteral(" Y"));
 }
 
-void PositionInput::setBounds(const document::PositionBounds& bounds) { m_bounds = bounds; }
+void PositionInput::setBounds(const document::PositionBounds& bounds) {
+  m_bounds = bounds;
+  showPosition();
+}
+
+void PositionInput::setElementHeight(double mm) {
+  m_height = std::isfinite(mm) ? mm : 0.0;
+  showPosition();
+}
+
+double PositionInput::shown(bool isX, const document::Position& p) const {
+  return isX ? p.x : geometry::editorYFromStored(p.y, m_height, m_bounds.maxY);
+}
 
 void PositionInput::setPosition(const document::Position& position) {
   m_position = position;
@@ -69,24 +85,31 @@ void PositionInput::setPosition(const document::Position& position) {
 }
 
 void PositionInput::showPosition() {
-  if (!m_x->hasFocus() || m_x->text().isEmpty()) m_x->setText(positionText(m_position.x));
-  if (!m_y->hasFocus() || m_y->text().isEmpty()) m_y->setText(positionText(m_position.y));
+  if (!m_x->hasFocus() || m_x->text().isEmpty()) m_x->setText(positionText(shown(true, m_position)));
+  if (!m_y->hasFocus() || m_y->text().isEmpty()) m_y->setText(positionText(shown(false, m_position)));
   // A field being typed in keeps its text until it is left; then it shows the committed value.
 }
 
 void PositionInput::commit(bool isX, const QString& text) {
   const auto value = parseNumberEntry(text);
   NumberField* field = isX ? m_x : m_y;
+  const QString current = positionText(shown(isX, m_position));
   if (!value) {
-    field->setText(positionText(isX ? m_position.x : m_position.y));
+    field->setText(current);
     return;
   }
+  // Leaving a field as it was shown moves nothing: the shown value is rounded to one decimal.
+  if (text.trimmed() == current) {
+    field->setText(current);
+    return;
+  }
+  const double stored = isX ? *value : geometry::storedYFromEditor(*value, m_height, m_bounds.maxY);
   const double min = isX ? m_bounds.minX : m_bounds.minY, max = isX ? m_bounds.maxX : m_bounds.maxY;
-  const double held = document::validatePosition(*value, min, max);
+  const double held = document::validatePosition(stored, min, max);
   document::Position next = m_position;
   (isX ? next.x : next.y) = held;
-  field->setText(positionText(held));
-  const bool clamped = held != *value;
+  field->setText(positionText(shown(isX, next)));
+  const bool clamped = std::fabs(held - stored) > 1e-9;
   if (next.x == m_position.x && next.y == m_position.y && !clamped) return;  // left without a change
   m_position = next;
   emit positionChanged(next, clamped);

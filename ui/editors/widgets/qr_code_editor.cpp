@@ -1,5 +1,8 @@
 #include "ui/editors/widgets/qr_code_editor.h"
 
+#include "src/geometry/print_geometry.h"
+#include "ui/editors/widgets/position_input.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -167,6 +170,15 @@ void QRCodeEditor::buildForm(QVBoxLayout* column) {
     next.size = *size;
     change(next);
   });
+
+  // Where the code stands, in page coordinates like the text and image editors.
+  m_position = new PositionInput(m_form);
+  m_position->setObjectName(QStringLiteral("qrPosition"));
+  column->addWidget(m_position);
+  connect(m_position, &PositionInput::positionChanged, this, [this](const document::Position& p, bool) {
+    const Selection s = m_shell.selection();
+    if (s.kind == ElementKind::Qr) m_shell.handleUpdateQRPosition(s.index, p.x, p.y);
+  });
 }
 
 void QRCodeEditor::buildColours(QVBoxLayout* column) {
@@ -310,6 +322,7 @@ void QRCodeEditor::retranslate() {
   m_selectorLabel->setText(t("qrEditor.selectQRCode"));
   m_selector->setAccessibleName(m_selectorLabel->text());
   m_dataLabel->setText(t("qrEditor.urlOrText"));
+  m_position->setLabel(t("textEditor.position"));
   m_quickToggle->setText(t("qrEditor.quickInsert") + QStringLiteral(": ") + t("qrEditor.presetUrls"));
   m_quickToggle->setAccessibleName(m_quickToggle->text());
   m_quickToggle->setArrowType(m_quickToggle->isChecked()
@@ -412,6 +425,13 @@ void QRCodeEditor::refresh() {
       if (m_shell.gestureRunning() || (focused && focused->objectName() == QLatin1String("pageCanvas"))) return;
       if (isVisible()) m_data->setFocus(Qt::OtherFocusReason);
     });
+  }
+  m_position->setVisible(selected);
+  if (selected) {
+    const auto& element = codes[std::size_t(s.index)];
+    m_position->setBounds(m_shell.positionBounds());
+    m_position->setElementHeight(geometry::qrSideMm(element.options.size));
+    m_position->setPosition(element.position);
   }
   showOptions();
   schedulePreview();

@@ -24,6 +24,7 @@ class QVBoxLayout;
 namespace linewright::ui {
 
 class ColorPicker;
+class PositionInput;
 class EditorMessage;
 class I18n;
 class LiveText;
@@ -60,6 +61,7 @@ class QRCodeEditor : public QWidget {
   QToolButton* quickInsertToggle() const { return m_quickToggle; }
   QWidget* quickInsertBody() const { return m_quickBody; }
   QSlider* sizeSlider() const { return m_size; }
+  PositionInput* positionInput() const { return m_position; }
   QToolButton* solidButton() const { return m_solid; }
   QToolButton* gradientButton() const { return m_gradient; }
   ColorPicker* foregroundPicker() const { return m_foreground; }
@@ -140,6 +142,7 @@ class QRCodeEditor : public QWidget {
   // Size and colours
   QLabel* m_sizeLabel = nullptr;
   QSlider* m_size = nullptr;
+  PositionInput* m_position = nullptr;
   QLabel* m_styleLabel = nullptr;
   QToolButton* m_solid = nullptr;
   QToolButton* m_gradient = nullptr;

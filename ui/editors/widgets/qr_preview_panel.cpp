@@ -23,6 +23,7 @@
 #include "ui/editors/widgets/qr_code_editor.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/engine_bridge.h"
+#include "ui/shell/shell.h"
 #include "ui/shell/shell_rules.h"
 #include "ui/theme/measures.h"
 
@@ -222,7 +223,12 @@ void QRCodeEditor::render() {
 void QRCodeEditor::judge(const document::QROptions& options, int serial) {
   // The verdict judges the options of the preview just shown, on its own worker, once the
   // preview no longer needs the processor.
-  computeScanVerdict(mapQROptionsToQRCodeOptions(options))
+  // Judged where the code stands on the page when one is selected, else on its own.
+  const Selection selection = m_shell.selection();
+  const document::QRCodeOptions judged = mapQROptionsToQRCodeOptions(options);
+  const bool placed = selection.kind == ElementKind::Qr && selection.index >= 0 &&
+                      selection.index < int(m_shell.document().qrCodeElements.size());
+  (placed ? computeScanVerdictInPlace(m_shell.document(), selection.index, &judged) : computeScanVerdict(judged))
       .then(this, [this, serial](const std::optional<ScanVerdictCodes>& codes) {
         if (serial != m_renderSerial) return;
         m_verdictSerial = serial;

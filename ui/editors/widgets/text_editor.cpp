@@ -11,6 +11,7 @@
 #include "document/text_rules.h"
 #include "document/validation.h"
 #include "ui/editors/image_rules.h"
+#include "ui/editors/print_warning.h"
 #include "ui/editors/qr_editor_rules.h"
 #include "ui/editors/widgets/color_picker.h"
 #include "ui/editors/widgets/editor_controls.h"
@@ -62,12 +63,18 @@ TextEditor::TextEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pare
   m_text->setTabChangesFocus(true);
   m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 3 + 28);
   m_textLabel->setBuddy(m_text);
+  m_printWarning = new QLabel(this);
+  m_printWarning->setObjectName(QStringLiteral("textPrintWarning"));
+  m_printWarning->setProperty("role", QStringLiteral("warningText"));
+  m_printWarning->setWordWrap(true);
+  m_printWarning->setVisible(false);
   m_counter = new LiveText(QStringLiteral("note"), this);
   m_counter->setObjectName(QStringLiteral("textCounter"));
   m_textMessage = new EditorMessage(QStringLiteral("validation"), this);
   m_textMessage->setObjectName(QStringLiteral("textMessage"));
   column->addWidget(m_textLabel);
   column->addWidget(m_text);
+  column->addWidget(m_printWarning);
   column->addWidget(m_counter);
   column->addWidget(m_textMessage);
   connect(m_text, &QPlainTextEdit::textChanged, this, &TextEditor::onTextEdited);
@@ -198,6 +205,7 @@ void TextEditor::refresh() {
   m_counter->setLiveText(counter);
   setRole(m_counter, near ? QStringLiteral("warningText") : QStringLiteral("note"));
   m_font->setFontValue(q(m_working.font));
+  showPrintWarning();
   showSize();
   m_color->setColor(toRgb(m_working.color));
   m_position->setBounds(m_shell.positionBounds());
@@ -211,6 +219,15 @@ void TextEditor::refresh() {
       if (isVisible()) m_text->setFocus(Qt::OtherFocusReason);
     });
   }
+}
+
+void TextEditor::showPrintWarning() {
+  const QString note = unprintableTextNote(m_working.font, m_working.text,
+                                           [this](const QString& key, const QHash<QString, QString>& values,
+                                                  const QString& english) { return m_i18n.t(key, values, english); });
+  if (m_printWarning->text() != note) m_printWarning->setText(note);
+  m_printWarning->setAccessibleName(note);
+  m_printWarning->setVisible(!note.isEmpty());
 }
 
 void TextEditor::showSize() {

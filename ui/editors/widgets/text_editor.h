@@ -36,6 +36,8 @@ class TextEditor : public QWidget {
   ColorPicker* colorPicker() const { return m_color; }
   PositionInput* positionInput() const { return m_position; }
   EditorMessage* textMessage() const { return m_textMessage; }
+  // The note about characters the page cannot print; hidden while every character prints.
+  QLabel* printWarning() const { return m_printWarning; }
   EditorMessage* sizeMessage() const { return m_sizeMessage; }
   EditorMessage* positionMessage() const { return m_positionMessage; }
 
@@ -50,6 +52,7 @@ class TextEditor : public QWidget {
   void onSizeTyped(const QString& text);
   void commitSize(const QString& text);
   void showSize();
+  void showPrintWarning();
 
   Shell& m_shell;
   I18n& m_i18n;
@@ -61,6 +64,7 @@ class TextEditor : public QWidget {
   QLabel* m_editing = nullptr;
   QLabel* m_textLabel = nullptr;
   QPlainTextEdit* m_text = nullptr;
+  QLabel* m_printWarning = nullptr;
   LiveText* m_counter = nullptr;
   EditorMessage* m_textMessage = nullptr;
   QLabel* m_fontLabel = nullptr;
