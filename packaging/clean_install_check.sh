@@ -218,7 +218,7 @@ HEADLESS=/opt/headless
 HEADLESS_CLI=$HEADLESS/usr/bin/linewright-cli
 # The libraries linewright-cli links, by Debian package (libc6, libgcc-s1 and libstdc++6 come with
 # every system). headless_libraries fails, naming the library, when the tool needs one more.
-CLI_LIBRARY_PACKAGES="libharfbuzz0b libharfbuzz-subset0 libzxing2 libpng16-16 libjpeg62-turbo libqrencode4 libfreetype6 zlib1g"
+CLI_LIBRARY_PACKAGES="libharfbuzz0b libharfbuzz-subset0 libfribidi0 libzxing2 libpng16-16 libjpeg62-turbo libqrencode4 libfreetype6 zlib1g"
 # Packages and libraries a headless tool must do without.
 GUI_PACKAGES='^(libqt6|qt6-|libx11|libxcb|libxext|libgl1|libglx|libglvnd|libegl|libgles|libopengl|libicu|libfontconfig|fontconfig|libdbus|dbus)'
 GUI_LIBRARIES='^(libQt6|libicu|libX|libxcb|libGL|libEGL|libOpenGL|libdbus|libfontconfig)'
