@@ -274,7 +274,7 @@ TEST_F(QrEditorTest, VectoriseAndRevertKeepTheRasterBytes) {
         return CommandResult(nlohmann::json("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
       });
     }
-    return linewright::engine::engineRouter().invoke(command, args);
+    return toQFuture(linewright::engine::engineRouter().invoke(command, args), command);
   });
   EXPECT_EQ(editor->vectorizeButton()->text(), "Vectorize Logo");
   QTest::mouseClick(editor->vectorizeButton(), Qt::LeftButton);
@@ -310,7 +310,7 @@ TEST_F(QrEditorTest, AStaleRenderNeverReplacesANewerPreview) {
     const bool slow = args["options"]["data"] == "slow";
     return QtConcurrent::run([command, args, slow] {
       if (slow) QThread::msleep(600);
-      return linewright::engine::engineRouter().invoke(command, args).result();
+      return linewright::engine::engineRouter().invokeAndWait(command, args);
     });
   });
   QSignalSpy finished(editor.get(), &QRCodeEditor::renderFinished);
