@@ -46,19 +46,6 @@ bool haveFont(const std::string& family) {
 #define REQUIRE_FONT(family) \
   if (!haveFont(family)) GTEST_FAIL() << "font set not installed (" << (family) << "): run scripts/fetch-fonts.sh"
 
-// Checks the file with qpdf and returns poppler's findings for `pdf` as they accumulate.
-struct Checked {
-  std::vector<std::uint8_t> pdf;
-  std::string problems;
-  explicit Checked(std::vector<std::uint8_t> bytes) : pdf(std::move(bytes)) {
-    EXPECT_FALSE(pdf.empty());
-    if (!pdf.empty()) EXPECT_EQ(qpdfProblems(pdf), "");
-  }
-  ~Checked() { EXPECT_EQ(problems, "") << "poppler complained"; }
-  std::vector<FontRow> fonts() { return pdfFonts(pdf, &problems); }
-  std::string text() { return pdfText(pdf, &problems); }
-  std::vector<Word> words() { return pdfWords(pdf, &problems); }
-};
 
 // Baseline in points from the top: poppler's word box ends |descent| x size below it.
 double baselineFromTop(const Word& w, double descentThousandths, double size) {
