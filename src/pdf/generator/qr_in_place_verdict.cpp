@@ -258,13 +258,11 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   for (const auto& [t, line] : texts) layers.emplace_back(outlineOf(line, v, t->color.r, t->color.g, t->color.b, false));
   for (const auto& [e, r] : pictures) {
     const auto wanted = [&](double mm) { return std::uint32_t(std::clamp(std::ceil(mm * v.k), 1.0, LARGEST_PICTURE_SIDE)); };
-    // A picture is decoded whole unless it is a JPEG, which its decoder reduces.
-    if (auto header = readImageSize(e->image_data->data(), e->image_data->size())) {
-      const bool jpeg = e->image_data->size() >= 2 && (*e->image_data)[0] == 0xFF && (*e->image_data)[1] == 0xD8;
-      const std::uint64_t f =
-          jpeg ? jpegReduction(header->width, header->height, wanted(r.width), wanted(r.height)) : 1;
-      const std::uint64_t cost = ((header->width + f - 1) / f) * ((header->height + f - 1) / f);
-      if (Status st = charge(cost); !st) return fail(st.error());
+    const std::uint8_t* bytes = e->image_data->data();
+    const std::size_t length = e->image_data->size();
+    if (auto header = readImageSize(bytes, length)) {
+      const ImageSize decoded = reducedDecodingSize(bytes, length, *header, wanted(r.width), wanted(r.height));
+      if (Status st = charge(std::uint64_t(decoded.width) * decoded.height); !st) return fail(st.error());
     }
     auto decoded = decodeImageReduced(e->image_data->data(), e->image_data->size(), wanted(r.width), wanted(r.height));
     if (!decoded.ok() || decoded->empty()) continue;
