@@ -17,12 +17,14 @@
 #include "document/template_flows.h"
 #include "document/validation.h"
 #include "src/commands/command_router.h"
+#include "src/core/display_text.h"
 #include "src/core/out_of_memory.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/page_budget.h"
 #include "src/pdf/generator/qr_in_place_verdict.h"
 #include "src/pdf/text/text_layout.h"
 #include "src/qr/qr_scan_verdict.h"
+#include "src/qr/qr_style.h"
 
 namespace linewright::cli {
 namespace {
@@ -62,27 +64,6 @@ Result<WrittenOutput> writeBytes(const std::string& path, const void* data, std:
   return writeOutput(path, {static_cast<const char*>(data), size});
 }
 
-// The first `limit` characters of UTF-8 text, with "…" when there was more; control characters
-// become spaces so the text stays on its line.
-std::string shortData(const std::string& text, std::size_t limit) {
-  std::string out;
-  std::size_t characters = 0, i = 0;
-  while (i < text.size() && characters < limit) {
-    std::size_t len = 1;
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0xF0) len = 4;
-    else if (b >= 0xE0) len = 3;
-    else if (b >= 0xC0) len = 2;
-    len = std::min(len, text.size() - i);
-    if (b < 0x20 || b == 0x7F) out += ' ';
-    else out.append(text, i, len);
-    i += len;
-    ++characters;
-  }
-  if (i < text.size()) out += "\u2026";
-  return out;
-}
-
 // A warning line for every code of the page that will not scan where it stands. The checks draw at
 // most as many pixels as a page's pictures may (thousands of codes would otherwise take hours);
 // the codes left over are named in one line.
@@ -100,7 +81,7 @@ void warnAboutUnscannableCodes(const engine::TemplateData& data) {
       return;
     }
     if (!verdict || verdict->outcome == engine::QrScanOutcome::Scans) continue;  // a failure is the build's to report
-    std::fprintf(stderr, "Warning: QR code %zu (\"%s\"): %s\n", i + 1, shortData(options.data, 30).c_str(),
+    std::fprintf(stderr, "Warning: %s: %s\n", engine::qrCodeLabel(i + 1, options.data).c_str(),
                  engine::qrScanVerdictText(verdict.value()).c_str());
   }
 }
@@ -111,7 +92,7 @@ void warnAboutUnprintableText(const engine::TemplateData& data) {
   const auto report = [](const std::string& what, const std::string& font, const std::string& text) {
     auto missing = engine::pdf::unprintableCharacters(font, text);
     if (!missing || missing->empty()) return;  // a failure is the build's to report
-    std::fprintf(stderr, "Warning: %s (\"%s\"): %s\n", what.c_str(), shortData(text, 30).c_str(),
+    std::fprintf(stderr, "Warning: %s (\"%s\"): %s\n", what.c_str(), engine::leadingCharacters(text, 30).c_str(),
                  engine::pdf::unprintableWarning(engine::pdf::fontLabelFor(font), *missing).c_str());
   };
   for (std::size_t i = 0; i < data.text_elements.size(); ++i) {

@@ -1,6 +1,5 @@
 // linewright-cli: the engine and the document without a window.
 
-#include <QString>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,15 +10,15 @@
 #include "cli/cli_document.h"
 #include "cli/gui_application.h"
 #include "src/core/out_of_memory.h"
+#include "src/image/gui_imaging.h"
 #include "src/log/log.h"
 
 namespace {
 
 // Qt's own notices (for example about the runtime folder of the offscreen platform) are not the
-// tool's output; they go to the engine log under the target "qt" at debug level.
-void routeQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
-  linewright::log::debug("qt", message.toStdString());
-}
+// tool's output; they go to the engine log under the target "qt" at debug level. Qt is only there
+// once the picture module is loaded, which then routes them here.
+void routeQtMessage(const char* message) { linewright::log::debug("qt", message); }
 
 struct Subcommand {
   const char* name;
@@ -71,7 +70,7 @@ int main(int argc, char** argv) {
   // An allocation failure that nothing caught, on any thread, still ends with a message and exit 1.
   linewright::exitOnUncaughtOutOfMemory("linewright-cli");
   linewright::log::initFromEnvironment();
-  qInstallMessageHandler(routeQtMessage);
+  linewright::engine::setQtMessageSink(routeQtMessage);
   // No application object up front: image decoding, drawing into images and the commands'
   // workers run without one; a command that draws SVG text makes it (gui_application.h).
   const linewright::cli::ApplicationScope scope(argc, argv);

@@ -10,7 +10,13 @@
 # nothing an earlier run installed is there when the package goes in. The logs, the templates
 # and the PDFs of the run are left in WORKDIR/out/.
 #
-# Inside the chroot, from /tmp/check (no source or build tree is reachable from there), it:
+# Inside the chroot, from /tmp/check (no source or build tree is reachable from there), it first
+# runs linewright-cli on a system without Qt or X: the package is only unpacked (to /opt/headless),
+# apt installs just the libraries the command-line tool links, the check shows that no Qt, X, ICU,
+# GL, D-Bus or fontconfig library is installed or linked, builds a page of lines with
+# `invoke generate_pdf`, renders every preset and a PNG and a JPEG picture (decoded without the
+# picture module) and checks the PDFs with qpdf; a GIF picture, which needs the picture module and
+# so Qt Gui, must be refused with a message naming the module. Then it
 # installs the package with apt-get, runs linewright-cli --help, renders every built-in preset
 # and one page per accepted image format to PDF, installs qpdf and checks each PDF with it,
 # installs xvfb, xauth, x11-utils and x11-apps and starts the window program under xvfb-run with
@@ -191,6 +197,10 @@ linked_libraries() {
   missing=$(ldd /usr/bin/linewright /usr/bin/linewright-cli 2>&1 | grep -E 'not found|not a dynamic')
   [ -z "$missing" ] || { echo "$missing"; return 1; }
   echo "every library of /usr/bin/linewright and /usr/bin/linewright-cli resolves"
+  # The command-line tool reaches Qt only through the picture module, loaded when a page needs it.
+  missing=$(ldd /usr/bin/linewright-cli | awk '{ print $1 }' | grep -E "$GUI_LIBRARIES")
+  [ -z "$missing" ] || { echo "linewright-cli links graphical libraries: $(echo "$missing" | tr '\n' ' ')"; return 1; }
+  echo "linewright-cli links $(ldd /usr/bin/linewright-cli | wc -l) libraries, none of Qt, X, ICU, GL, D-Bus, fontconfig"
   # Qt loads these at run time; a plugin whose libraries are missing is skipped without a word.
   local plugin broken=0
   for plugin in /usr/lib/x86_64-linux-gnu/qt6/plugins/*/*.so; do
@@ -201,6 +211,79 @@ linked_libraries() {
   ls /usr/lib/x86_64-linux-gnu/qt6/plugins/*/*.so | sed 's|.*/plugins/||' | tr '\n' ' '
   echo
   return $broken
+}
+
+# --- linewright-cli on a system without Qt or X (before the package brings them) ---------------
+HEADLESS=/opt/headless
+HEADLESS_CLI=$HEADLESS/usr/bin/linewright-cli
+# The libraries linewright-cli links, by Debian package (libc6, libgcc-s1 and libstdc++6 come with
+# every system). headless_libraries fails, naming the library, when the tool needs one more.
+CLI_LIBRARY_PACKAGES="libharfbuzz0b libharfbuzz-subset0 libfribidi0 libzxing2 libpng16-16 libjpeg62-turbo libqrencode4 libfreetype6 zlib1g"
+# Packages and libraries a headless tool must do without.
+GUI_PACKAGES='^(libqt6|qt6-|libx11|libxcb|libxext|libgl1|libglx|libglvnd|libegl|libgles|libopengl|libicu|libfontconfig|fontconfig|libdbus|dbus)'
+GUI_LIBRARIES='^(libQt6|libicu|libX|libxcb|libGL|libEGL|libOpenGL|libdbus|libfontconfig)'
+
+headless_libraries() {
+  dpkg-deb -x /tmp/pkg/linewright_*.deb "$HEADLESS" || return 1
+  echo "unpacked without installing: $(cd "$HEADLESS" && find usr/bin usr/lib -type f | sed 's|^|/|' | tr '\n' ' ')"
+  # qpdf checks the PDFs; it brings no graphical library either.
+  apt_step install-cli-libraries install -y --no-install-recommends $CLI_LIBRARY_PACKAGES qpdf || return 1
+  local gui linked status=0
+  gui=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' | awk '$1 == "installed" { print $2 }' | grep -E "$GUI_PACKAGES")
+  if [ -n "$gui" ]; then echo "graphical packages are installed: $(echo "$gui" | tr '\n' ' ')"; status=1; fi
+  echo "installed packages: $(dpkg-query -W -f='${db:Status-Status}\n' | grep -cx installed); none of Qt, X, ICU, GL, D-Bus, fontconfig"
+  linked=$(ldd "$HEADLESS_CLI" 2>&1)
+  echo "ldd linewright-cli ($(echo "$linked" | wc -l) entries):"
+  echo "$linked" | awk '{ print "  " $1, $2, $3 }'
+  if echo "$linked" | grep -q 'not found'; then echo "linewright-cli needs a library not installed above"; status=1; fi
+  if echo "$linked" | awk '{ print $1 }' | grep -qE "$GUI_LIBRARIES"; then echo "linewright-cli links a graphical library"; status=1; fi
+  return $status
+}
+
+headless_pdf() {
+  qpdf --check "$1" >"$1.qpdf.txt" 2>&1 || { echo "$1: qpdf --check failed"; cat "$1.qpdf.txt"; return 1; }
+  printf '  %-22s qpdf --check: %s; %s page(s), %s bytes\n' "$1" \
+    "$(grep -qE '^No syntax or stream encoding errors found' "$1.qpdf.txt" && echo 'no syntax or stream encoding errors' || tail -n 1 "$1.qpdf.txt")" \
+    "$(qpdf --show-npages "$1")" "$(stat -c %s "$1")"
+}
+
+headless_run() {
+  local status=0 name names format data
+  mkdir -p /tmp/check/headless && cd /tmp/check/headless || return 1
+  "$HEADLESS_CLI" --version || return 1
+  echo "-- a page of lines: invoke generate_pdf --out -"
+  printf '{"template":{"line_spacing":10,"margins":{"top":20,"bottom":20,"left":20,"right":20}}}' |
+    "$HEADLESS_CLI" invoke generate_pdf --out - >lines.pdf || { echo "the page of lines was not built"; status=1; }
+  headless_pdf lines.pdf || status=1
+  names=$("$HEADLESS_CLI" presets | awk '{print $1}') || return 1
+  for name in $names; do
+    if "$HEADLESS_CLI" preset "$name" -o "preset-$name.json" && "$HEADLESS_CLI" render "preset-$name.json" -o "preset-$name.pdf" 2>/dev/null; then
+      headless_pdf "preset-$name.pdf" || status=1
+    else
+      echo "preset $name did not render"; status=1
+    fi
+  done
+  # PNG and JPEG are decoded by the engine itself; GIF needs the picture module, that is Qt Gui.
+  while read -r format data; do
+    probe_template "$(printf '"imageElements":[{"image_data_base64":"%s","width":40,"height":40,"position":{"x":30,"y":30}}]' "$data")" >"image-$format.json"
+  done < <(probe_images | grep -E '^(png|jpeg|gif) ')
+  for format in png jpeg; do
+    if "$HEADLESS_CLI" render "image-$format.json" -o "image-$format.pdf" 2>/dev/null; then
+      headless_pdf "image-$format.pdf" || status=1
+    else
+      echo "the $format picture did not render without the picture module"; status=1
+    fi
+  done
+  echo "-- a GIF picture (needs the picture module, which needs Qt Gui)"
+  if "$HEADLESS_CLI" render image-gif.json -o image-gif.pdf 2>image-gif.err; then
+    echo "the GIF picture rendered on a system without Qt Gui"; status=1
+  elif grep -q 'picture module .*could not be loaded' image-gif.err; then
+    echo "  refused as expected: $(tail -n 1 image-gif.err)"
+  else
+    echo "the GIF picture failed without naming the picture module:"; cat image-gif.err; status=1
+  fi
+  cd /tmp/check || return 1
+  return $status
 }
 
 cli_help() { linewright-cli --help && linewright-cli --version; }
@@ -230,11 +313,21 @@ render_presets() {
   return $status
 }
 
-# One page per picture format image elements take, a vector logo (drawn by Qt's SVG library), a BMP
+# One page per picture format image elements take (GIF and WebP through the installed picture
+# module, with Qt Gui now installed), a vector logo (drawn by Qt's SVG library), a BMP
 # image refused with the message naming its format, and a text in one of the package's own fonts.
 probe_template() {
   local payload="$1"
   printf '{"version":"1.0","template":{"lineSpacing":10,"margins":{"top":20,"bottom":20,"left":20,"right":20},%s}}\n' "$payload"
+}
+# One tiny picture per format image elements take: a format name and the file in base64 a line.
+probe_images() {
+  cat <<'IMAGES'
+png iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAACXBIWXMAAAABAAAAAQBPJcTWAAAAEElEQVR4nGOQzbkJRwzEcQAz0hYhMk9WzAAAAABJRU5ErkJggg==
+jpeg /9j/4AAQSkZJRgABAgAAAQABAAD/2wBDAAgEBAQEBAUFBQUFBQYGBgYGBgYGBgYGBgYHBwcICAgHBwcGBgcHCAgICAkJCQgICAgJCQoKCgwMCwsODg4RERT/xABMAAEBAAAAAAAAAAAAAAAAAAAABQEBAQAAAAAAAAAAAAAAAAAABgcQAQAAAAAAAAAAAAAAAAAAAAARAQAAAAAAAAAAAAAAAAAAAAD/wAARCAAEAAQDASIAAhEAAxEA/9oADAMBAAIRAxEAPwCEAoYc/9k=
+gif R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=
+webp UklGRh4AAABXRUJQVlA4TBEAAAAvA8AAAAfQt3pUu/+BiOh/AAA=
+IMAGES
 }
 render_probes() {
   local format data status=0
@@ -242,12 +335,7 @@ render_probes() {
     probe_template "$(printf '"imageElements":[{"image_data_base64":"%s","width":40,"height":40,"position":{"x":30,"y":30}}]' "$data")" >"image-$format.json"
     echo "-- image/$format"
     linewright-cli render "image-$format.json" -o "image-$format.pdf" || { echo "the $format image did not render"; status=1; }
-  done <<'IMAGES'
-png iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAACXBIWXMAAAABAAAAAQBPJcTWAAAAEElEQVR4nGOQzbkJRwzEcQAz0hYhMk9WzAAAAABJRU5ErkJggg==
-jpeg /9j/4AAQSkZJRgABAgAAAQABAAD/2wBDAAgEBAQEBAUFBQUFBQYGBgYGBgYGBgYGBgYHBwcICAgHBwcGBgcHCAgICAkJCQgICAgJCQoKCgwMCwsODg4RERT/xABMAAEBAAAAAAAAAAAAAAAAAAAABQEBAQAAAAAAAAAAAAAAAAAABgcQAQAAAAAAAAAAAAAAAAAAAAARAQAAAAAAAAAAAAAAAAAAAAD/wAARCAAEAAQDASIAAhEAAxEA/9oADAMBAAIRAxEAPwCEAoYc/9k=
-gif R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=
-webp UklGRh4AAABXRUJQVlA4TBEAAAAvA8AAAAfQt3pUu/+BiOh/AAA=
-IMAGES
+  done < <(probe_images)
   probe_template '"qrCodeElements":[{"type":"qr","id":"qr-1","options":{"data":"https://example.org","size":150,"foreground_color":[0,0,0],"background_color":[255,255,255],"error_correction":"H","shape":"square","logo_vectorized":true,"logo_size_ratio":0.3,"logo_vector_data":"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"><circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"#1e6fd9\"/></svg>"},"position":{"x":30,"y":30}}]' >vector-logo.json
   echo "-- vector logo"
   linewright-cli render vector-logo.json -o vector-logo.pdf || { echo "the vector logo did not render"; status=1; }
@@ -333,6 +421,8 @@ remove_package() {
 
 step "no source tree in reach" no_source_tree
 step "apt-get update" apt_step update update
+step "headless: only the CLI's libraries, no Qt or X" headless_libraries
+step "headless: lines, presets, PNG, JPEG; GIF refused" headless_run
 step "apt-get install ./linewright_*.deb ${APT_EXTRA}" install_package
 if [ "$(dpkg-query -W -f='${db:Status-Status}' linewright 2>/dev/null)" = installed ]; then
   step "libraries and Qt plugins resolve" linked_libraries

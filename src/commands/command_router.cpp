@@ -1,10 +1,5 @@
 #include "src/commands/command_router.h"
 
-#include <QPromise>
-#include <QThread>
-#include <QThreadPool>
-#include <QUnhandledException>
-#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <new>
 
@@ -22,8 +17,8 @@ std::vector<std::string> CommandRouter::names() const {
   return out;
 }
 
-QFuture<CommandResult> CommandRouter::invoke(std::string_view name, const nlohmann::json& args,
-                                             const std::set<std::string>* duplicateKeys) const {
+CommandFuture CommandRouter::invoke(std::string_view name, const nlohmann::json& args,
+                                    const std::set<std::string>* duplicateKeys) const {
   const auto it = m_commands.find(name);
   if (it == m_commands.end()) return readyResult(fail("Command " + std::string(name) + " not found"));
   // Reading the arguments happens here, on the caller's thread; the work itself catches its own.
@@ -36,20 +31,11 @@ QFuture<CommandResult> CommandRouter::invoke(std::string_view name, const nlohma
 
 CommandResult CommandRouter::invokeAndWait(std::string_view name, const nlohmann::json& args,
                                            const std::set<std::string>* duplicateKeys) const {
-  auto future = invoke(name, args, duplicateKeys);
-  // A task that ended by an exception hands it over here (waiting rethrows it); an allocation
-  // failure still gets the command's message rather than ending the caller.
+  // A task that ended by an exception hands it over here (taking the result rethrows it); an
+  // allocation failure still gets the command's message rather than ending the caller.
   try {
-    future.waitForFinished();
-    return future.result();
-  } catch (const QUnhandledException& e) {
-    try {
-      if (e.exception()) std::rethrow_exception(e.exception());
-    } catch (const std::bad_alloc&) {
-      return fail(commandOutOfMemoryMessage(name));
-    } catch (...) {
-    }
-    throw;
+    CommandFuture future = invoke(name, args, duplicateKeys);
+    return future.takeResult();
   } catch (const std::bad_alloc&) {
     return fail(commandOutOfMemoryMessage(name));
   }
@@ -68,26 +54,8 @@ const CommandRouter& engineRouter() {
   return router;
 }
 
-QThreadPool& blockingPool() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;  // lives until the process ends, like the engine's other shared state
-    p->setMaxThreadCount(std::max(4, QThread::idealThreadCount() * 2));
-    p->setExpiryTimeout(30000);
-    return p;
-  }();
-  return *pool;
-}
-
-QFuture<CommandResult> readyResult(CommandResult result) {
-  QPromise<CommandResult> promise;
-  promise.start();
-  promise.addResult(std::move(result));
-  promise.finish();
-  return promise.future();
-}
-
-QFuture<CommandResult> runBlocking(std::function<CommandResult()> work, std::string failurePrefix) {
-  return QtConcurrent::run(&blockingPool(), [work = std::move(work), prefix = std::move(failurePrefix)]() -> CommandResult {
+CommandFuture runBlocking(std::function<CommandResult()> work, std::string failurePrefix) {
+  return runOnPool([work = std::move(work), prefix = std::move(failurePrefix)]() -> CommandResult {
     try {
       return work();
     } catch (const std::bad_alloc&) {

@@ -9,20 +9,18 @@
 #include <string_view>
 #include <vector>
 
-#include <QFuture>
 #include <nlohmann/json.hpp>
 
+#include "src/commands/blocking_pool.h"
+#include "src/commands/command_future.h"
 #include "src/core/result.h"
 #include "src/payload/payload_reader.h"
 
-class QThreadPool;
-
 namespace linewright::engine {
 
-using CommandResult = Result<nlohmann::json>;
 // A command reads its arguments from `src` before returning (the source does not outlive the call),
 // then answers with a future that completes once its work is done.
-using CommandFn = std::function<QFuture<CommandResult>(const ArgumentSource& src)>;
+using CommandFn = std::function<CommandFuture(const ArgumentSource& src)>;
 
 class CommandRouter {
  public:
@@ -33,9 +31,11 @@ class CommandRouter {
   // Unknown name: a ready future holding "Command {name} not found". An allocation that fails
   // while the arguments are read gives commandOutOfMemoryMessage(name) instead of an exception.
   // `duplicateKeys` comes from parseJsonText when the arguments were JSON text.
-  QFuture<CommandResult> invoke(std::string_view name, const nlohmann::json& args,
-                                const std::set<std::string>* duplicateKeys = nullptr) const;
-  // Blocks the calling thread until the answer is there (command-line use and tests).
+  CommandFuture invoke(std::string_view name, const nlohmann::json& args,
+                       const std::set<std::string>* duplicateKeys = nullptr) const;
+  // Blocks the calling thread until the answer is there (command-line use and tests). Work that
+  // ended by an allocation failure answers commandOutOfMemoryMessage(name); any other exception
+  // it ended with is rethrown here.
   CommandResult invokeAndWait(std::string_view name, const nlohmann::json& args,
                               const std::set<std::string>* duplicateKeys = nullptr) const;
 
@@ -48,17 +48,11 @@ const CommandRouter& engineRouter();
 // Registers every engine command on `router`.
 void registerEngineCommands(CommandRouter& router);
 
-// The pool of blocking worker threads shared by PDF builds, QR renders and traces.
-QThreadPool& blockingPool();
-
 // "Command {name} failed: not enough memory to finish it".
 std::string commandOutOfMemoryMessage(std::string_view name);
 
-// A ready future holding `result`.
-QFuture<CommandResult> readyResult(CommandResult result);
-
 // Runs `work` on the blocking pool. If it throws, the answer is `failurePrefix` + the failure's
 // description, or + "not enough memory to finish it" when an allocation failed.
-QFuture<CommandResult> runBlocking(std::function<CommandResult()> work, std::string failurePrefix);
+CommandFuture runBlocking(std::function<CommandResult()> work, std::string failurePrefix);
 
 }  // namespace linewright::engine

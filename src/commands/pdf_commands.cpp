@@ -1,8 +1,5 @@
 #include "src/commands/pdf_commands.h"
 
-#include <QFuture>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 #include <new>
 #include <optional>
@@ -36,7 +33,7 @@ class TokenLease {
   std::optional<std::string> m_id;
 };
 
-QFuture<CommandResult> generatePdf(const ArgumentSource& src) {
+CommandFuture generatePdf(const ArgumentSource& src) {
   const auto started = std::chrono::steady_clock::now();
   auto data = readTemplateArgument(src, "template", "generate_pdf");
   if (!data) return readyResult(fail(data.error()));
@@ -52,9 +49,8 @@ QFuture<CommandResult> generatePdf(const ArgumentSource& src) {
   auto lease = std::make_shared<TokenLease>(token.value());
 
   auto payload = std::make_shared<const TemplateData>(std::move(data).value());
-  // The build and its answer are one task on the blocking pool. (A continuation attached with
-  // QFuture::then() crashed now and then in Qt 6.4 when the build had just finished.)
-  return QtConcurrent::run(&blockingPool(), [payload, flag, lease, started]() -> CommandResult {
+  // The build and its answer are one task on the blocking pool.
+  return runOnPool([payload, flag, lease, started]() -> CommandResult {
     pdf::BuildCallbacks callbacks;
     callbacks.isCancelled = [flag] { return flag && flag->load(); };
     callbacks.progress = [](int percent) {
@@ -86,7 +82,7 @@ QFuture<CommandResult> generatePdf(const ArgumentSource& src) {
   });
 }
 
-QFuture<CommandResult> cancelPdfGeneration(const ArgumentSource& src) {
+CommandFuture cancelPdfGeneration(const ArgumentSource& src) {
   auto id = readStringArgument(src, "cancellationTokenId", "cancel_pdf_generation");
   if (!id) return readyResult(fail(id.error()));
   if (!CancellationRegistry::instance().cancel(id.value())) {

@@ -42,7 +42,7 @@ Status checkQrRequest(QRCodeOptions& options) {
   return {};
 }
 
-QFuture<CommandResult> generateQrCode(QRCodeOptions options) {
+CommandFuture generateQrCode(QRCodeOptions options) {
   const auto started = std::chrono::steady_clock::now();
   if (Status request = checkQrRequest(options); !request.ok()) return readyResult(fail(request.error()));
 
@@ -68,7 +68,7 @@ QFuture<CommandResult> generateQrCode(QRCodeOptions options) {
 }
 
 void registerQrCommand(CommandRouter& router) {
-  router.registerCommand(COMMAND, [](const ArgumentSource& src) -> QFuture<CommandResult> {
+  router.registerCommand(COMMAND, [](const ArgumentSource& src) -> CommandFuture {
     auto options = readQROptionsArgument(src, "options", COMMAND);
     if (!options.ok()) return readyResult(fail(options.error()));
     return generateQrCode(std::move(options).value());

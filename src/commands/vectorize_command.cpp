@@ -6,7 +6,7 @@
 namespace linewright::engine {
 
 void registerVectorizeCommand(CommandRouter& router) {
-  router.registerCommand("vectorize_logo", [](const ArgumentSource& src) -> QFuture<CommandResult> {
+  router.registerCommand("vectorize_logo", [](const ArgumentSource& src) -> CommandFuture {
     auto logo = readBytesArgument(src, "logoData", "vectorize_logo");
     if (!logo) return readyResult(fail(logo.error()));
     Bytes bytes = std::move(logo.value());

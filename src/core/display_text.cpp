@@ -1,5 +1,7 @@
 #include "src/core/display_text.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -106,6 +108,22 @@ std::string displayNumber(double value) {
   char buf[64];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, end);
+}
+
+std::string leadingCharacters(std::string_view text, std::size_t limit) {
+  std::string out;
+  std::size_t characters = 0, i = 0;
+  while (i < text.size() && characters < limit) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    length = std::min(length, text.size() - i);
+    if (b < 0x20 || b == 0x7F) out += ' ';
+    else out.append(text, i, length);
+    i += length;
+    ++characters;
+  }
+  if (i < text.size()) out += "\u2026";
+  return out;
 }
 
 }  // namespace linewright::engine

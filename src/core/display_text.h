@@ -18,6 +18,9 @@ inline constexpr std::size_t DISPLAY_LIMIT = 200;
 std::string displayText(std::string_view text, std::size_t limit = DISPLAY_LIMIT);
 // displayText in double quotes, with quotes and backslashes inside escaped.
 std::string displayQuoted(std::string_view text, std::size_t limit = DISPLAY_LIMIT);
+// The first `limit` characters of UTF-8 `text`, with "…" when there was more; control characters
+// become spaces, so a short label for a value stays on its line.
+std::string leadingCharacters(std::string_view text, std::size_t limit);
 // The shortest decimal text that reads back as `value` (10, 0.5, 1e+300); "NaN", "Infinity".
 std::string displayNumber(double value);
 

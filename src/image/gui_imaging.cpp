@@ -16,6 +16,12 @@ namespace {
 
 std::atomic<GuiImaging*> g_registered{nullptr};
 std::atomic<GuiImaging*> g_loaded{nullptr};
+std::atomic<void (*)(const char*)> g_qtMessageSink{nullptr};
+
+// The host's sink for Qt's notices, given to picture code as it comes into use.
+void routeMessagesOf(GuiImaging* imaging) {
+  if (auto* sink = g_qtMessageSink.load(); imaging && sink) imaging->routeQtMessages(sink);
+}
 
 constexpr const char* MODULE_NAME = "liblinewright_gui_imaging.so";
 constexpr const char* ENTRY_POINT = "linewright_gui_imaging";
@@ -54,6 +60,7 @@ Loaded load() {
 
 void registerGuiImaging(GuiImaging* imaging) {
   if (imaging) imaging->setDecodingLimitMb(decodingLimitMb());
+  routeMessagesOf(imaging);
   g_registered.store(imaging);
 }
 
@@ -70,11 +77,17 @@ Result<GuiImaging*> guiImaging() {
     loaded = load();
     if (loaded.imaging) {
       loaded.imaging->setDecodingLimitMb(decodingLimitMb());
+      routeMessagesOf(loaded.imaging);
       g_loaded.store(loaded.imaging);
     }
   });
   if (!loaded.imaging) return fail(loaded.error);
   return loaded.imaging;
+}
+
+void setQtMessageSink(void (*sink)(const char* message)) {
+  g_qtMessageSink.store(sink);
+  routeMessagesOf(loadedGuiImaging());
 }
 
 bool haveGraphicalApplication() {

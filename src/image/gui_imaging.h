@@ -75,4 +75,9 @@ Result<GuiImaging*> guiImaging();
 // the picture module is not in place.
 bool haveGraphicalApplication();
 
+// Where Qt's own notices go once the picture code is in use: handed to routeQtMessages of the code
+// registered or loaded now and of any loaded later. For hosts that link no Qt themselves (the
+// command-line tool); `sink` must outlive the process.
+void setQtMessageSink(void (*sink)(const char* message));
+
 }  // namespace linewright::engine

@@ -1,10 +1,12 @@
 #include "src/image/png_encoder.h"
 
-#include <QByteArray>
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <iterator>
 #include <limits>
+#include <new>
 
 namespace linewright::engine {
 
@@ -91,20 +93,24 @@ Result<std::vector<std::uint8_t>> encodePng(const Raster& raster) {
   }
   const std::size_t filteredSize = (raster.rowBytes() + 1) * raster.height;
   if (raster.width > 0x7FFFFFFFu || raster.height > 0x7FFFFFFFu ||
-      filteredSize > std::size_t(std::numeric_limits<qsizetype>::max())) {
+      filteredSize > std::size_t(std::numeric_limits<uLong>::max() / 2)) {
     return fail("Image dimensions are too large");
   }
 
   std::vector<std::uint8_t> filtered(filteredSize);
   filterRows(raster, filtered.data());
-  // qCompress writes a 4-byte length and then a zlib stream, which is exactly PNG's image data.
-  // Level 2: deflate's fast matcher. Level 6 halves the speed for about a third fewer bytes, and
-  // these images are previews or get re-encoded into the PDF anyway.
-  const QByteArray compressed = qCompress(filtered.data(), static_cast<qsizetype>(filtered.size()), 2);
-  if (compressed.size() <= 4) return fail("Compression failed");
+  // A zlib stream is exactly PNG's image data. Level 2: deflate's fast matcher. Level 6 halves the
+  // speed for about a third fewer bytes, and these images are previews or get re-encoded into the
+  // PDF anyway.
+  uLongf compressedSize = compressBound(uLong(filtered.size()));
+  std::vector<std::uint8_t> compressed(compressedSize);
+  const int status = compress2(compressed.data(), &compressedSize, filtered.data(), uLong(filtered.size()), 2);
+  if (status == Z_MEM_ERROR) throw std::bad_alloc();  // reported as every other allocation failure
+  if (status != Z_OK || compressedSize == 0) return fail("Compression failed");
+  filtered = {};  // the raw rows are no longer needed while the file is put together
 
   std::vector<std::uint8_t> out;
-  out.reserve(static_cast<std::size_t>(compressed.size()) + 64);
+  out.reserve(static_cast<std::size_t>(compressedSize) + 64);
   const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   out.insert(out.end(), std::begin(signature), std::end(signature));
   std::vector<std::uint8_t> header;
@@ -116,8 +122,8 @@ Result<std::vector<std::uint8_t>> encodePng(const Raster& raster) {
   header.push_back(0);                                // adaptive filtering
   header.push_back(0);                                // not interlaced
   putChunk(out, "IHDR", header.data(), header.size());
-  const auto* zdata = reinterpret_cast<const std::uint8_t*>(compressed.constData()) + 4;
-  std::size_t remaining = static_cast<std::size_t>(compressed.size()) - 4;
+  const std::uint8_t* zdata = compressed.data();
+  std::size_t remaining = static_cast<std::size_t>(compressedSize);
   constexpr std::size_t CHUNK = 1u << 20;
   while (remaining > 0) {
     const std::size_t n = std::min(remaining, CHUNK);

@@ -16,6 +16,13 @@ std::uint32_t jpegReduction(std::uint32_t fullWidth, std::uint32_t fullHeight, s
   return f;
 }
 
+ImageSize reducedDecodingSize(const std::uint8_t* data, std::size_t size, ImageSize full, std::uint32_t wantedWidth,
+                              std::uint32_t wantedHeight) {
+  const std::uint32_t f =
+      codecs::looksLikeJpeg(data, size) ? jpegReduction(full.width, full.height, wantedWidth, wantedHeight) : 1;
+  return {(full.width + f - 1) / f, (full.height + f - 1) / f};
+}
+
 Result<Raster> decodeImageReduced(const std::uint8_t* data, std::size_t size, std::uint32_t wantedWidth,
                                   std::uint32_t wantedHeight) {
   std::uint32_t reduction = 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "src/core/result.h"
+#include "src/image/image_decoder.h"
 #include "src/image/raster.h"
 
 namespace linewright::engine {
@@ -15,6 +16,11 @@ namespace linewright::engine {
 // full x full-pixel picture (width and height checked apart); 1 when nothing is wanted.
 std::uint32_t jpegReduction(std::uint32_t fullWidth, std::uint32_t fullHeight, std::uint32_t wantedWidth,
                             std::uint32_t wantedHeight);
+
+// The size decodeImageReduced() gives for a file whose header announces `full` pixels: all of
+// them, or for a JPEG the size its decoder reduces it to. For charging the decoding before it is done.
+ImageSize reducedDecodingSize(const std::uint8_t* data, std::size_t size, ImageSize full, std::uint32_t wantedWidth,
+                              std::uint32_t wantedHeight);
 
 // The whole file decoded (format told from the content) to 8-bit RGB, or to straight RGBA when
 // the picture has an alpha channel; a JPEG at least twice as large as wanted x wanted on both

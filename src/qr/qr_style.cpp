@@ -1,5 +1,7 @@
 #include "src/qr/qr_style.h"
 
+#include "src/core/display_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -252,20 +254,7 @@ std::string qrSizeZeroReason() {
 }
 
 std::string qrCodeLabel(std::size_t number, const std::string& data) {
-  constexpr std::size_t SHOWN_CHARACTERS = 30;
-  std::string shown;
-  std::size_t characters = 0, i = 0;
-  while (i < data.size() && characters < SHOWN_CHARACTERS) {
-    const auto b = static_cast<unsigned char>(data[i]);
-    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    length = std::min(length, data.size() - i);
-    if (b < 0x20 || b == 0x7F) shown += ' ';
-    else shown.append(data, i, length);
-    i += length;
-    ++characters;
-  }
-  if (i < data.size()) shown += "\u2026";
-  return "QR code " + std::to_string(number) + " (\"" + shown + "\")";
+  return "QR code " + std::to_string(number) + " (\"" + leadingCharacters(data, 30) + "\")";
 }
 
 std::string qrSizeTooLargeMessage(std::uint32_t size) {

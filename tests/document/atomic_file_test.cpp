@@ -21,7 +21,7 @@
 #include "document/template_file.h"
 #include "document/template_flows.h"
 #include "support/outside_tools.h"
-#include "support/special_files.h"
+#include "support/node_files.h"
 
 using namespace linewright::document;
 using linewright::Status;
@@ -142,7 +142,7 @@ TEST(AtomicFile, TemplateSaveFailingOnTheLastWriteKeepsThePreviousFile) {
 // Only a regular file (or a new one) is replaced through a temporary file. Every other kind of
 // path keeps being what it was: a pipe or device is written as it is, a pipe without a reader, a
 // folder, a disk device, a socket and a link that leads nowhere are refused at once. All of them
-// are made inside the test's folder (see special_files.h), so a writer that still replaces them
+// are made inside the test's folder (see node_files.h), so a writer that still replaces them
 // can only damage the test's own nodes.
 TEST(OutputWriter, OnlyRegularFilesAreReplaced) {
   using linewright::testing::FifoReader;

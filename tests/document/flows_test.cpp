@@ -11,7 +11,7 @@
 #include "document/template_file.h"
 #include "document/template_flows.h"
 #include "support/outside_tools.h"
-#include "support/special_files.h"
+#include "support/node_files.h"
 
 using namespace linewright::document;
 namespace fs = std::filesystem;

@@ -281,7 +281,7 @@ TEST_F(QrEditorTest, VectoriseAndRevertKeepTheRasterBytes) {
         return CommandResult(nlohmann::json("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
       });
     }
-    return linewright::engine::engineRouter().invoke(command, args);
+    return toQFuture(linewright::engine::engineRouter().invoke(command, args), command);
   });
   EXPECT_EQ(child<QPushButton>(editor.get(), "qrVectorize")->text(), "Vectorize Logo");
   QTest::mouseClick(child<QPushButton>(editor.get(), "qrVectorize"), Qt::LeftButton);
@@ -317,7 +317,7 @@ TEST_F(QrEditorTest, AStaleRenderNeverReplacesANewerPreview) {
     const bool slow = args["options"]["data"] == "slow";
     return QtConcurrent::run([command, args, slow] {
       if (slow) QThread::msleep(600);
-      return linewright::engine::engineRouter().invoke(command, args).result();
+      return linewright::engine::engineRouter().invokeAndWait(command, args);
     });
   });
   QSignalSpy finished(editor.get(), &QRCodeEditor::renderFinished);

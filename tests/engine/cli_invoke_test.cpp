@@ -29,12 +29,18 @@ TEST(CliInvoke, WritesThePdfWithOut) {
 
 // The graphical application is made only for SVG text: a lines page is built with a platform
 // plug-in that does not exist (making the application would end the process), while a vector
-// logo holding text gets the application and its fonts.
+// logo holding text gets the application and its fonts. Qt's own notices then (here about the
+// missing runtime folder) go to the log under the target "qt" at debug level, never raw to
+// standard error.
 TEST(CliInvoke, TheGraphicalApplicationOnlyForSvgText) {
-  const auto run = [](const std::string& args, const std::string& out, const char* platform) {
+  const auto run = [](const std::string& args, const std::string& out, const char* platform,
+                      const char* log = nullptr) {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (platform) env.insert("QT_QPA_PLATFORM", platform);
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("NO_COLOR", "1");
+    if (log) env.insert("LINEWRIGHT_LOG", log);
     cli.setProcessEnvironment(env);
     cli.start(QString::fromStdString(CLI), {"invoke", "generate_pdf", "--out", QString::fromStdString(out)});
     cli.waitForStarted();
@@ -60,6 +66,10 @@ TEST(CliInvoke, TheGraphicalApplicationOnlyForSvgText) {
   const auto [textExit, textErr] = run(withText, logo, nullptr);
   EXPECT_EQ(textExit, 0) << textErr;
   EXPECT_EQ(qpdfProblems(readFile(logo)), "");
+  EXPECT_EQ(textErr.find("QStandardPaths"), std::string::npos) << textErr;
+  const auto [debugExit, debugErr] = run(withText, logo, nullptr, "debug");
+  EXPECT_EQ(debugExit, 0) << debugErr;
+  EXPECT_NE(debugErr.find(" qt: QStandardPaths: "), std::string::npos) << debugErr;
 }
 
 TEST(CliInvoke, PrintsTheByteArrayWithoutSpaces) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -21,12 +20,12 @@ using nlohmann::json;
 
 TEST(OutOfMemory, EveryLayerOfACommandAnswersWithTheMessage) {
   CommandRouter router;
-  router.registerCommand("reads", [](const ArgumentSource&) -> QFuture<CommandResult> { throw std::bad_alloc(); });
+  router.registerCommand("reads", [](const ArgumentSource&) -> CommandFuture { throw std::bad_alloc(); });
   router.registerCommand("works", [](const ArgumentSource&) {
     return runBlocking([]() -> CommandResult { throw std::bad_alloc(); }, "Work task failed: ");
   });
   router.registerCommand("hands_over", [](const ArgumentSource&) {
-    return QtConcurrent::run(&blockingPool(), []() -> CommandResult { throw std::bad_alloc(); });
+    return runOnPool([]() -> CommandResult { throw std::bad_alloc(); });
   });
   const struct {
     const char* command;

@@ -67,7 +67,7 @@ class ScriptedEngine {
       }
       calls.push_back(call);
       if (command == "generate_pdf" && failWith) return QtFuture::makeReadyFuture(CommandResult(fail(*failWith)));
-      return engine::engineRouter().invoke(command, args);
+      return ui::toQFuture(engine::engineRouter().invoke(command, args), command);
     });
   }
   ~ScriptedEngine() {

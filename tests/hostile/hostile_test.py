@@ -68,9 +68,23 @@ def qpdf_problems(path: Path) -> Optional[str]:
     return None
 
 
+# A sanitizer build reserves terabytes of address space for its shadow memory before main(), so no
+# address-space limit can be set on it. Its runs keep the rows whose limit is the goal's 1 GiB
+# (they run without the limit; the plain build shows the bound) and leave out the rows whose point
+# is running out of memory (the plain build runs them).
+SANITIZED = os.environ.get("LINEWRIGHT_SANITIZED") == "1"
+GOAL_ADDRESS_SPACE = 1 << 30
+
+
+def sanitizer_skip(case: Case) -> Optional[str]:
+    if SANITIZED and case.address_space and case.address_space < GOAL_ADDRESS_SPACE:
+        return "runs out of memory on purpose, which a sanitizer build cannot be limited to"
+    return None
+
+
 def run_case(cli: str, case: Case, cwd: Path):
     def limits():
-        if case.address_space:
+        if case.address_space and not SANITIZED:
             resource.setrlimit(resource.RLIMIT_AS, (case.address_space, case.address_space))
 
     env = dict(os.environ)
@@ -109,8 +123,8 @@ def main():
                 label = "%s/%s" % (stem, case.name)
                 if only and only not in label:
                     continue
-                if case.skip:
-                    skipped.append("%s: %s" % (label, case.skip))
+                if case.skip or sanitizer_skip(case):
+                    skipped.append("%s: %s" % (label, case.skip or sanitizer_skip(case)))
                     continue
                 try:
                     run, seconds = run_case(cli, case, area)

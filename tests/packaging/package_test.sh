@@ -97,8 +97,9 @@ for exe in "$root"/usr/bin/*; do
 done
 
 step "a headless command-line tool"
-# Qt Gui and what it pulls in (X11, OpenGL, D-Bus, fontconfig) come only with the picture module.
-heavy="$(ldd "$root/usr/bin/linewright-cli" | grep -o -E 'lib(Qt6Gui|Qt6Svg|X11|xcb|GL|EGL|OpenGL|dbus-1|fontconfig)[^ ]*' || true)"
+# No Qt library at all (nor ICU, which Qt Core brings): Qt Gui and what it pulls in (X11, OpenGL,
+# D-Bus, fontconfig) come only with the picture module.
+heavy="$(ldd "$root/usr/bin/linewright-cli" | grep -o -E 'lib(Qt6[A-Za-z]*|icu[a-z0-9]*|X11|xcb|GL|EGL|OpenGL|dbus-1|fontconfig)[^ ]*' || true)"
 [ -z "$heavy" ] || fail "linewright-cli loads $(echo $heavy)"
 
 # The run itself: a script of its own, so that it can run where the tree is hidden.

@@ -453,5 +453,31 @@ TEST(QrInPlace, WhatPrintsOverACodeDecidesItsVerdict) {
   EXPECT_EQ(engine::qrScanVerdictText(verdicts[4]), "Will not scan when printed: the watermark runs through it");
 }
 
+// The checks of a whole page share one pixel allowance: a picture over a code is paid for by the
+// pixels its decoding makes (a PNG is decoded whole), so a page of large pictures over many codes
+// stops being checked instead of decoding each picture once per code.
+TEST(QrInPlace, PicturesOverACodeArePaidForFromTheAllowance) {
+  QImage big(3000, 3000, QImage::Format_RGB32);
+  big.fill(Qt::darkBlue);
+  engine::TemplateData page = inplace::ruledPage();
+  page.qr_codes.push_back(inplace::centred(qrOptions("https://linewright.example/letters/allowance", 200, "L")));
+  engine::ImageElement e;
+  e.image_data = engine::makeBytes(encodeQImage(big, "PNG"));
+  e.width = 10.0;
+  e.height = 10.0;
+  e.position = {70, 113.5};
+  page.image_elements.push_back(e);
+
+  std::uint64_t ample = 100'000'000;
+  auto verdict = engine::qr_scan_verdict_in_place(page, 0, std::nullopt, &ample);
+  ASSERT_TRUE(verdict.ok()) << verdict.error();
+  EXPECT_LE(ample, 100'000'000u - 3000u * 3000u);
+
+  std::uint64_t scarce = 5'000'000;  // the code's own pictures fit, the 9 million decoded pixels do not
+  verdict = engine::qr_scan_verdict_in_place(page, 0, std::nullopt, &scarce);
+  ASSERT_FALSE(verdict.ok());
+  EXPECT_EQ(verdict.error(), engine::QR_SCAN_ALLOWANCE_SPENT);
+}
+
 }  // namespace
 }  // namespace linewright::testing

@@ -83,16 +83,6 @@ std::string readingText(const std::vector<std::uint8_t>& pdf, std::string* probl
   return r.out;
 }
 
-struct Checked {
-  std::vector<std::uint8_t> pdf;
-  std::string problems;
-  explicit Checked(std::vector<std::uint8_t> bytes) : pdf(std::move(bytes)) {
-    EXPECT_FALSE(pdf.empty());
-    if (!pdf.empty()) EXPECT_EQ(qpdfProblems(pdf), "");
-  }
-  ~Checked() { EXPECT_EQ(problems, "") << "poppler complained"; }
-};
-
 TEST(Scripts, EverySampleSentenceComesBackExactlyInEveryFont) {
   for (const char* file : {"Open-Sans-400-normal.ttf", "Lora-400-normal.ttf", "Noto-Sans-JP-400-normal.ttf",
                            "Liberation-Serif-400-normal.ttf", "Noto-Emoji-400-normal.ttf"}) {
@@ -179,23 +169,6 @@ TEST(Arabic, TheGlyphsAreHarfBuzzsJoiningFormsRightToLeft) {
   ASSERT_TRUE(font.ok()) << font.error();
   EXPECT_NE(font.value()->glyphFor(U'\u0645'), expected.glyphs.back()) << "the first letter, drawn rightmost, joins";
   EXPECT_EQ(comparable(readingText(c.pdf, &c.problems)), word);
-}
-
-// Ink of a greyscale picture: the rectangle of pixels darker than mid-grey.
-QRect inkBox(const QImage& image) {
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const uchar* row = image.constScanLine(y);
-    for (int x = 0; x < image.width(); ++x) {
-      if (row[x] < 128) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-    }
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 TEST(Arabic, ThePrintedLineLooksAsPangoDrawsIt) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <algorithm>
+
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -107,5 +110,28 @@ WarningCapture::WarningCapture() {
   });
 }
 WarningCapture::~WarningCapture() { log::setCaptureForTesting(nullptr); }
+
+Checked::Checked(std::vector<std::uint8_t> bytes) : pdf(std::move(bytes)) {
+  EXPECT_FALSE(pdf.empty());
+  if (!pdf.empty()) EXPECT_EQ(qpdfProblems(pdf), "");
+}
+
+Checked::~Checked() { EXPECT_EQ(problems, "") << "poppler complained"; }
+
+QRect inkBox(const QImage& image) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* row = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x) {
+      if (row[x] < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 }  // namespace linewright::testing

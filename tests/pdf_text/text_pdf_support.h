@@ -1,12 +1,15 @@
 #pragma once
 // Building one-page PDFs with text elements and reading them back with poppler and qpdf.
 
+#include <QRect>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "src/log/log.h"
 #include "src/payload/template_data.h"
+
+class QImage;
 
 namespace linewright::testing {
 
@@ -33,6 +36,22 @@ struct Word {
 };
 std::vector<Word> pdfWords(const std::vector<std::uint8_t>& pdf, std::string* problems);
 std::string pdfText(const std::vector<std::uint8_t>& pdf, std::string* problems);
+
+// A built page checked with qpdf when made; poppler's findings for it accumulate in `problems`,
+// which must be empty when it goes.
+struct Checked {
+  std::vector<std::uint8_t> pdf;
+  std::string problems;
+  explicit Checked(std::vector<std::uint8_t> bytes);
+  ~Checked();
+  std::vector<FontRow> fonts() { return pdfFonts(pdf, &problems); }
+  std::string text() { return pdfText(pdf, &problems); }
+  std::vector<Word> words() { return pdfWords(pdf, &problems); }
+};
+
+// The ink of a greyscale (Grayscale8) picture: the rectangle of its pixels darker than mid-grey;
+// a null rectangle when there are none.
+QRect inkBox(const QImage& image);
 
 // Captures WARN records while alive.
 class WarningCapture {

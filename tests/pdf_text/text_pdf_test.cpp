@@ -16,6 +16,7 @@
 #include "src/pdf/text/font_cache.h"
 #include "src/pdf/text/font_catalogue.h"
 #include "src/pdf/text/font_files.h"
+#include "src/pdf/text/packed_programs.h"
 #include "src/pdf/text/true_type_font.h"
 #include "support/outside_tools.h"
 
@@ -45,19 +46,6 @@ bool haveFont(const std::string& family) {
 #define REQUIRE_FONT(family) \
   if (!haveFont(family)) GTEST_FAIL() << "font set not installed (" << (family) << "): run scripts/fetch-fonts.sh"
 
-// Checks the file with qpdf and returns poppler's findings for `pdf` as they accumulate.
-struct Checked {
-  std::vector<std::uint8_t> pdf;
-  std::string problems;
-  explicit Checked(std::vector<std::uint8_t> bytes) : pdf(std::move(bytes)) {
-    EXPECT_FALSE(pdf.empty());
-    if (!pdf.empty()) EXPECT_EQ(qpdfProblems(pdf), "");
-  }
-  ~Checked() { EXPECT_EQ(problems, "") << "poppler complained"; }
-  std::vector<FontRow> fonts() { return pdfFonts(pdf, &problems); }
-  std::string text() { return pdfText(pdf, &problems); }
-  std::vector<Word> words() { return pdfWords(pdf, &problems); }
-};
 
 // Baseline in points from the top: poppler's word box ends |descent| x size below it.
 double baselineFromTop(const Word& w, double descentThousandths, double size) {
@@ -152,6 +140,47 @@ TEST(CustomFonts, CharactersWithoutAGlyphComeFromTheFallbackChain) {
   std::set<std::string> names;
   for (const auto& row : c.fonts()) names.insert(row.name.substr(7));
   EXPECT_EQ(names, (std::set<std::string>{"Lato-Regular", "NotoSansJP-Regular"}));
+}
+
+// Subsets are kept between builds (the preview builds the page after every edit): a page built
+// again is the same file, and a page that shows other glyphs of the same font gets a subset of its
+// own, whichever was built first.
+TEST(CustomFonts, KeptSubsetsServeOnlyTheSameGlyphs) {
+  REQUIRE_FONT("Merriweather");
+  const auto first = buildTextPage({textElement("Kept subsets", "Merriweather", 10, 100)});
+  const auto again = buildTextPage({textElement("Kept subsets", "Merriweather", 10, 100)});
+  EXPECT_EQ(first, again);
+  for (const std::string more : {"Kept subsets!", "Kep subse", "Kept sUbsets"}) {
+    Checked c(buildTextPage({textElement(more, "Merriweather", 10, 100)}));
+    EXPECT_NE(c.text().find(more), std::string::npos) << c.text();
+    const auto fonts = c.fonts();
+    ASSERT_EQ(fonts.size(), 1u) << more;
+    EXPECT_NE(fonts[0].name, Checked(std::vector<std::uint8_t>(first)).fonts().at(0).name) << more;
+  }
+}
+
+TEST(PackedPrograms, TheOldestAreLetGoPastTheBound) {
+  using namespace engine::pdf;
+  const std::size_t part = PACKED_PROGRAMS_BYTES / 4 + 1;
+  std::vector<ProgramKey> keys;
+  for (std::uint16_t i = 0; i < 5; ++i) {
+    keys.push_back(ProgramKey{nullptr, {i}, {0}});
+    keepPackedProgram(keys.back(), std::make_shared<const PackedProgram>(
+                                       PackedProgram{std::vector<std::uint8_t>(part, std::uint8_t(i)), part}));
+  }
+  // Each part is a little over a quarter of the bound: the two oldest are gone, the three newest kept.
+  EXPECT_EQ(findPackedProgram(keys[0]), nullptr);
+  EXPECT_EQ(findPackedProgram(keys[1]), nullptr);
+  for (std::size_t i = 2; i < 5; ++i) {
+    const auto kept = findPackedProgram(keys[i]);
+    ASSERT_NE(kept, nullptr) << i;
+    EXPECT_EQ(kept->packed.front(), std::uint8_t(i));
+  }
+  // A program larger than the whole bound is not kept at all.
+  const ProgramKey huge{nullptr, {9}, {0}};
+  keepPackedProgram(huge, std::make_shared<const PackedProgram>(
+                              PackedProgram{std::vector<std::uint8_t>(PACKED_PROGRAMS_BYTES + 1), 1}));
+  EXPECT_EQ(findPackedProgram(huge), nullptr);
 }
 
 TEST(Placement, BaselineStartsAtTheElementPosition) {

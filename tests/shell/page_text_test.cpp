@@ -45,22 +45,6 @@ const std::vector<std::pair<std::string, std::string>> SENTENCES = {
     {"emoji", "Emoji 😀 👍🏽 ❤️ 🇫🇮 👨‍👩‍👧 ✉"},
 };
 
-QRect inkBox(const QImage& image) {  // a Grayscale8 picture
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const uchar* row = image.constScanLine(y);
-    for (int x = 0; x < image.width(); ++x) {
-      if (row[x] < 128) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-    }
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 class PageTextTest : public ::testing::TestWithParam<bool> {};
 
 // One application for the whole program: the raw fonts the painter keeps belong to it.

@@ -185,7 +185,7 @@ TEST(VectorizeLogo, FourTracesAtOnceGiveTheirOwnResults) {
   const std::array<QImage, 4> logos{testing::shapesLogo(), testing::strokesLogo(), testing::ringLogo(),
                                     testing::transparentLogo()};
   for (int round = 0; round < 3; ++round) {
-    std::vector<QFuture<CommandResult>> running;
+    std::vector<CommandFuture> running;
     for (const QImage& logo : logos) running.push_back(engineRouter().invoke("vectorize_logo", logoArgs(testing::encodePng(logo))));
     for (std::size_t i = 0; i < logos.size(); ++i) {
       running[i].waitForFinished();

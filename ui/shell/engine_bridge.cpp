@@ -5,9 +5,12 @@
 #include "src/qr/styled_qr_renderer.h"
 
 #include <QMutex>
-#include <cmath>
 #include <QMutexLocker>
+#include <QPromise>
+#include <cmath>
 #include <map>
+#include <memory>
+#include <new>
 
 #include "document/validation.h"
 
@@ -55,7 +58,32 @@ QFuture<engine::CommandResult> invokeEngine(const std::string& command, nlohmann
     invoker = bridge().invoker;
   }
   if (invoker) return invoker(command, args);
-  return engine::engineRouter().invoke(command, args);
+  return toQFuture(engine::engineRouter().invoke(command, args), command);
+}
+
+QFuture<engine::CommandResult> toQFuture(engine::CommandFuture answer, const std::string& command) {
+  using engine::CommandResult;
+  try {
+    auto promise = std::make_shared<QPromise<CommandResult>>();
+    promise->start();
+    QFuture<CommandResult> future = promise->future();
+    answer.onFinished([promise, command](const engine::CommandFuture& finished) {
+      // Runs on the engine's thread; QPromise may be finished from there. Nothing may escape.
+      try {
+        try {
+          promise->addResult(finished.result());
+        } catch (const std::bad_alloc&) {
+          promise->addResult(CommandResult(fail(engine::commandOutOfMemoryMessage(command))));
+        }
+      } catch (...) {
+        promise->setException(std::current_exception());
+      }
+      promise->finish();
+    });
+    return future;
+  } catch (const std::bad_alloc&) {
+    return QtFuture::makeReadyFuture(CommandResult(fail(engine::commandOutOfMemoryMessage(command))));
+  }
 }
 
 void setEngineInvokerForTesting(EngineInvoker invoker) {

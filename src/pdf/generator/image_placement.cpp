@@ -44,14 +44,6 @@ ColourAndAlpha resampled(Raster picture, PixelSize target) {
   return splitPremultipliedAlpha(resizeLanczos3(picture, target.width, target.height));
 }
 
-// The size decodeImageReduced will give for a picture whose header announces `header`: all of
-// it, or for a JPEG (told by its first bytes, as the decoder tells it) the reduced size.
-ImageSize decodedSize(const std::vector<std::uint8_t>& data, ImageSize header, PixelSize target) {
-  const bool jpeg = data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-  const std::uint32_t f = jpeg ? jpegReduction(header.width, header.height, target.width, target.height) : 1;
-  return {(header.width + f - 1) / f, (header.height + f - 1) / f};
-}
-
 }  // namespace
 
 Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm, float originYMm,
@@ -96,7 +88,7 @@ Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm
     if (Status st = budget.chargeDecoded(std::uint64_t(decoded->width) * decoded->height); !st) return st;
   } else {
     // A picture too large to decode at all is named as such before the page's sum is.
-    const ImageSize whole = decodedSize(*data, pixels, target);
+    const ImageSize whole = reducedDecodingSize(data->data(), data->size(), pixels, target.width, target.height);
     if (auto problem = tooLargeToDecode(whole.width, whole.height)) return fail("Failed to decode image: " + *problem);
     if (Status st = budget.chargeDecoded(std::uint64_t(whole.width) * whole.height); !st) return st;
     auto picture = decodeImageReduced(data->data(), data->size(), target.width, target.height);

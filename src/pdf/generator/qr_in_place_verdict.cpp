@@ -21,6 +21,8 @@ namespace linewright::engine {
 namespace {
 
 using geometry::PageMm;
+using pdf::FontMetrics;
+using pdf::TrueTypeFont;
 
 // The square is judged at twice the code's own pixels (192 per inch), at most 500 pixels a side:
 // small codes, whose modules are few pixels, gain detail; a 500-size code stays at its own
@@ -109,18 +111,31 @@ bool meets(const PlacedLine& line, const MmRect& r) {
   return meets(quad, r);
 }
 
-// The glyphs of a placed line as one filled outline in the square's pixels.
+// The glyphs of a placed line that reach the square, as one filled outline in the square's pixels.
+// A glyph is drawn when its face's bounding box, placed where the glyph stands, meets the square,
+// so a long line costs outlines only for the few glyphs over the code.
 SquareShape outlineOf(const PlacedLine& line, const View& v, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                       bool multiply) {
   SquareShape shape{{}, red, green, blue, multiply};
   const double r = line.angle * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r);
   const double unit = line.emMm / 1000.0 * v.k;  // pixels per thousandth of an em
   const SquarePoint origin = v.at(line.start.x, line.start.y);
+  const MmRect square = v.square();
+  const double mmPerUnit = line.emMm / 1000.0;
+  const auto at = [&](double u, double w) {  // as PlacedLine::page, with the turn worked out once
+    return PageMm{float(line.start.x + (c * u - s * w) * mmPerUnit), float(line.start.y + (s * u + c * w) * mmPerUnit)};
+  };
+  const auto reaches = [&](const TrueTypeFont& font, double gx, double gy) {
+    const FontMetrics& m = font.metrics();
+    return meets(std::array<PageMm, 4>{at(gx + m.bboxLeft, gy + m.bboxBottom), at(gx + m.bboxRight, gy + m.bboxBottom),
+                                       at(gx + m.bboxRight, gy + m.bboxTop), at(gx + m.bboxLeft, gy + m.bboxTop)},
+                 square);
+  };
   double pen = 0;
   for (const auto& run : line.layout->runs) {
     const auto& font = line.layout->faces[std::size_t(run.face)].font;
     for (const auto& g : run.glyphs) {
-      if (font) {
+      if (font && reaches(*font, pen + g.xOffset, g.yOffset)) {
         // Along the turned baseline, then upwards on the page, which is downwards in pixels.
         const double gx = pen + g.xOffset, gy = g.yOffset;
         pdf::EmTransform m;
@@ -213,15 +228,16 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   const std::uint32_t px = std::min(LARGEST_JUDGED_SIDE, std::max<std::uint32_t>(
                                                               1, std::uint32_t(code.options.size) * JUDGED_SCALE));
   v.k = double(px) / double(v.side);
-  // Each reading draws the square once more; at most two are made.
-  const auto charge = [&]() -> Status {
-    const std::uint64_t cost = std::uint64_t(px) * px;
+  // Every picture drawn or decoded for the square is paid for: each reading draws the square once
+  // more (at most two are made), codes and pictures over it are drawn or decoded once each.
+  const std::uint64_t reading = std::uint64_t(px) * px;
+  const auto charge = [&](std::uint64_t cost) -> Status {
     if (!pixelAllowance) return {};
     if (cost > *pixelAllowance) return fail(std::string(QR_SCAN_ALLOWANCE_SPENT));
     *pixelAllowance -= cost;
     return {};
   };
-  if (Status st = charge(); !st) return fail(st.error());
+  if (Status st = charge(reading); !st) return fail(st.error());
   // The picture the code's own verdict drew is reused when it has the pixels wanted.
   Result<Raster> printed = ownPicture.width == px && ownPicture.channels == 3 ? Result<Raster>(std::move(ownPicture))
                                                                            : qr_printed_raster(code.options, px);
@@ -232,8 +248,9 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   rasters.reserve(codes.size() + pictures.size());
   std::vector<SquareLayer> layers;
   for (const auto& [c, r] : codes) {
-    const double pixels = std::lround(double(r.width) * v.k);
-    auto raster = qr_printed_raster(c->options, std::uint32_t(std::clamp(pixels, 1.0, double(MAX_QR_SIZE))));
+    const auto side = std::uint32_t(std::clamp(double(std::lround(double(r.width) * v.k)), 1.0, double(MAX_QR_SIZE)));
+    if (Status st = charge(std::uint64_t(side) * side); !st) return fail(st.error());
+    auto raster = qr_printed_raster(c->options, side);
     if (!raster.ok()) continue;  // the build reports it
     rasters.push_back(std::move(raster).value());
     layers.emplace_back(v.placed(&rasters.back(), r));
@@ -241,6 +258,12 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   for (const auto& [t, line] : texts) layers.emplace_back(outlineOf(line, v, t->color.r, t->color.g, t->color.b, false));
   for (const auto& [e, r] : pictures) {
     const auto wanted = [&](double mm) { return std::uint32_t(std::clamp(std::ceil(mm * v.k), 1.0, LARGEST_PICTURE_SIDE)); };
+    const std::uint8_t* bytes = e->image_data->data();
+    const std::size_t length = e->image_data->size();
+    if (auto header = readImageSize(bytes, length)) {
+      const ImageSize decoded = reducedDecodingSize(bytes, length, *header, wanted(r.width), wanted(r.height));
+      if (Status st = charge(std::uint64_t(decoded.width) * decoded.height); !st) return fail(st.error());
+    }
     auto decoded = decodeImageReduced(e->image_data->data(), e->image_data->size(), wanted(r.width), wanted(r.height));
     if (!decoded.ok() || decoded->empty()) continue;
     rasters.push_back(std::move(decoded).value());
@@ -263,7 +286,7 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   verdict.outcome = QrScanOutcome::DoesNotScan;
   bool watermarkAlone = watermark && !covered;
   if (watermark && covered) {
-    if (Status st = charge(); !st) return fail(st.error());
+    if (Status st = charge(reading); !st) return fail(st.error());
     layers.pop_back();
     auto beforeWatermark = (*imaging)->drawOverSquare(printed.value(), layers);
     watermarkAlone = beforeWatermark.ok() && qr_raster_reads(beforeWatermark.value(), code.options.data);

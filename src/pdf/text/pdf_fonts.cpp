@@ -5,6 +5,7 @@
 #include <set>
 
 #include "src/pdf/text/font_subset.h"
+#include "src/pdf/text/packed_programs.h"
 #include "src/pdf/writer/stream_deflater.h"
 #include "src/pdf/text/true_type_font.h"
 #include "src/pdf/writer/pdf_writer.h"
@@ -16,7 +17,7 @@ struct PdfFonts::Program {
   std::string family;                      // the name failures give the file
   std::map<std::uint16_t, std::u32string> used;  // glyph id -> the characters it stands for ("": not said)
   std::set<std::uint16_t> silent;                 // glyphs that must stand for no characters
-  std::vector<std::uint8_t> subset;        // the font program cut down to `used`...
+  std::shared_ptr<const PackedProgram> subset;  // the font program cut down to `used`, deflated...
   std::size_t subsetCovers = 0;            // ...as it was at this many glyphs (`used` only grows)
   bool subsetDone = false;
   std::vector<ObjectId> type0;             // one dictionary per registration
@@ -189,16 +190,23 @@ Status PdfFonts::subsetPrograms() {
 
 Status PdfFonts::subsetProgram(Program& p) {
   if (p.subsetDone && p.subsetCovers == p.used.size()) return {};
-  std::vector<std::uint16_t> glyphs;
-  std::vector<char32_t> unicodes;
+  ProgramKey key{p.font, {}, {}};
   for (const auto& [g, text] : p.used) {
-    glyphs.push_back(g);
+    key.glyphs.push_back(g);
     // Only a character whose own glyph this is keeps its place in the subset's character map.
-    unicodes.push_back(text.size() == 1 && p.font->glyphFor(text[0]) == g ? text[0] : 0);
+    key.unicodes.push_back(text.size() == 1 && p.font->glyphFor(text[0]) == g ? text[0] : 0);
   }
-  auto subset = subsetTrueType(p.font->face(), glyphs, unicodes);
-  if (!subset) return fail("Failed to add custom font '" + p.family + "': " + subset.error());
-  p.subset = std::move(subset).value();
+  auto kept = findPackedProgram(key);
+  if (!kept) {
+    auto subset = subsetTrueType(p.font->face(), key.glyphs, key.unicodes);
+    if (!subset) return fail("Failed to add custom font '" + p.family + "': " + subset.error());
+    StreamDeflater deflater(FONT_STREAM_LEVEL);
+    auto packed = deflater.compress(subset.value());
+    if (!packed) return fail(p.font->postScriptName() + ": " + packed.error());
+    kept = std::make_shared<const PackedProgram>(PackedProgram{std::move(packed).value(), subset->size()});
+    keepPackedProgram(std::move(key), kept);
+  }
+  p.subset = std::move(kept);
   p.subsetCovers = p.used.size();
   p.subsetDone = true;
   return {};
@@ -206,16 +214,15 @@ Status PdfFonts::subsetProgram(Program& p) {
 
 Status PdfFonts::finish(PdfWriter& writer) {
   if (m_programs.empty()) return {};
-  StreamDeflater deflater(FONT_STREAM_LEVEL);
   // The Unicode maps are small text: the smallest level costs nothing to speak of.
   StreamDeflater maps(9);
   for (auto& program : m_programs) {
-    if (Status st = writeProgram(writer, deflater, maps, *program); !st) return st;
+    if (Status st = writeProgram(writer, maps, *program); !st) return st;
   }
   return {};
 }
 
-Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& deflater, StreamDeflater& maps, Program& p) {
+Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& maps, Program& p) {
   if (Status st = subsetProgram(p); !st) return st;
   std::vector<std::uint16_t> glyphs;
   std::map<std::uint16_t, int> widths;
@@ -223,15 +230,12 @@ Status PdfFonts::writeProgram(PdfWriter& writer, StreamDeflater& deflater, Strea
     glyphs.push_back(g);
     widths.emplace(g, p.font->advanceThousandths(g));
   }
-  const std::vector<std::uint8_t>& subset = p.subset;
 
   const std::string baseFont = subsetTag(p.font->postScriptName(), glyphs) + "+" + p.font->postScriptName();
   const FontMetrics& m = p.font->metrics();
   const auto ref = [](ObjectId id) { return std::to_string(id) + " 0 R"; };
 
-  auto packed = deflater.compress(subset);
-  if (!packed) return fail(p.font->postScriptName() + ": " + packed.error());
-  writer.setStream(p.fontFile, "/Filter /FlateDecode /Length1 " + std::to_string(subset.size()), *packed,
+  writer.setStream(p.fontFile, "/Filter /FlateDecode /Length1 " + std::to_string(p.subset->rawSize), p.subset->packed,
                    StreamFilter::None);
   int flags = 4;  // symbolic: the glyphs are reached by id, not through a standard encoding
   if (m.fixedPitch) flags |= 1;

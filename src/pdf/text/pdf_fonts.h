@@ -76,7 +76,7 @@ class PdfFonts final : public PdfDocument::Extension {
  private:
   struct Program;
   static Status subsetProgram(Program& program);
-  Status writeProgram(PdfWriter& writer, StreamDeflater& deflater, StreamDeflater& maps, Program& program);
+  Status writeProgram(PdfWriter& writer, StreamDeflater& maps, Program& program);
 
   PdfDocument& m_doc;
   std::vector<std::unique_ptr<Program>> m_programs;

@@ -130,7 +130,8 @@ def cases(work: Path):
                      address_space=GIB))
 
     # Out of memory on the main thread (reading standard input) and in the build's worker: an
-    # address space that the program starts in (about 85 MB) but that the work does not fit.
+    # address space that the program starts in (about 16 MB, no Qt library being loaded) but that
+    # the work does not fit (this code needs about 125 MB).
     zeros = work / "zeros.bin"
     with open(zeros, "wb") as f:
         f.truncate(200 * MB)  # a sparse file: read as zeros, stored as nothing
@@ -139,9 +140,9 @@ def cases(work: Path):
                      stderr=r"^Failed to read the arguments: not enough memory to read them\n$",
                      address_space=160 * MB))
     page = write(work / "one_code.json", template(qrCodeElements=[qr(877, "a large code", transparency=50)]))
-    rows.append(Case("a build that does not fit a 128 MB address space: not enough memory, exit 1",
+    rows.append(Case("a build that does not fit a 64 MB address space: not enough memory, exit 1",
                      ["render", page, "-o", work / "one_code.pdf"], 1,
                      stderr=r"Failed to export PDF: PDF generation task failed: not enough memory to build the PDF\n$",
-                     address_space=128 * MB, check=lambda run: None if not (work / "one_code.pdf").exists()
+                     address_space=64 * MB, check=lambda run: None if not (work / "one_code.pdf").exists()
                      else "a PDF was written"))
     return rows

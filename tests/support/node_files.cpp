@@ -1,4 +1,4 @@
-#include "support/special_files.h"
+#include "support/node_files.h"
 
 #include <cerrno>
 #include <chrono>

@@ -2,7 +2,7 @@
 // dialogs: a chosen pipe or device is written as it is and stays what it was, a pipe nobody reads,
 // a folder and a link that leads nowhere get a message, and opening a pipe or a folder says what it
 // is instead of waiting forever. The same rules as the command-line tool; the pipes and devices are
-// made in the test's folder (special_files.h).
+// made in the test's folder (node_files.h).
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "document/template_file.h"
 #include "export_test_support.h"
 #include "support/outside_tools.h"
-#include "support/special_files.h"
+#include "support/node_files.h"
 #include "ui/document_flows/document_flows.h"
 #include "ui/platform/widgets/desktop_platform_services.h"
 #include "ui/shell/shell.h"
@@ -38,7 +38,7 @@ class ScriptedDesktopServices : public DesktopPlatformServices {
 };
 
 fs::path freshFolder(const std::string& name) {
-  const fs::path dir = fs::path(tempPath("special-paths")) / name;
+  const fs::path dir = fs::path(tempPath("device-paths")) / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
