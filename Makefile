@@ -3,6 +3,8 @@
 #   make test  - install what is missing, build, run every test (also under sanitizers)
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+# What `make test` gives each fuzzer: a short run from the seeds on every change.
+TEST_FUZZ_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
 .PHONY: setup build run test test-asan test-asan-all bench fuzz package clean
@@ -20,9 +22,10 @@ run: build
 test: build
 	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
 	@$(MAKE) --no-print-directory test-asan
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
+	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) LINEWRIGHT_FUZZ_BIN=$(CURDIR)/build-asan/bin bash fuzz/run.sh
 
-# The sanitizer run of `make test`: the engine, the document layer and the command-line tool.
+# The sanitizer run of `make test`: the engine, the document layer and the command-line tool, built
+# with clang together with the fuzzers (which `make test` then runs briefly from that build).
 test-asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)

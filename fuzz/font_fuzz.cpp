@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/quiet_qt.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/pdf_generator.h"
 #include "src/pdf/text/font_cache.h"
@@ -37,7 +36,6 @@ linewright::engine::TemplateData pageWithOneText() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   linewright::log::setFilter("off");
-  linewright::fuzz::quietQt();
   return 0;
 }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/quiet_qt.h"
 #include "src/image/decoding_limit.h"
 #include "src/image/image_decoder.h"
 #include "src/image/reduced_decoding.h"
@@ -30,7 +29,6 @@ void expectWhole(const linewright::engine::Raster& raster, std::uint32_t channel
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   linewright::log::setFilter("off");
-  linewright::fuzz::quietQt();
   // The window allows 512 MB; pictures beyond 64 MB run the same code, only for seconds each
   // under the sanitizers, which would leave little time for other inputs.
   linewright::engine::setDecodingLimitMb(64);

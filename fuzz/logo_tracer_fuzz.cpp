@@ -7,7 +7,6 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/quiet_qt.h"
 #include "src/image/image_decoder.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/svg_document.h"
@@ -21,7 +20,6 @@ constexpr std::uint64_t MAX_FUZZ_PIXELS = 64 * 64;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   linewright::log::setFilter("off");
-  linewright::fuzz::quietQt();
   return 0;
 }
 

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/quiet_qt.h"
 #include "src/image/decoding_limit.h"
 #include "src/log/log.h"
 #include "src/pdf/generator/picture_geometry.h"
@@ -30,7 +29,6 @@ bool startsWith(const std::string& text, std::string_view prefix) { return text.
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   linewright::log::setFilter("off");
-  linewright::fuzz::quietQt();
   // Embedded pictures beyond 64 MB run the same code, only for seconds each under the sanitizers.
   linewright::engine::setDecodingLimitMb(64);
   return 0;

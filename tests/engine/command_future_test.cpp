@@ -163,9 +163,9 @@ TEST(BlockingPool, ManyTasksFromManyThreadsAllAnswerWithinTheBound) {
 
 TEST(BlockingPool, OneThreadRunsTasksInTheOrderGiven) {
   std::vector<int> order;
+  Latch latch;  // outlives the pool: its thread may still be leaving latch.wait() when the pool closes
   {
     BlockingPool pool(1, 10s);
-    Latch latch;
     pool.start([&latch] { latch.wait(); });  // the queue fills behind it
     for (int i = 0; i < 50; ++i) pool.start([&order, i] { order.push_back(i); });
     latch.open();
@@ -175,8 +175,8 @@ TEST(BlockingPool, OneThreadRunsTasksInTheOrderGiven) {
 }
 
 TEST(BlockingPool, IdleThreadsLeaveAndNewWorkStartsThemAgain) {
+  Latch latch;  // declared before the pool, so it outlives the pool's threads
   BlockingPool pool(4, 50ms);
-  Latch latch;
   std::atomic<int> started{0};
   std::vector<CommandFuture> held;
   for (int i = 0; i < 3; ++i) {

@@ -8,7 +8,8 @@ state of the target afterwards. Every PDF the tool says it wrote ("Wrote PATH (N
 pass qpdf --check. A row that the product still gets wrong is marked with skip="reason"; it is
 reported, never counted as passed.
 
-Usage: hostile_test.py LINEWRIGHT_CLI [CASE-NAME-SUBSTRING]
+Usage: hostile_test.py LINEWRIGHT_CLI [--module STEM] [CASE-NAME-SUBSTRING]
+(--module runs one file of cases/ and builds only its inputs.)
 """
 import importlib.util
 import os
@@ -43,9 +44,11 @@ class Case:
     skip: Optional[str] = None      # a known fault not mended yet: the reason
 
 
-def load_case_modules():
+def load_case_modules(stem=None):
     modules = []
     for path in sorted((HERE / "cases").glob("*.py")):
+        if stem and path.stem != stem:
+            continue
         spec = importlib.util.spec_from_file_location("hostile_cases_" + path.stem, path)
         module = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(module)
@@ -111,12 +114,21 @@ def main():
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
-    cli = os.path.abspath(sys.argv[1])
-    only = sys.argv[2] if len(sys.argv) > 2 else None
+    args = sys.argv[1:]
+    cli = os.path.abspath(args.pop(0))
+    stem = None
+    if len(args) >= 2 and args[0] == "--module":
+        stem = args[1]
+        args = args[2:]
+    only = args[0] if args else None
     work = Path(tempfile.mkdtemp(prefix="linewright-hostile-"))
     failures, skipped, passed = [], [], 0
     try:
-        for stem, module in load_case_modules():
+        modules = load_case_modules(stem)
+        if not modules:
+            print("no case module named %r in %s" % (stem, HERE / "cases"))
+            return 2
+        for stem, module in modules:
             area = work / stem
             area.mkdir()
             for case in module.cases(area):

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/image/lanczos.h"
+#include "support/sanitizers.h"
 
 namespace linewright::engine {
 namespace {
@@ -137,7 +138,7 @@ TEST(LanczosResize, AVeryLongPictureIsAveragedInBlocksFirstWithTheSameResult) {
 }
 
 TEST(LanczosResize, AVeryLongPictureShrinksWithinAQuarterGibibyte) {
-#if defined(__SANITIZE_ADDRESS__)
+#if LINEWRIGHT_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's shadow memory alone exceeds the bound";
 #else
   // 40 million pixels in one row: 40 MB of picture, and a gibibyte of weights without the blocks.

@@ -169,7 +169,7 @@ TEST(QrScanVerdict, EnglishWordingIsTheEnglishCatalogues) {
   const nlohmann::json en = catalogue("en");
   ASSERT_TRUE(en.is_object());
   const nlohmann::json& group = en.at("qrScan");
-  EXPECT_EQ(qrScanVerdictText({QrScanOutcome::Scans, QrScanReason::None, "M"}), group.at("scans"));
+  EXPECT_EQ(qrScanVerdictText({QrScanOutcome::Scans, QrScanReason::None, "M"}), group.at("scans").get<std::string>());
   for (QrScanReason reason : REASONS) {
     const std::string key = camel(qrScanReasonCode(reason));
     const std::string text = fill(group.at("reason").at(key).get<std::string>(), "level", "Q");
@@ -195,14 +195,14 @@ TEST(QrScanVerdict, EveryCatalogueWordsEveryOutcomeAndReason) {
       ASSERT_TRUE(group.contains(key)) << language << " qrScan." << key;
       const std::string text = group.at(key);
       EXPECT_EQ(text.find("{{reason}}") != std::string::npos, key != "scans") << language << " qrScan." << key;
-      if (std::string(language) != "en") EXPECT_NE(text, en.at("qrScan").at(key)) << language << " qrScan." << key;
+      if (std::string(language) != "en") EXPECT_NE(text, en.at("qrScan").at(key).get<std::string>()) << language << " qrScan." << key;
     }
     for (QrScanReason reason : REASONS) {
       const std::string key = camel(qrScanReasonCode(reason));
       ASSERT_TRUE(group.at("reason").contains(key)) << language << " qrScan.reason." << key;
       const std::string text = group.at("reason").at(key);
       EXPECT_EQ(text.find("{{level}}") != std::string::npos, reason == QrScanReason::LogoTooLarge) << language << key;
-      if (std::string(language) != "en") EXPECT_NE(text, en.at("qrScan").at("reason").at(key)) << language << key;
+      if (std::string(language) != "en") EXPECT_NE(text, en.at("qrScan").at("reason").at(key).get<std::string>()) << language << key;
     }
   }
 }

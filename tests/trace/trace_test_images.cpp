@@ -146,7 +146,11 @@ QImage manyColourLogo(int side) {
   std::uniform_real_distribution<double> pos(0.02 * side, 0.98 * side), size(0.01 * side, 0.08 * side);
   for (int i = 0; i < 260; ++i) {
     p.setBrush(palette[i % palette.size()]);
-    const QPointF c(pos(random), std::max(pos(random), 0.15 * side));
+    // Drawn one at a time: the order of a call's arguments is left to the compiler, and the
+    // pinned tracer digests depend on which number lands where (y has always come first).
+    const double y = std::max(pos(random), 0.15 * side);
+    const double x = pos(random);
+    const QPointF c(x, y);
     const double r = size(random);
     switch (i % 4) {
       case 0: p.drawEllipse(c, r, r); break;

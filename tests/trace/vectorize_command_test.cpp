@@ -22,6 +22,7 @@
 #include "src/trace/color_tracer.h"
 #include "src/trace/logo_vectorizer.h"
 #include "tests/support/outside_tools.h"
+#include "tests/support/sanitizers.h"
 #include "trace/trace_test_images.h"
 
 namespace linewright::engine {
@@ -239,7 +240,7 @@ TEST(VectorizeLogo, AnEightThousandPixelLogoIsTracedWithinHalfAGibibyte) {
   const std::string logo = testing::writeTempFile("board.png", png);
   const std::string out = testing::tempPath("board.svg");
   QProcess probe;
-#if !defined(__SANITIZE_ADDRESS__)
+#if !LINEWRIGHT_ADDRESS_SANITIZER
   // (Under the address sanitizer the probe's shadow memory alone exceeds any such limit; the
   // sanitized run checks the result, the plain run the bound.)
   probe.setChildProcessModifier([] {
