@@ -26,6 +26,7 @@
 #include "ui/editors/widgets/qr_logo_section.h"
 #include "ui/editors/widgets/qr_preview_panel.h"
 #include "ui/shell/engine_bridge.h"
+#include "ui/shell/engine_answer.h"
 #include "tests/support/find_child.h"
 
 using namespace linewright::ui;

@@ -19,6 +19,7 @@
 #include "ui/platform/platform_services.h"
 #include "ui/preferences/preference_store.h"
 #include "ui/shell/engine_bridge.h"
+#include "ui/shell/engine_answer.h"
 
 namespace linewright::testing {
 

@@ -3,6 +3,7 @@
 #include "src/commands/command_router.h"
 #include "src/core/text.h"
 #include "src/qr/styled_qr_renderer.h"
+#include "ui/shell/engine_answer.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -27,10 +27,6 @@ using EngineInvoker =
 
 // Calls an engine command by name (the in-process router unless a test replaced it).
 QFuture<engine::CommandResult> invokeEngine(const std::string& command, nlohmann::json args);
-// The engine's answer to `command` as a Qt future, finished from the thread that finishes
-// `answer`. Work that ended by an allocation failure answers commandOutOfMemoryMessage(command);
-// any other exception reaches the Qt future (waiting on it throws QUnhandledException).
-QFuture<engine::CommandResult> toQFuture(engine::CommandFuture answer, const std::string& command);
 // Replaces the engine for tests; an empty function restores the real one.
 void setEngineInvokerForTesting(EngineInvoker invoker);
 // Calls of `command` since start or the last reset.
