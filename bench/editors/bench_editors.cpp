@@ -156,7 +156,7 @@ void BM_QrKeystrokeToPreview(benchmark::State& state) {
   code.options.data = "https://example.org/letters/";
   code.options.size = 500;
   code.options.error_correction = doc::QrLevel::H;
-  code.options.foreground_gradient = doc::GradientOptions{{76, 29, 149}, {0, 102, 204}, "diagonal"};
+  code.options.foreground_gradient = doc::GradientOptions{{76, 29, 149}, {0, 102, 204}, doc::GradientDirection::Diagonal};
   code.options.logo_data = logo();
   code.options.logo_size_ratio = 0.2;
   code.position = {20, 20};

@@ -5,7 +5,6 @@
 #include <QLoggingCategory>
 #include <QLabel>
 #include <QPixmap>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QToolButton>
@@ -26,24 +25,10 @@ namespace linewright::ui {
 // Debug lines (render times) are off unless QT_LOGGING_RULES turns them on.
 Q_LOGGING_CATEGORY(qrPreviewLog, "linewright.editors.qr", QtInfoMsg)
 
-// The workers that ask the engine for previews and wait for its answer. Their own pool: a waiting
-// request never holds a thread that picture decoding elsewhere in the window needs.
 namespace {
-QThreadPool& previewPool() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;  // lives as long as the process, like the engine's pool
-    p->setMaxThreadCount(4);
-    p->setExpiryTimeout(30000);
-    return p;
-  }();
-  return *pool;
-}
-
 // The largest side the preview shows, px.
 constexpr int PREVIEW_SIDE_PX = 220;
-}  // namespace
 
-namespace {
 // What a preview depends on: the code the options make, with its vector logo.
 QByteArray previewKey(const document::QROptions& options) {
   return QByteArray::fromStdString(document::qrRenderingKey(document::mapQROptionsToQRCodeOptions(options), true));
@@ -158,8 +143,9 @@ void QrPreviewPanel::render() {
   };
   const int side = shownSide();
   // Even building the request (the logo copied into it, the options read back) stays off the
-  // interface thread: the worker asks the engine and waits for it.
-  QtConcurrent::run(&previewPool(), [options] { return generateQRCode(options).result(); })
+  // interface thread; the worker hands over the engine's future and nothing waits on it.
+  QtConcurrent::run([options] { return generateQRCode(options); })
+      .unwrap()
       .then([side](const Result<QByteArray>& png) {
         Rendered r;
         if (!png.ok()) {
