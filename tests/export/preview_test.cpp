@@ -213,8 +213,7 @@ TEST(PrintFiles, TwoPrintsDeleteTheFirstFileWhenTheSecondStarts) {
   FakeServices services;
   qint64 now = 1700000000000;
   {
-    PrintFileManager files(300);
-    files.setClockForTesting([&] { return now; });
+    PrintFileManager files(300, [&] { return now; });
     ASSERT_TRUE(files.openInSystemViewer("%PDF-first").ok());
     const QString first = QStringLiteral("/fake/cache/print-preview-1700000000000.pdf");
     EXPECT_EQ(services->files.count(first), 1u);

@@ -7,8 +7,9 @@
 
 namespace linewright::ui {
 
-PrintFileManager::PrintFileManager(int delayMs, QObject* parent)
-    : QObject(parent), m_delay(delayMs), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+PrintFileManager::PrintFileManager(int delayMs, WallClock wallClock, QObject* parent)
+    : QObject(parent), m_delay(delayMs), m_clock(std::move(wallClock)) {
+  if (!m_clock) m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
   m_timer.setSingleShot(true);
   connect(&m_timer, &QTimer::timeout, this, [this] { deleteFiles(std::exchange(m_scheduled, {})); });
 }

@@ -16,8 +16,11 @@ namespace linewright::ui {
 class PrintFileManager : public QObject {
   Q_OBJECT
  public:
-  // `delayMs`: how long a file stays after use (tests shorten it).
-  explicit PrintFileManager(int delayMs = 120000, QObject* parent = nullptr);
+  // Milliseconds since the epoch, which name the files.
+  using WallClock = std::function<qint64()>;
+  // `delayMs`: how long a file stays after use (tests shorten it); `wallClock`: the time the
+  // files are named after (empty: the system's; tests fix it).
+  explicit PrintFileManager(int delayMs = 120000, WallClock wallClock = {}, QObject* parent = nullptr);
   // Deletes every file still remembered.
   ~PrintFileManager() override;
 
@@ -33,8 +36,6 @@ class PrintFileManager : public QObject {
   const QStringList& files() const { return m_files; }
   // Remaining time of the scheduled deletion in ms; -1 when none is scheduled.
   int pendingDeletionMs() const { return m_timer.isActive() ? m_timer.remainingTime() : -1; }
-  // Current time in ms since the epoch (tests fix it).
-  void setClockForTesting(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
  private:
   void deleteFiles(const QStringList& files);
@@ -43,7 +44,7 @@ class PrintFileManager : public QObject {
   QStringList m_files;
   QStringList m_scheduled;  // files the pending deletion covers
   QTimer m_timer;
-  std::function<qint64()> m_clock;
+  WallClock m_clock;
 };
 
 }  // namespace linewright::ui
