@@ -55,6 +55,7 @@ HeaderBar::HeaderBar(Shell& shell, I18n& i18n, InterfacePreferences& preferences
   auto* actionScroll = new QScrollArea(this);
   actionScroll->setObjectName(QStringLiteral("headerActions"));
   actionScroll->setFrameShape(QFrame::NoFrame);
+  actionScroll->setFocusPolicy(Qt::NoFocus);
   actionScroll->setWidgetResizable(true);
   actionScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   actionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -14,6 +14,7 @@
 #include "ui/diagnostics/diagnostic_logger.h"
 #include "ui/theme/widgets/logo.h"
 #include "ui/startup/picture_cache.h"
+#include "ui/startup/splash_accessible.h"
 #include "ui/platform/clock.h"
 #include "ui/startup/startup_timing.h"
 
@@ -54,8 +55,31 @@ SplashScreen::SplashScreen(Clock& clock, QWidget* parent, const QString& orbFile
   setObjectName(QStringLiteral("SplashScreen"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setLayoutDirection(Qt::LeftToRight);  // English in every language
-  setAccessibleName(QStringLiteral("Linewright"));
+  setAccessibleName(QStringLiteral("Linewright Brisk Edition"));
+  setAccessibleDescription(partText(Part::Tagline));
+  installSplashAccessibility();
   hide();
+}
+
+QString SplashScreen::partText(Part part) {
+  switch (part) {
+    case Part::Eyebrow: return QStringLiteral("Linewright");
+    case Part::Title: return QStringLiteral("Brisk Edition");
+    case Part::Tagline: return QStringLiteral("PDF template design app for your ministry letter writing needs!");
+    case Part::Progress: break;
+  }
+  return {};
+}
+
+QRect SplashScreen::partRect(Part part) const {
+  const Layout l = layout();
+  switch (part) {
+    case Part::Eyebrow: return l.eyebrow.toAlignedRect();
+    case Part::Title: return l.title.toAlignedRect();
+    case Part::Tagline: return l.tagline.toAlignedRect();
+    case Part::Progress: return l.panel;
+  }
+  return {};
 }
 
 SplashScreen::~SplashScreen() = default;
@@ -95,6 +119,7 @@ void SplashScreen::tick(int number) {
   m_previousProgress = m_progress;
   m_progress = number;
   m_progressChangedAt = m_clock.nowMs();
+  announceSplashProgress(this);
   if (number < SPLASH_TICKS) {
     const qint64 next = m_openedAt + splashTickTime(number + 1) - m_clock.nowMs();
     m_tickTimer = m_clock.singleShot(int(next), [this, number] { tick(number + 1); });
@@ -213,7 +238,7 @@ SplashScreen::StillPictures SplashScreen::drawStillPictures(QSize size, qreal dp
     p.drawText(l.eyebrow, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("LINEWRIGHT"));
 
     const QFont titleFont = interFont(46, QFont::ExtraBold, -0.8);
-    const QString title = QStringLiteral("Brisk Edition");
+    const QString title = partText(Part::Title);
     const double titleW = QFontMetricsF(titleFont).horizontalAdvance(title);
     QLinearGradient shine(l.title.center().x() - titleW / 2, 0, l.title.center().x() + titleW / 2, 0);
     shine.setColorAt(0, Qt::white);
@@ -224,8 +249,7 @@ SplashScreen::StillPictures SplashScreen::drawStillPictures(QSize size, qreal dp
 
     p.setFont(interFont(16, QFont::Normal));
     p.setPen(QColor(255, 255, 255, int(255 * 0.78)));
-    p.drawText(l.tagline, Qt::AlignHCenter | Qt::AlignVCenter,
-               QStringLiteral("PDF template design app for your ministry letter writing needs!"));
+    p.drawText(l.tagline, Qt::AlignHCenter | Qt::AlignVCenter, partText(Part::Tagline));
 
     QPainterPath panel;
     panel.addRoundedRect(QRectF(l.panel).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);

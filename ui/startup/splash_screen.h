@@ -37,6 +37,12 @@ class SplashScreen : public QWidget {
 
   int progress() const { return m_progress; }  // 0..100
   QString statusText() const;
+
+  // The parts a screen reader is told about (the card's texts and the loading progress), with
+  // where each is drawn in this widget.
+  enum class Part { Eyebrow, Title, Tagline, Progress };
+  static QString partText(Part part);  // the progress part: empty (its text is statusText())
+  QRect partRect(Part part) const;
   bool hasOrb() const { return m_backdrop.hasOrb(); }
 
   // Paints the whole screen as it looks `animationMs` after it became visible, at the current

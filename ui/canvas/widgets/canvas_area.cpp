@@ -86,6 +86,7 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock) 
   m_scroll = new QScrollArea(this);
   m_scroll->setObjectName(QStringLiteral("canvasScroll"));
   m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setFocusPolicy(Qt::NoFocus);  // the canvas inside takes focus
   m_scroll->setWidgetResizable(true);
   m_scroll->setLayoutDirection(Qt::LeftToRight);
   m_canvas = new PageCanvas(shell, m_scroll, clock);

@@ -1,8 +1,11 @@
 #include "ui/shell/widgets/main_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/canvas/widgets/canvas_area.h"
 #include "ui/canvas/widgets/page_canvas.h"
@@ -12,12 +15,14 @@
 #include "ui/header/header_bar.h"
 #include "ui/shell/widgets/shortcut_filter.h"
 #include "ui/sidebars/widgets/sidebars.h"
+#include "ui/theme/widgets/keyboard_access.h"
 #include "ui/theme/widgets/skip_links.h"
 
 namespace linewright::ui {
 
 MainView::MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent, Clock* clock)
     : QWidget(parent), m_shell(shell) {
+  installKeyboardAccess();  // before the controls below exist
   setObjectName(QStringLiteral("mainView"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -74,6 +79,38 @@ void MainView::placeMessages() {
   const QSize size = m_messages->sizeHint().boundedTo(QSize(width() - 40, height()));
   m_messages->setGeometry((width() - size.width()) / 2, m_header->geometry().bottom() + 8, size.width(), size.height());
   m_messages->raise();
+}
+
+QList<QWidget*> MainView::tabOrder() const {
+  QList<QWidget*> order;
+  for (QPushButton* link : {m_skipLinks->mainLink(), m_skipLinks->canvasLink()})
+    if (link && link->isEnabled() && !link->isHidden()) order.push_back(link);
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  for (QWidget* part : std::initializer_list<QWidget*>{m_header, m_left, m_canvasArea, m_properties})
+    if (part->isVisible()) order += readingOrder(part, rtl);
+  return order;
+}
+
+bool MainView::focusNextPrevChild(bool next) {
+  // Overlays and dialogs keep Tab inside themselves before it reaches this view.
+  QWidget* focused = QApplication::focusWidget();
+  const QList<QWidget*> order = tabOrder();
+  if (!focused || order.isEmpty() || !isAncestorOf(focused)) return QWidget::focusNextPrevChild(next);
+  const qsizetype n = order.size();
+  qsizetype at = order.indexOf(focused);
+  for (QWidget* w = focused; at < 0 && w && w != this; w = w->parentWidget()) at = order.indexOf(w);
+  qsizetype to = 0;
+  if (at >= 0) {
+    to = (at + (next ? 1 : n - 1)) % n;
+  } else {
+    // Focus on a container (where "Skip to main content" puts it): Tab goes to the first stop
+    // inside it, Shift+Tab to the stop before that.
+    const auto inside = std::find_if(order.begin(), order.end(), [&](QWidget* w) { return focused->isAncestorOf(w); });
+    const qsizetype first = inside == order.end() ? 0 : qsizetype(inside - order.begin());
+    to = next ? first : (first + n - 1) % n;
+  }
+  order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void MainView::resizeEvent(QResizeEvent* event) {

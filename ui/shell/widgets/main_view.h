@@ -35,9 +35,14 @@ class MainView : public QWidget {
   PropertiesPanel* properties() const { return m_properties; }
   StatusMessageArea* messages() const { return m_messages; }
   ConfirmationDialog* confirmationDialog() const { return m_confirmation; }
+  // Where Tab goes, in reading order: the skip links, the header, the left sidebar, the zoom bar
+  // and the canvas, the properties panel; each part read from its start edge (mirrored in
+  // right-to-left). Only what is shown and enabled counts.
+  QList<QWidget*> tabOrder() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void placeMessages();

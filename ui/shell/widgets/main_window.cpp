@@ -6,11 +6,13 @@
 #include "ui/shell/shell.h"
 #include "ui/theme/widgets/logo.h"
 #include "ui/shell/widgets/main_view.h"
+#include "ui/theme/widgets/keyboard_access.h"
 
 namespace linewright::ui {
 
 MainWindow::MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent, Clock* clock)
     : QMainWindow(parent), m_shell(shell), m_i18n(i18n), m_preferences(preferences), m_clock(clock) {
+  installKeyboardAccess();  // before any control exists: Qt keeps the first interface it makes
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Linewright"));
   // The icon files are read once the first frame is up; nothing shows the icon before that.

@@ -64,6 +64,7 @@ ElementList::ElementList(Shell& shell, I18n& i18n, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setMaximumHeight(300);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::NoFocus);  // the rows take focus, not the list around them
   m_body = new QWidget(this);
   m_layout = new QVBoxLayout(m_body);
   m_layout->setContentsMargins(0, 0, 0, 0);

@@ -27,6 +27,7 @@ QScrollArea* makeScrollingColumn(QWidget* parent, QWidget** body, QVBoxLayout** 
   auto* scroll = new QScrollArea(parent);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // a container: Tab goes to what it holds
   *body = new QWidget(scroll);
   (*body)->setObjectName(QStringLiteral("sidebarBody"));
   *layout = new QVBoxLayout(*body);

@@ -8,6 +8,8 @@ namespace linewright::ui {
 SkipLinks::SkipLinks(QWidget* host) : QObject(host), m_host(host) {
   m_main = new QPushButton(QStringLiteral("Skip to main content"), host);
   m_canvas = new QPushButton(QStringLiteral("Skip to canvas"), host);
+  m_main->setObjectName(QStringLiteral("skipToMainContent"));
+  m_canvas->setObjectName(QStringLiteral("skipToCanvas"));
   for (QPushButton* link : {m_main, m_canvas}) {
     link->setProperty("role", "confirmButton");
     link->setFocusPolicy(Qt::TabFocus);
