@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "ui/theme/header_scaling.h"
 #include "ui/theme/motion.h"
@@ -62,6 +66,72 @@ TEST(Palettes, RolesOfBothThemes) {
   EXPECT_EQ(dark[ColorRole::PageMargin].hex(), "#f8f9fa");
   EXPECT_EQ(dark[ColorRole::QrPlaceholderFill].hex(), "#464646");
   EXPECT_EQ(paletteFor(ResolvedTheme::Dark).theme(), ResolvedTheme::Dark);
+}
+
+// WCAG relative luminance and contrast ratio.
+double luminance(const Rgba& c) {
+  auto channel = [](std::uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double contrast(const Rgba& a, const Rgba& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every pair the style sheet puts together, in both themes: text at least 4.5 : 1, focus rings,
+// control edges and selected marks at least 3 : 1 against what they stand on.
+TEST(Palettes, ContrastOfEveryPairTheWindowShows) {
+  using R = ColorRole;
+  const Rgba white{255, 255, 255, 1.0};
+  const Rgba supportFill{0xc8, 0x37, 0x2e, 1.0};  // the Ko-fi button (style sheet)
+  struct Pair {
+    const char* what;
+    std::optional<R> front;  // none: white
+    R back;
+    double least;
+  };
+  const std::vector<R> surfaces = {R::BackgroundWindow, R::BackgroundSidebar, R::BackgroundRaised};
+  std::vector<Pair> pairs = {
+      {"text on a field", R::TextPrimary, R::BackgroundField, 4.5},
+      {"white on the accent (confirm, selected choice and palette button)", std::nullopt, R::Accent, 4.5},
+      {"white on the save button", std::nullopt, R::Warning, 4.5},
+      {"white on the open button", std::nullopt, R::Info, 4.5},
+      {"white on the export button", std::nullopt, R::Success, 4.5},
+      {"white on the delete and danger buttons", std::nullopt, R::Error, 4.5},
+      {"focus ring on a field", R::BorderFocus, R::BackgroundField, 3.0},
+      {"control edge on a field", R::BorderPrimary, R::BackgroundField, 3.0},
+      {"slider handle on its track's surroundings", R::BorderFocus, R::BackgroundSidebar, 3.0},
+      {"scroll bar handle", R::BorderSecondary, R::BackgroundSidebar, 3.0},
+  };
+  for (R surface : surfaces) {
+    for (R text : {R::TextPrimary, R::TextSecondary, R::SuccessText, R::ErrorText, R::WarningText, R::AccentText})
+      pairs.push_back({"text", text, surface, 4.5});
+    for (R edge : {R::BorderFocus, R::BorderPrimary}) pairs.push_back({"focus ring or control edge", edge, surface, 3.0});
+  }
+  for (const Palette* palette : {&lightPalette(), &darkPalette()}) {
+    const char* theme = palette->theme() == ResolvedTheme::Dark ? "dark" : "light";
+    for (const Pair& p : pairs) {
+      const Rgba front = p.front ? (*palette)[*p.front] : white;
+      EXPECT_GE(contrast(front, (*palette)[p.back]), p.least)
+          << theme << ": " << p.what << " (" << front.hex().toStdString() << " on "
+          << (*palette)[p.back].hex().toStdString() << ")";
+    }
+    EXPECT_GE(contrast(white, supportFill), 4.5) << theme << ": white on the support button";
+  }
+}
+
+TEST(HeaderScaling, SmallTextsStayReadableAtEveryWidth) {
+  for (int width : {600, 800, 1024, 1200, 1366, 1600, 1920, 2400}) {
+    const double s = settingsControlScale(width);
+    EXPECT_GE(headerLabelPx(s), 11) << width;
+    EXPECT_GE(headerControlPx(s), 11) << width;
+    EXPECT_GE(headerControlPx(s, 0.9), 11) << width;
+  }
+  EXPECT_EQ(headerLabelPx(1.2), 14);  // wide windows keep their larger text
+  EXPECT_EQ(headerControlPx(1.1), 15);
 }
 
 TEST(StyleSheetTest, EveryMarkerIsFilledFromThePalette) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "ui/theme/header_scaling.h"
 #include "ui/theme/measures.h"
 
 namespace linewright::ui {
@@ -72,7 +73,7 @@ void ChoiceGroup::setCurrent(int index) {
 
 void ChoiceGroup::setScale(double scale) {
   m_scale = scale;
-  const int fontPx = int(std::lround(measures::FONT_SM * scale));
+  const int fontPx = headerControlPx(scale);
   const int minHeight = int(std::lround(measures::MIN_TOUCH_TARGET * 0.8 * scale));
   const int padY = int(std::lround(4 * scale));
   const int padX = int(std::lround(8 * scale));
@@ -82,9 +83,8 @@ void ChoiceGroup::setScale(double scale) {
     button->setMinimumHeight(minHeight);
     button->setIconSize(QSize(fontPx + 2, fontPx + 2));
   }
-  QFont labelFont = m_label->font();
-  labelFont.setPixelSize(std::max(8, int(std::lround(measures::FONT_XS * scale))));
-  m_label->setFont(labelFont);
+  // Its own sheet: the application's (set again on every theme change) would put its size over a font.
+  m_label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(headerLabelPx(scale)));
 }
 
 void ChoiceGroup::updateTabStops() {

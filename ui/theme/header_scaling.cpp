@@ -38,4 +38,10 @@ ActionButtonMetrics actionButtonMetrics(int w) {
           std::clamp(7.2 + 0.0045 * w, 8.0, 20.0)};
 }
 
+int headerLabelPx(double scale) { return std::max(HEADER_MIN_TEXT_PX, int(std::lround(12 * scale))); }
+
+int headerControlPx(double scale, double languageFactor) {
+  return std::max(HEADER_MIN_TEXT_PX, int(std::lround(14 * scale * languageFactor)));
+}
+
 }  // namespace linewright::ui

@@ -13,6 +13,13 @@ double headerLogoPx(int windowWidth);
 // s: 1.1 at 2000 and above; 1.2 for 1801..1999; ... 0.55 at 800 and below.
 double settingsControlScale(int windowWidth);
 
+// The header's small texts never go below 11 px, however narrow the window.
+inline constexpr int HEADER_MIN_TEXT_PX = 11;
+// A settings control's label: 12 x s px, at least 11.
+int headerLabelPx(double scale);
+// A settings control's own text: 14 x s x `languageFactor` px, at least 11.
+int headerControlPx(double scale, double languageFactor = 1.0);
+
 struct ActionButtonMetrics {
   double fontPx;      // 10.4 + 0.35 % of the width, within 11.52..17.6
   double paddingYPx;  // 4 + 0.4 % of the width, within 4.4..11.2

@@ -49,16 +49,16 @@ Palette::Palette(ResolvedTheme theme) : m_theme(theme) {
   set(R::AccentGlowLight, hex(0x7c3aed, 0.20));
   set(R::AccentGlowMedium, hex(0x7c3aed, 0.25));
   set(R::AccentGlowStrong, hex(0x7c3aed, 0.30));
-  set(R::Success, hex(0x10b981));
-  set(R::SuccessHover, hex(0x059669));
+  set(R::Success, hex(0x047857));  // fills carry white text: at least 4.5 : 1
+  set(R::SuccessHover, hex(0x065f46));
   set(R::SuccessHoverBackground, hex(0x10b981, 0.20));
-  set(R::Error, hex(0xef4444));
-  set(R::ErrorHover, hex(0xdc2626));
+  set(R::Error, hex(0xdc2626));
+  set(R::ErrorHover, hex(0xb91c1c));
   set(R::ErrorHoverBackground, hex(0xef4444, 0.20));
-  set(R::Warning, hex(0xf59e0b));
-  set(R::WarningHover, hex(0xd97706));
-  set(R::Info, hex(0x3b82f6));
-  set(R::InfoHover, hex(0x2563eb));
+  set(R::Warning, hex(0xb45309));
+  set(R::WarningHover, hex(0x92400e));
+  set(R::Info, hex(0x2563eb));
+  set(R::InfoHover, hex(0x1d4ed8));
   set(R::TextOnPurple, hex(0xffffff));
   set(R::PagePaper, hex(0xffffff));
   set(R::PageMargin, hex(0xf8f9fa));
@@ -75,8 +75,8 @@ Palette::Palette(ResolvedTheme theme) : m_theme(theme) {
   set(R::TextTertiary, dark ? hex(0xa0aec0) : hex(0x334155));
   set(R::TextInverse, dark ? hex(0x1a1a1a) : hex(0xffffff));
   set(R::TextDisabled, dark ? hex(0x718096) : hex(0x94a3b8));
-  set(R::BorderPrimary, dark ? hex(0x2d3748) : hex(0x6b7280));
-  set(R::BorderSecondary, dark ? hex(0x4a5568) : hex(0x4b5563));
+  set(R::BorderPrimary, dark ? hex(0x718096) : hex(0x6b7280));  // control edges: 3 : 1
+  set(R::BorderSecondary, dark ? hex(0x8a96a8) : hex(0x4b5563));
   set(R::BorderFocus, dark ? purple(400) : purple(500));
   set(R::ShadowSm, hex(0x000000, dark ? 0.30 : 0.05));
   set(R::ShadowMd, hex(0x000000, dark ? 0.50 : 0.10));
@@ -84,6 +84,10 @@ Palette::Palette(ResolvedTheme theme) : m_theme(theme) {
   set(R::ShadowXl, hex(0x000000, dark ? 0.90 : 0.20));
   set(R::CanvasSurround, dark ? hex(0x1a1a2e) : hex(0xffffff));
   set(R::QrPlaceholderFill, dark ? Rgba{70, 70, 70, 1.0} : Rgba{200, 200, 200, 1.0});
+  set(R::SuccessText, dark ? hex(0x34d399) : hex(0x047857));
+  set(R::ErrorText, dark ? hex(0xf87171) : hex(0xb91c1c));
+  set(R::WarningText, dark ? hex(0xfbbf24) : hex(0x92400e));
+  set(R::AccentText, dark ? purple(300) : purple(500));
   set(R::QrPlaceholderBorder, dark ? hex(0x8b5cf6, 0.95) : hex(0x7c3aed, 0.90));
 }
 

@@ -33,6 +33,9 @@ enum class ColorRole {
   CanvasSurround, PagePaper, PageMargin, PageBorder,
   QrPlaceholderFill, QrPlaceholderBorder,
   SliderTrack,
+  // Status and accent colours used as text: dark enough on the light surfaces, light enough on
+  // the dark ones (at least 4.5 : 1). The plain roles above are fills under white text.
+  SuccessText, ErrorText, WarningText, AccentText,
   Count
 };
 

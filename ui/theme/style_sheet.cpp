@@ -30,7 +30,7 @@ QComboBox QAbstractItemView { background: @raised; color: @textPrimary; selectio
 QLineEdit:disabled, QComboBox:disabled { color: @textDisabled; }
 
 QSlider::groove:horizontal { height: 6px; background: @sliderTrack; border-radius: 3px; }
-QSlider::handle:horizontal { width: 18px; height: 18px; margin: -6px 0; border-radius: 9px; background: @accent; }
+QSlider::handle:horizontal { width: 18px; height: 18px; margin: -6px 0; border-radius: 9px; background: @borderFocus; }
 QSlider[role="zoomSlider"]::handle:horizontal { width: 16px; height: 16px; margin: -5px 0; border-radius: 8px; }
 QSlider::handle:horizontal:focus { border: 2px solid @borderFocus; }
 
@@ -39,8 +39,9 @@ QScrollBar:horizontal { height: 8px; background: transparent; }
 QScrollBar::handle { background: @borderSecondary; border-radius: 4px; min-height: 24px; min-width: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 
-QPushButton, QToolButton { border-radius: 8px; padding: 8px 16px; font-size: 14px; font-weight: 500; }
-QPushButton:focus, QToolButton:focus { outline: none; }
+QPushButton, QToolButton { border: 2px solid transparent; border-radius: 8px; padding: 8px 16px; font-size: 14px; font-weight: 500; }
+QPushButton:focus, QToolButton:focus { outline: none; border: 2px solid @borderFocus; }
+QCheckBox:focus { outline: none; border: 2px solid @borderFocus; border-radius: 4px; }
 
 QPushButton[role="headerButton"] { color: #ffffff; font-weight: 700; border: none; min-height: 62px; }
 QPushButton[role="headerButton"][tone="warning"] { background: @warning; }
@@ -54,12 +55,13 @@ QPushButton[role="headerButton"]:focus { border: 2px solid @borderFocus; }
 
 QPushButton[role="paletteButton"] { background: @field; border: 1px solid @borderPrimary; min-height: 44px; }
 QPushButton[role="paletteButton"]:hover { background: @raised; }
-QPushButton[role="paletteButton"]:checked { background: @accent; color: @textInverse; }
+QPushButton[role="paletteButton"]:checked { background: @accent; color: @textOnPurple; }
+QPushButton[role="paletteButton"]:focus { border: 2px solid @borderFocus; }
 
 QWidget[role="listEntry"] { background: @raised; border: 1px solid @borderPrimary; border-radius: 8px; padding: 8px; }
 QWidget[role="listEntry"]:hover { background: @sidebar; }
 QWidget[role="listEntry"][selected="true"] { background: @accentTenth; border: 1px solid @borderFocus; font-weight: 500; }
-QPushButton[role="deleteButton"] { background: @error; color: @textInverse; border-radius: 12px; padding: 0;
+QPushButton[role="deleteButton"] { background: @error; color: @textOnPurple; border-radius: 12px; padding: 0;
   min-width: 24px; max-width: 24px; min-height: 24px; max-height: 24px; }
 
 QWidget[role="choiceGroup"] { background: @field; border: 1px solid @borderPrimary; border-radius: 8px; }
@@ -75,9 +77,9 @@ QWidget[role="sidebar"] QScrollArea, QWidget[role="sidebar"] QScrollArea > QWidg
 QWidget[role="header"] { background: @sidebar; border-bottom: 1px solid @borderPrimary; }
 QWidget[role="header"] QScrollArea, QWidget[role="header"] QScrollArea > QWidget > QWidget { background: transparent; }
 QLabel[role="headerTitle"] { color: @textPrimary; }
-QLabel[role="headerSubtitle"] { color: @accent; }
-QPushButton[role="supportButton"] { background: #f57873; color: #ffffff; font-weight: 700; border: none; padding: 8px 16px; }
-QPushButton[role="supportButton"]:hover { background: #ef5f59; }
+QLabel[role="headerSubtitle"] { color: @accentText; }
+QPushButton[role="supportButton"] { background: #c8372e; color: #ffffff; font-weight: 700; border: none; padding: 8px 16px; }
+QPushButton[role="supportButton"]:hover { background: #a82e26; }
 QPushButton[role="supportButton"]:focus { border: 2px solid @borderFocus; }
 QFrame[role="section"] { border: none; border-bottom: 1px solid @borderPrimary; }
 QFrame[role="section"][last="true"] { border-bottom: none; }
@@ -87,19 +89,20 @@ QScrollArea#canvasScroll, QScrollArea#canvasScroll > QWidget { background: @canv
 QWidget[role="canvasHeader"] { background: @raised; border-bottom: 1px solid @borderPrimary; }
 QLabel[role="sectionHeading"] { font-size: 16px; font-weight: 600; }
 
-QLabel[role="successMessage"] { color: @success; font-size: 14px; }
-QLabel[role="errorMessage"] { color: @error; font-size: 14px; }
-QLabel[role="validation"] { color: @error; font-size: 12px; }
+QLabel[role="successMessage"] { color: @successText; font-size: 14px; }
+QLabel[role="errorMessage"] { color: @errorText; font-size: 14px; }
+QLabel[role="validation"] { color: @errorText; font-size: 12px; }
 QLabel[role="note"] { color: @textSecondary; font-size: 12px; font-style: italic; }
 QLabel[role="contrastNote"] { font-size: 12px; background: @amberTenth; border-left: 3px solid @warning; padding: 4px 8px; }
 QPushButton[role="swatch"] { border: 1px solid @borderPrimary; border-radius: 6px; padding: 0; }
-QPushButton[role="swatch"][marked="true"] { border: 3px solid @accent; }
+QPushButton[role="swatch"][marked="true"] { border: 3px solid @borderFocus; }
+QPushButton[role="swatch"]:focus { border: 3px solid @textPrimary; }
 QWidget[role="colorBar"] { border: 1px solid @borderPrimary; border-radius: 6px; }
-QLabel[role="warningText"] { color: @warning; font-size: 12px; }
+QLabel[role="warningText"] { color: @warningText; font-size: 12px; }
 QLabel[role="scanVerdict"] { color: @textSecondary; font-size: 12px; }
-QLabel[role="scanVerdict"][warning="true"] { color: @warning; font-weight: 600; }
+QLabel[role="scanVerdict"][warning="true"] { color: @warningText; font-weight: 600; }
 QLabel[role="badge"] { background: @accentTenth; border-radius: 6px; padding: 2px 8px; font-size: 12px; }
-QLabel[role="banner"] { color: @error; background: @errorTenth; border-radius: 6px; padding: 6px 10px; }
+QLabel[role="banner"] { color: @errorText; background: @errorTenth; border-radius: 6px; padding: 6px 10px; }
 QPushButton[role="dismissButton"] { min-width: 44px; min-height: 44px; max-width: 44px; max-height: 44px; padding: 0;
   background: transparent; border: none; font-size: 20px; }
 
@@ -108,6 +111,8 @@ QPushButton[role="confirmButton"] { min-width: 80px; color: @textOnPurple; backg
 QPushButton[role="confirmButton"][tone="danger"] { background: @error; }
 QPushButton[role="confirmButton"][tone="warning"] { background: @warning; }
 QPushButton[role="cancelButton"] { min-width: 80px; background: @sidebar; border: 1px solid @borderPrimary; }
+QPushButton[role="cancelButton"]:focus, QPushButton[role="confirmButton"]:focus, QPushButton[role="dismissButton"]:focus {
+  border: 2px solid @borderFocus; }
 )QSS";
 
 QHash<QString, QString> roleValues(const Palette& p) {
@@ -132,6 +137,8 @@ QHash<QString, QString> roleValues(const Palette& p) {
       {"warningHover", p[R::WarningHover].css()}, {"info", p[R::Info].css()},
       {"infoHover", p[R::InfoHover].css()},       {"success", p[R::Success].css()},
       {"successHover", p[R::SuccessHover].css()}, {"error", p[R::Error].css()},
+      {"successText", p[R::SuccessText].css()}, {"errorText", p[R::ErrorText].css()},
+      {"warningText", p[R::WarningText].css()}, {"accentText", p[R::AccentText].css()},
       {"amberTenth", amberTenth.css()},         {"errorTenth", errorTenth.css()},         {"canvasSurround", p[R::CanvasSurround].css()},
   };
 }
