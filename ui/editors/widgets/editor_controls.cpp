@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "ui/i18n/i18n.h"
 #include "ui/preferences/widgets/interface_preferences.h"
 
 namespace linewright::ui {
@@ -141,7 +142,7 @@ EditorMessage::EditorMessage(const QString& role, QWidget* parent) : QLabel(pare
 
 void EditorMessage::showMessage(const QString& text, int ms) {
   setText(text);
-  setToolTip(text + QStringLiteral(". Press Escape to dismiss"));
+  setToolTip(lookUp(QStringLiteral("messages.escapeToDismiss"), {{QStringLiteral("message"), text}}));
   setAccessibleName(text);
   m_shown = true;
   m_held = false;

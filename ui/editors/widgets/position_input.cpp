@@ -9,6 +9,8 @@
 #include "src/geometry/print_geometry.h"
 #include "ui/editors/image_rules.h"
 #include "ui/editors/widgets/editor_controls.h"
+#include "ui/i18n/i18n.h"
+#include "ui/sidebars/sidebar_texts.h"
 #include "ui/theme/measures.h"
 
 namespace linewright::ui {
@@ -35,7 +37,8 @@ PositionInput::PositionInput(QWidget* parent) : QWidget(parent) {
     caption->setBuddy(field);
     row->addWidget(caption);
     row->addWidget(field, 1);
-    row->addWidget(new QLabel(QStringLiteral("mm"), this));
+    m_units.push_back(new QLabel(this));
+    row->addWidget(m_units.back());
     return field;
   };
   m_x = add(QStringLiteral("X"), QStringLiteral("positionX"));
@@ -55,12 +58,13 @@ PositionInput::PositionInput(QWidget* parent) : QWidget(parent) {
       commit(isX, text);
     });
   }
-  setLabel(QStringLiteral("Position"));
+  setLabel(lookUp(QStringLiteral("textEditor.position")));
   showPosition();
 }
 
 void PositionInput::setLabel(const QString& label) {
   m_label->setText(label);
+  for (QLabel* unit : m_units) unit->setText(getLocalizedUnit(QString()));
   m_x->setAccessibleName(label + QStringLiteral(" X"));
   m_y->setAccessibleName(label + QStringLiteral(" Y"));
 }

@@ -360,10 +360,10 @@ void QRCodeEditor::retranslate() {
            m_i18n);
   m_background->setLabel(t("qrEditor.backgroundColor"));
   // These three have no catalogue entry: their English default shows in every language.
-  m_transparencyLabel->setText(m_i18n.t(QStringLiteral("qrEditor.transparency"), {}, QStringLiteral("Transparency")));
+  m_transparencyLabel->setText(m_i18n.t(QStringLiteral("qrEditor.transparency")));
   m_transparency->setAccessibleName(m_transparencyLabel->text());
-  m_opaque->setText(m_i18n.t(QStringLiteral("qrEditor.opaque"), {}, QStringLiteral("Opaque")));
-  m_transparent->setText(m_i18n.t(QStringLiteral("qrEditor.transparent"), {}, QStringLiteral("Transparent")));
+  m_opaque->setText(m_i18n.t(QStringLiteral("qrEditor.opaque")));
+  m_transparent->setText(m_i18n.t(QStringLiteral("qrEditor.transparent")));
   m_levelLabel->setText(t("qrEditor.errorCorrection"));
   m_level->setAccessibleName(m_levelLabel->text());
   fillList(m_level,

@@ -12,6 +12,7 @@
 #include "ui/editors/image_rules.h"
 #include "ui/editors/widgets/color_picker.h"
 #include "ui/editors/widgets/editor_controls.h"
+#include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
 #include "ui/theme/measures.h"
@@ -145,11 +146,11 @@ void WatermarkEditor::showValues() {
   m_updating = true;
   if (m_text->text() != QString::fromStdString(m_values.text)) m_text->setText(QString::fromStdString(m_values.text));
   m_sizeLabel->setText(m_i18n.t(QStringLiteral("watermarkEditor.fontSize")) + QStringLiteral(": ") +
-                       compactNumber(m_values.font_size) + QStringLiteral("pt"));
+                       quantity(QStringLiteral("units.points"), compactNumber(m_values.font_size), &m_i18n));
   m_opacityLabel->setText(m_i18n.t(QStringLiteral("watermarkEditor.opacity")) + QStringLiteral(": ") +
-                          QString::number(std::lround(m_values.opacity * 100)) + QStringLiteral("%"));
+                          quantity(QStringLiteral("units.percent"), QString::number(std::lround(m_values.opacity * 100)), &m_i18n));
   m_angleLabel->setText(m_i18n.t(QStringLiteral("watermarkEditor.angle")) + QStringLiteral(": ") +
-                        compactNumber(m_values.angle) + QStringLiteral("°"));
+                        isolate(compactNumber(m_values.angle) + QStringLiteral("°")));
   if (!m_size->hasFocus()) m_size->setText(compactNumber(m_values.font_size));
   if (!m_opacity->hasFocus()) m_opacity->setText(compactNumber(m_values.opacity));
   m_color->setColor(toRgb(m_values.color));
@@ -177,8 +178,10 @@ void WatermarkEditor::typedNumber(bool isSize, const QString& text) {
     const QString value = isSize ? compactNumber(held) : QString::number(held, 'f', 2);
     note->setProperty("role", QStringLiteral("note"));
     repolish(note);
+    // A size goes in {{value}} with its unit, isolated; {{unit}} stays empty.
+    const QString shown = isSize ? quantity(QStringLiteral("units.points"), value, &m_i18n) : value;
     note->showMessage(m_i18n.t(QStringLiteral("validation.valueClampedTo"),
-                               {{QStringLiteral("value"), value}, {QStringLiteral("unit"), isSize ? QStringLiteral("pt") : QString()}}),
+                               {{QStringLiteral("value"), shown}, {QStringLiteral("unit"), QString()}}),
                       FIELD_MESSAGE_MS);
   } else {
     note->dismiss();
