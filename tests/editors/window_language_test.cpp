@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QTextLayout>
 
 #include "document/template_document.h"
@@ -20,7 +23,8 @@
 #include "ui/document_flows/document_flows.h"
 #include "ui/editors/widgets/install_editors.h"
 #include "ui/i18n/bidi_text.h"
-#include "ui/i18n/widgets/language_layout.h"
+#include "ui/i18n/languages.h"
+#include "ui/sidebars/widgets/sidebars.h"
 #include "ui/preferences/widgets/interface_preferences.h"
 #include "ui/canvas/widgets/page_canvas.h"
 #include "ui/shell/widgets/confirmation_dialog.h"
@@ -108,11 +112,9 @@ class WindowLanguageTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    if (!preferences) {
-      installLanguageLayout(app(), *i18n);
-      preferences = new InterfacePreferences(app(), *store);
-    }
+    if (!preferences) preferences = new InterfacePreferences(app(), *store);
     window = std::make_unique<MainWindow>(*shell, *i18n, *preferences);
+    preferences->headerShown();
     view = window->showMainView();
     installEditors(*view, *shell, *i18n);
     flows = std::make_unique<DocumentFlows>(*shell, QString());
@@ -259,6 +261,66 @@ TEST_F(WindowLanguageTest, DeletionAndLoadTemplateQuestionsAreInTheLanguageAndSt
     check(c.loadTitle);
     EXPECT_EQ(dialog->confirmButton()->text(), QString::fromUtf8(c.load)) << c.language;
     shell->cancelPending();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Widgets whose text does not fit: a label without word wrap or a button narrower than its text.
+QStringList cutTexts(QWidget* root) {
+  QStringList cut;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(root) || w->width() <= 0) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      // Word-wrapped labels go on over more lines; a 1 px label is read by screen readers, not shown.
+      if (label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull() || label->maximumWidth() <= 1) continue;
+      const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + label->indent();
+      if (needed > label->contentsRect().width() + 1) cut << QStringLiteral("label %1 (%2 of %3 px): %4").arg(label->objectName()).arg(needed).arg(label->contentsRect().width()).arg(label->text());
+    } else if (auto* field = qobject_cast<QLineEdit*>(w)) {
+      // The value in a field: the room inside its frame, padding and margins.
+      if (field->text().isEmpty() || qobject_cast<QComboBox*>(field->parentWidget())) continue;
+      QStyleOptionFrame option;
+      option.initFrom(field);
+      option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+      const QRect room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field) - field->textMargins();
+      const int needed = field->fontMetrics().horizontalAdvance(field->text()) + 4;  // the field's own 2 px each side
+      if (needed > room.width()) cut << QStringLiteral("field %1 (%2 of %3 px): %4").arg(field->objectName()).arg(needed).arg(room.width()).arg(field->text());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (button->text().isEmpty()) continue;
+      // A button whose caption wraps needs its widest word across and the height of its lines.
+      const bool wraps = button->hasHeightForWidth();
+      const int needed = wraps ? button->minimumSizeHint().width() : button->sizeHint().width();
+      const bool tallEnough = !wraps || button->height() >= button->heightForWidth(button->width()) - 1;
+      if (needed > button->width() + 1 || !tallEnough) {
+        cut << QStringLiteral("button %1 (%2 of %3 px): %4").arg(button->objectName()).arg(needed).arg(button->width()).arg(button->text());
+      }
+    }
+  }
+  return cut;
+}
+
+TEST_F(WindowLanguageTest, NothingIsCutAndNoSidebarScrollsSidewaysAt1200Pixels) {
+  fillPage();
+  for (const QString& code : supportedLanguages()) {
+    i18n->changeLanguage(code);
+    for (const ElementKind kind : {ElementKind::Qr, ElementKind::Text, ElementKind::Image}) {
+      if (kind == ElementKind::Qr) shell->selectQR(0);
+      if (kind == ElementKind::Text) shell->selectText(0);
+      if (kind == ElementKind::Image) shell->selectImage(0);
+      for (int i = 0; i < 10; ++i) QApplication::processEvents();
+      for (QWidget* sidebar : {static_cast<QWidget*>(view->leftSidebar()), static_cast<QWidget*>(view->properties())}) {
+        for (QScrollArea* scroll : sidebar->findChildren<QScrollArea*>()) {
+          EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible())
+              << code.toStdString() << " " << sidebar->objectName().toStdString() << " scrolls sideways by "
+              << scroll->horizontalScrollBar()->maximum() << " px";
+        }
+        const QStringList cut = cutTexts(sidebar);
+        EXPECT_TRUE(cut.isEmpty()) << code.toStdString() << " " << sidebar->objectName().toStdString() << ":\n"
+                                   << cut.join(QLatin1Char('\n')).toStdString();
+      }
+    }
   }
 }
 

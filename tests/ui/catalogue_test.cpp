@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include "ui/i18n/catalogue.h"
@@ -121,7 +122,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
       {"templatePreview", {"title"}},
       {"theme", {"label", "light", "dark", "auto", "lightMode", "darkMode", "followSystemSetting"}},
       {"performanceMode", {"label", "auto", "on", "off", "autoDescription", "onDescription", "offDescription"}},
-      {"common", {"language"}},
+      {"common", {"language", "labelValue", "labelColon"}},
       {"languageDialog", {"title"}},
       {"confirmationDialog", {"confirm", "cancel", "delete", "load", "continue", "deleteQRTitle", "deleteTextTitle",
                               "deleteImageTitle", "deleteNamedMessage", "deleteImageMessage", "qrFallbackLabel",
@@ -136,7 +137,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 393);
+  EXPECT_EQ(english.size(), 395);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
 }
@@ -265,13 +266,17 @@ TEST(Catalogue, NothingEmptyAndNothingLeftInEnglishByMistake) {
   for (const QString& key : english.keys()) {
     EXPECT_FALSE(english.text(key).trimmed().isEmpty()) << "en " << key.toStdString();
   }
+  // A text with no letter besides its placeholders has no word to translate, only the language's
+  // punctuation ("{{label}}: {{value}}", French "{{label}} : {{value}}").
+  static const QRegularExpression placeholder(QStringLiteral("\\{\\{[^}]*\\}\\}"));
+  auto hasWords = [](QString text) { return text.remove(placeholder).contains(QRegularExpression(QStringLiteral("\\p{L}"))); };
   for (const auto& [code, allowed] : deliberate) {
     const Catalogue catalogue = loadOrFail(code);
     QStringList same;
     for (const QString& key : catalogue.keys()) {
       EXPECT_FALSE(catalogue.text(key).trimmed().isEmpty()) << code.toStdString() << " " << key.toStdString();
-      if (catalogue.text(key) == english.text(key) && !SAME_EVERYWHERE.contains(key) && !allowed.contains(key) &&
-          !units.at(code).contains(key)) {
+      if (catalogue.text(key) == english.text(key) && hasWords(english.text(key)) && !SAME_EVERYWHERE.contains(key) &&
+          !allowed.contains(key) && !units.at(code).contains(key)) {
         same << key;
       }
     }

@@ -23,6 +23,7 @@
 #include "ui/editors/widgets/editor_controls.h"
 #include "ui/editors/widgets/position_input.h"
 #include "ui/editors/widgets/text_editor.h"
+#include "ui/editors/widgets/wrapping_button.h"
 #include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/platform/platform_services.h"
@@ -91,12 +92,12 @@ ImageEditor::ImageEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pa
 
   m_fileLabel = settingsLabel(this);
   auto* fileRow = new QVBoxLayout();
-  m_choose = new QPushButton(this);
+  m_choose = new WrappingPushButton(this);
   m_choose->setObjectName(QStringLiteral("chooseImage"));
   m_choose->setProperty("role", QStringLiteral("paletteButton"));
   m_fileSize = new QLabel(this);
   m_fileSize->setProperty("role", QStringLiteral("note"));
-  m_choose->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setWrappingSizePolicy(m_choose, QSizePolicy::Ignored);
   fileRow->addWidget(m_choose);
   fileRow->addWidget(m_fileSize);
   column->addWidget(m_fileLabel);
@@ -181,8 +182,8 @@ void ImageEditor::retranslate() {
   m_choose->setAccessibleName(m_i18n.t(QStringLiteral("imageEditor.chooseImageAria")));
   m_previewTitle->setText(m_i18n.t(QStringLiteral("imageEditor.preview")));
   m_sizeLabel->setText(m_i18n.t(QStringLiteral("imageEditor.size")));
-  m_widthCaption->setText(m_i18n.t(QStringLiteral("imageEditor.width")) + QLatin1Char(':'));
-  m_heightCaption->setText(m_i18n.t(QStringLiteral("imageEditor.height")) + QLatin1Char(':'));
+  m_widthCaption->setText(labelColon(m_i18n.t(QStringLiteral("imageEditor.width")), &m_i18n));
+  m_heightCaption->setText(labelColon(m_i18n.t(QStringLiteral("imageEditor.height")), &m_i18n));
   m_width->setAccessibleName(m_i18n.t(QStringLiteral("imageEditor.width")));
   m_height->setAccessibleName(m_i18n.t(QStringLiteral("imageEditor.height")));
   m_width->setPlaceholderText(m_i18n.t(QStringLiteral("imageEditor.auto")));
@@ -233,8 +234,10 @@ void ImageEditor::refresh() {
     }
     m_selector->setCurrentIndex(selected ? s.index : -1);
     m_selector->setAccessibleName(m_selectorLabel->text());
-    m_editing->setText(m_i18n.t(QStringLiteral("imageEditor.editing")) + QStringLiteral(": ") +
-                       m_i18n.t(QStringLiteral("imageEditor.imageWithSize"), {{QStringLiteral("size"), kilobyteText(m_working, m_i18n)}}));
+    m_editing->setText(labelValue(m_i18n.t(QStringLiteral("imageEditor.editing")),
+                                  m_i18n.t(QStringLiteral("imageEditor.imageWithSize"),
+                                           {{QStringLiteral("size"), kilobyteText(m_working, m_i18n)}}),
+                                  &m_i18n));
   }
   m_fileSize->setText(m_working.hasImage() ? kilobyteText(m_working, m_i18n) : QString());
   auto show = [](NumberField* field, const std::optional<double>& v) {
@@ -381,10 +384,11 @@ void ImageEditor::chooseFile(const QString& path) {
       m_banner->showMessage(m_i18n.t(QStringLiteral("imageEditor.invalidImageDimensions")), IMAGE_BANNER_MS);
       return;
     }
-    m_original->setText(m_i18n.t(QStringLiteral("imageEditor.original")) + QStringLiteral(": ") +
-                        isolate(m_i18n.t(QStringLiteral("units.pixelDimensions"),
-                                         {{QStringLiteral("width"), QString::number(d.image.width())},
-                                          {QStringLiteral("height"), QString::number(d.image.height())}})));
+    m_original->setText(labelValue(m_i18n.t(QStringLiteral("imageEditor.original")),
+                                   isolate(m_i18n.t(QStringLiteral("units.pixelDimensions"),
+                                                    {{QStringLiteral("width"), QString::number(d.image.width())},
+                                                     {QStringLiteral("height"), QString::number(d.image.height())}})),
+                                   &m_i18n));
     m_original->show();
   });
   commit(next);

@@ -49,7 +49,8 @@ class PositionInput : public QWidget {
   document::PositionBounds m_bounds{0, 210, 0, 297};
   double m_height = 0;  // mm
   QLabel* m_label = nullptr;
-  std::vector<QLabel*> m_units;  // "mm" beside each field
+  std::vector<QLabel*> m_units;     // "mm" beside each field
+  std::vector<QLabel*> m_captions;  // "X:", "Y:" before them
   NumberField* m_x = nullptr;
   NumberField* m_y = nullptr;
 };

@@ -194,8 +194,7 @@ void TextEditor::refresh() {
     m_selector->setCurrentIndex(selected ? s.index : -1);
     m_selector->setAccessibleName(m_selectorLabel->text());
     const std::string current = m_working.text.empty() ? word : m_working.text;
-    m_editing->setText(m_i18n.t(QStringLiteral("textEditor.editing")) + QStringLiteral(": ") +
-                       q(cutWithEllipsis(current, 50)));
+    m_editing->setText(labelValue(m_i18n.t(QStringLiteral("textEditor.editing")), q(cutWithEllipsis(current, 50)), &m_i18n));
   }
   if (m_text->toPlainText() != q(m_working.text)) m_text->setPlainText(q(m_working.text));
   const std::size_t length = document::utf16Length(m_working.text);

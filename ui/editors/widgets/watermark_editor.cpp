@@ -12,6 +12,7 @@
 #include "ui/editors/image_rules.h"
 #include "ui/editors/widgets/color_picker.h"
 #include "ui/editors/widgets/editor_controls.h"
+#include "ui/editors/widgets/wrapping_button.h"
 #include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
@@ -25,7 +26,7 @@ WatermarkEditor::WatermarkEditor(Shell& shell, I18n& i18n, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(measures::spacing(2));
-  m_enable = new QCheckBox(this);
+  m_enable = new WrappingCheckBox(this);
   m_enable->setObjectName(QStringLiteral("watermarkEnable"));
   column->addWidget(m_enable);
 
@@ -145,12 +146,13 @@ void WatermarkEditor::takeOver() {
 void WatermarkEditor::showValues() {
   m_updating = true;
   if (m_text->text() != QString::fromStdString(m_values.text)) m_text->setText(QString::fromStdString(m_values.text));
-  m_sizeLabel->setText(m_i18n.t(QStringLiteral("watermarkEditor.fontSize")) + QStringLiteral(": ") +
-                       quantity(QStringLiteral("units.points"), compactNumber(m_values.font_size), &m_i18n));
-  m_opacityLabel->setText(m_i18n.t(QStringLiteral("watermarkEditor.opacity")) + QStringLiteral(": ") +
-                          quantity(QStringLiteral("units.percent"), QString::number(std::lround(m_values.opacity * 100)), &m_i18n));
-  m_angleLabel->setText(m_i18n.t(QStringLiteral("watermarkEditor.angle")) + QStringLiteral(": ") +
-                        isolate(compactNumber(m_values.angle) + QStringLiteral("°")));
+  m_sizeLabel->setText(labelValue(m_i18n.t(QStringLiteral("watermarkEditor.fontSize")),
+                                  quantity(QStringLiteral("units.points"), compactNumber(m_values.font_size), &m_i18n), &m_i18n));
+  m_opacityLabel->setText(
+      labelValue(m_i18n.t(QStringLiteral("watermarkEditor.opacity")),
+                 quantity(QStringLiteral("units.percent"), QString::number(std::lround(m_values.opacity * 100)), &m_i18n), &m_i18n));
+  m_angleLabel->setText(labelValue(m_i18n.t(QStringLiteral("watermarkEditor.angle")),
+                                   isolate(compactNumber(m_values.angle) + QStringLiteral("°")), &m_i18n));
   if (!m_size->hasFocus()) m_size->setText(compactNumber(m_values.font_size));
   if (!m_opacity->hasFocus()) m_opacity->setText(compactNumber(m_values.opacity));
   m_color->setColor(toRgb(m_values.color));
