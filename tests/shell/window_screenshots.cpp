@@ -282,5 +282,5 @@ int main(int argc, char** argv) {
     }
     written += editorShots(view, shell, out, QString::fromLatin1(v.name));
   }
-  return written == int(std::size(variants)) * 8 ? 0 : 1;
+  return written == int(std::size(variants)) * 7 ? 0 : 1;  // the window and six editor pictures each
 }
