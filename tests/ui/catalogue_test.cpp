@@ -58,6 +58,16 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                               "brown", "white", "beige", "lightBlue", "lightGreen", "lightYellow", "lightPink",
                               "cream"}},
       {"fileDialogs", {"templateFilter", "imagesFilter"}},
+      // A failed flow as the header shows it, and the advice that follows it.
+      {"errors", {"failedToLoadTemplate", "failedToSaveTemplate", "failedToExportPdf", "fileDialogsUnavailable",
+                  "fileAccessUnavailable", "readTemplateFile", "writeTemplateFile", "pdfTimedOut", "pdfSaveScope",
+                  "pdfSaveFailed"}},
+      {"errors.advice", {"pathIllegal", "pathIllegalAction", "pathInvalid", "pathInvalidAction", "pathTooLong",
+                         "pathTooLongAction", "pdfTimeout", "pdfTimeoutAction", "pdfFailed", "pdfFailedAction",
+                         "fileAccess", "fileAccessAction", "fileNotFound", "fileNotFoundAction", "imageCorrupted",
+                         "imageCorruptedAction", "imageTooLarge", "imageTooLargeAction", "qrTooLong", "templateInvalid",
+                         "templateInvalidAction", "templateNotFound", "templateNotFoundAction", "network",
+                         "networkAction", "timeout", "timeoutAction"}},
       {"presets.descriptions", {"basic", "compact", "spacious"}},
       {"recovery", {"heading", "message", "tryAgain", "tryAgainAria", "reloadPage", "reloadAria", "startupHeading",
                     "startupMessage"}},
@@ -137,7 +147,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 395);
+  EXPECT_EQ(english.size(), 432);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
 }

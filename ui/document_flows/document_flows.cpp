@@ -34,7 +34,10 @@ bool holdsElements(const document::TemplateDocument& d) {
 
 }  // namespace
 
-QString flowErrorText(const QString& message) { return formatErrorMessage(enhanceErrorMessage(message)); }
+QString flowErrorText(const document::FlowFailure& failure) {
+  // The advice is chosen by the English text, as the log has it; the words shown are the language's.
+  return formatErrorMessageShown(enhanceErrorMessage(QString::fromStdString(failure.text())), shownFailureText(failure));
+}
 
 QString lengthWarningMessage(const std::vector<document::QRCodeElement>& codes, const QString& noun) {
   const document::QRLengthsCheck check = document::validateQRCodeLengths(codes);
@@ -255,7 +258,7 @@ void DocumentFlows::exportPdf() {
     } else if (!failure->cancelled) {
       const LoggedError logged = loggedError(*failure);
       logError(QStringLiteral("PDF export failed"), &logged);
-      m_shell.dispatch(UiAction::setExportError(flowErrorText(logged.message).toStdString()));
+      m_shell.dispatch(UiAction::setExportError(flowErrorText(*failure).toStdString()));
     }
     m_shell.dispatch(UiAction::setIsExporting(false));
   });
@@ -276,7 +279,7 @@ void DocumentFlows::closePreview() {
 void DocumentFlows::showTemplateError(const QString& logLine, const document::FlowFailure& failure) {
   const LoggedError logged = loggedError(failure);
   logError(logLine, &logged);
-  m_shell.dispatch(UiAction::setTemplateError(flowErrorText(logged.message).toStdString()));
+  m_shell.dispatch(UiAction::setTemplateError(flowErrorText(failure).toStdString()));
 }
 
 // ---- Closing and restoring ---------------------------------------------------------------------
