@@ -20,16 +20,16 @@
 
 #include "document/template_document.h"
 #include "tests/editors/editors_test_support.h"
+#include "ui/canvas/widgets/page_canvas.h"
 #include "ui/document_flows/document_flows.h"
 #include "ui/editors/widgets/install_editors.h"
 #include "ui/i18n/bidi_text.h"
 #include "ui/i18n/languages.h"
-#include "ui/sidebars/widgets/sidebars.h"
 #include "ui/preferences/widgets/interface_preferences.h"
-#include "ui/canvas/widgets/page_canvas.h"
 #include "ui/shell/widgets/confirmation_dialog.h"
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
+#include "ui/sidebars/widgets/sidebars.h"
 
 using namespace linewright::ui;
 using namespace linewright::ui::testing;
@@ -41,8 +41,8 @@ namespace {
 // names, formats, standards, systems and stores, key names, the colour field's pattern, unit symbols
 // and the Swedish main site's label, which names its language in Swedish ("Svenska") everywhere.
 const QSet<QString> LATIN_WORDS_ALLOWED = {
-    "Linewright", "Brisk", "Edition", "QR",  "PDF", "PNG", "JPEG",  "URL", "WCAG", "AA", "AAA",
-    "Ctrl",       "Cmd",   "Esc",     "RRGGBB", "HEX", "KB", "px",  "pt",  "mm",   "ARM", "Linux",
+    "Linewright", "Brisk", "Edition", "QR",     "PDF",  "PNG", "JPEG",  "URL",    "WCAG", "AA",     "AAA",
+    "Ctrl",       "Cmd",   "Esc",     "RRGGBB", "HEX",  "KB",  "px",    "pt",     "mm",   "ARM",    "Linux",
     "Ko",         "fi",    "Android", "iPhone", "iPad", "App", "Store", "Google", "Play", "Svenska"};
 
 // The Latin words of `text` that are none of the allowed ones (web addresses and "#1a2b3c"
@@ -72,15 +72,17 @@ std::vector<ShownText> shownTexts(QWidget* root) {
   std::vector<ShownText> texts;
   auto take = [&](QWidget* w, const char* what, const QString& text) {
     if (text.trimmed().isEmpty()) return;
-    texts.push_back({QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u' ' +
-                         QString::fromLatin1(what),
-                     text});
+    texts.push_back(
+        {QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u' ' + QString::fromLatin1(what),
+         text});
   };
   QList<QWidget*> widgets = root->findChildren<QWidget*>();
   widgets.prepend(root);
   for (QWidget* w : widgets) {
     // The font list names the fonts, and fields hold the document's own values.
-    if (w->objectName() == QLatin1String("fontList") || (w->parentWidget() && w->parentWidget()->objectName() == QLatin1String("fontList"))) continue;
+    if (w->objectName() == QLatin1String("fontList") ||
+        (w->parentWidget() && w->parentWidget()->objectName() == QLatin1String("fontList")))
+      continue;
     take(w, "toolTip", w->toolTip());
     take(w, "name", w->accessibleName());
     take(w, "description", w->accessibleDescription());
@@ -233,8 +235,9 @@ TEST_F(WindowLanguageTest, DeletionAndLoadTemplateQuestionsAreInTheLanguageAndSt
     auto check = [&](const char* title) {
       ASSERT_TRUE(dialog->isVisible()) << c.language;
       EXPECT_EQ(dialog->titleLabel()->text(), QString::fromUtf8(title)) << c.language;
-      for (QWidget* w : {static_cast<QWidget*>(dialog->titleLabel()), static_cast<QWidget*>(dialog->messageLabel()),
-                         static_cast<QWidget*>(dialog->confirmButton()), static_cast<QWidget*>(dialog->cancelButton())}) {
+      for (QWidget* w :
+           {static_cast<QWidget*>(dialog->titleLabel()), static_cast<QWidget*>(dialog->messageLabel()),
+            static_cast<QWidget*>(dialog->confirmButton()), static_cast<QWidget*>(dialog->cancelButton())}) {
         for (const ShownText& shown : shownTexts(w)) {
           if (QLatin1String(c.language) == QLatin1String("en")) continue;
           EXPECT_TRUE(strayLatinWords(shown.text).isEmpty()) << c.language << " " << shown.text.toStdString();
@@ -275,18 +278,31 @@ QStringList cutTexts(QWidget* root) {
     if (!w->isVisibleTo(root) || w->width() <= 0) continue;
     if (auto* label = qobject_cast<QLabel*>(w)) {
       // Word-wrapped labels go on over more lines; a 1 px label is read by screen readers, not shown.
-      if (label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull() || label->maximumWidth() <= 1) continue;
+      if (label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull() || label->maximumWidth() <= 1)
+        continue;
       const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + label->indent();
-      if (needed > label->contentsRect().width() + 1) cut << QStringLiteral("label %1 (%2 of %3 px): %4").arg(label->objectName()).arg(needed).arg(label->contentsRect().width()).arg(label->text());
+      if (needed > label->contentsRect().width() + 1)
+        cut << QStringLiteral("label %1 (%2 of %3 px): %4")
+                   .arg(label->objectName())
+                   .arg(needed)
+                   .arg(label->contentsRect().width())
+                   .arg(label->text());
     } else if (auto* field = qobject_cast<QLineEdit*>(w)) {
       // The value in a field: the room inside its frame, padding and margins.
       if (field->text().isEmpty() || qobject_cast<QComboBox*>(field->parentWidget())) continue;
       QStyleOptionFrame option;
       option.initFrom(field);
-      option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
-      const QRect room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field) - field->textMargins();
+      option.lineWidth =
+          field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+      const QRect room =
+          field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field) - field->textMargins();
       const int needed = field->fontMetrics().horizontalAdvance(field->text()) + 4;  // the field's own 2 px each side
-      if (needed > room.width()) cut << QStringLiteral("field %1 (%2 of %3 px): %4").arg(field->objectName()).arg(needed).arg(room.width()).arg(field->text());
+      if (needed > room.width())
+        cut << QStringLiteral("field %1 (%2 of %3 px): %4")
+                   .arg(field->objectName())
+                   .arg(needed)
+                   .arg(room.width())
+                   .arg(field->text());
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       if (button->text().isEmpty()) continue;
       // A button whose caption wraps needs its widest word across and the height of its lines.
@@ -294,7 +310,11 @@ QStringList cutTexts(QWidget* root) {
       const int needed = wraps ? button->minimumSizeHint().width() : button->sizeHint().width();
       const bool tallEnough = !wraps || button->height() >= button->heightForWidth(button->width()) - 1;
       if (needed > button->width() + 1 || !tallEnough) {
-        cut << QStringLiteral("button %1 (%2 of %3 px): %4").arg(button->objectName()).arg(needed).arg(button->width()).arg(button->text());
+        cut << QStringLiteral("button %1 (%2 of %3 px): %4")
+                   .arg(button->objectName())
+                   .arg(needed)
+                   .arg(button->width())
+                   .arg(button->text());
       }
     }
   }

@@ -30,8 +30,9 @@ QString shownMessage(const QString& message) {
   if (const auto m = timeout.match(message); m.hasMatch()) {
     return lookUp(QStringLiteral("errors.pdfTimedOut"), {{QStringLiteral("ms"), m.captured(1)}}, message);
   }
-  static const QRegularExpression scope(QStringLiteral(
-      "\\AFailed to save PDF to the selected location\\. .*\\((.*)\\)\\z"), QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression scope(
+      QStringLiteral("\\AFailed to save PDF to the selected location\\. .*\\((.*)\\)\\z"),
+      QRegularExpression::DotMatchesEverythingOption);
   if (const auto m = scope.match(message); m.hasMatch()) {
     return lookUp(QStringLiteral("errors.pdfSaveScope"), {{QStringLiteral("reason"), m.captured(1)}}, message);
   }

@@ -1,9 +1,9 @@
 #include "ui/editors/widgets/wrapping_button.h"
 
+#include <QEvent>
 #include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
-#include <QEvent>
 #include <QTextLayout>
 #include <algorithm>
 #include <type_traits>
