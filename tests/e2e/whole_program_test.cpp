@@ -145,13 +145,15 @@ void typeInto(QWidget* field, const QString& text) {
 }
 
 // A painted canvas item as a screen reader sees it: the child of the canvas's accessible
-// interface whose name starts with `name`, and its rectangle in canvas coordinates.
+// interface whose name starts with `name` (the invisible marks that keep the element's own text in
+// its reading order, U+2068 and U+2069, aside), and its rectangle in canvas coordinates.
 std::optional<QRect> canvasItem(PageCanvas* canvas, const QString& name) {
   QAccessibleInterface* page = QAccessible::queryAccessibleInterface(canvas);
   if (!page) return std::nullopt;
   for (int i = 0; i < page->childCount(); ++i) {
     QAccessibleInterface* item = page->child(i);
-    if (item && item->text(QAccessible::Name).startsWith(name)) {
+    const QString heard = item ? item->text(QAccessible::Name).remove(QChar(0x2068)).remove(QChar(0x2069)) : QString();
+    if (item && heard.startsWith(name)) {
       const QRect global = item->rect();
       return QRect(canvas->mapFromGlobal(global.topLeft()), global.size());
     }

@@ -36,6 +36,9 @@ namespace doc = linewright::document;
 
 namespace {
 
+// A value inserted into a sentence as the editors show it: between U+2068 and U+2069.
+QString isolated(const QString& value) { return QChar(0x2068) + value + QChar(0x2069); }
+
 doc::TextElement textElement(const std::string& text) {
   doc::TextElement t;
   t.id = doc::generatePrefixedId("text");
@@ -223,9 +226,9 @@ TEST_F(TextEditorTest, SelectorListsEveryTextWithItsSize) {
   shell->replaceDocument(page);
   shell->selectText(2);
   ASSERT_TRUE(editor->selector()->isVisible());
-  EXPECT_EQ(editor->selector()->itemText(0), "Hello (24pt)");
-  EXPECT_EQ(editor->selector()->itemText(1), "Text 2 (24pt)");
-  EXPECT_EQ(editor->selector()->itemText(2), QString(50, 'z') + "... (24pt)");
+  EXPECT_EQ(editor->selector()->itemText(0), "Hello (" + isolated("24pt") + ")");
+  EXPECT_EQ(editor->selector()->itemText(1), "Text 2 (" + isolated("24pt") + ")");
+  EXPECT_EQ(editor->selector()->itemText(2), QString(50, 'z') + "... (" + isolated("24pt") + ")");
   emit editor->selector()->activated(0);
   EXPECT_EQ(shell->selection().index, 0);
 }
@@ -355,7 +358,7 @@ TEST_F(ImageEditorTest, AcceptedFileIsTakenAtOnceAndPreviewedWithItsSize) {
   ASSERT_TRUE(image().hasImage());
   EXPECT_EQ(image().image_data->size(), std::size_t(png.size()));
   ASSERT_TRUE(waitFor([&] { return !editor->decoding(); }));
-  EXPECT_EQ(editor->originalLabel()->text(), "Original: 120 × 80 px");
+  EXPECT_EQ(editor->originalLabel()->text(), "Original: " + isolated("120 × 80 px"));
   EXPECT_FALSE(editor->banner()->isShown());
   EXPECT_FALSE(image().width.has_value());  // choosing a file does not size the image
 
@@ -416,7 +419,7 @@ TEST_F(EditorTest, WatermarkEditorKeepsItsValuesAcrossTickingAndFollowsUndo) {
   size->selectAll();
   QTest::keyClick(size, Qt::Key_Backspace);  // an emptied field counts as 0
   EXPECT_EQ(shell->document().watermark->font_size, 12);
-  EXPECT_EQ(editor.sizeNote()->text(), "Value clamped to 12pt");
+  EXPECT_EQ(editor.sizeNote()->text(), "Value clamped to " + isolated("12pt"));
   QTest::keyClicks(size, "100");
   EXPECT_EQ(shell->document().watermark->font_size, 100);
   EXPECT_FALSE(editor.sizeNote()->isShown());

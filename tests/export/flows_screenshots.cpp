@@ -1,6 +1,7 @@
 // Writes pictures of the document flows kept under docs/screenshots/: the print preview with a page
-// shown, the "Load Template", "Load Preset" and data-length questions, the question before closing
-// and the offer to restore unsaved work, in the light and dark themes (the preview in Arabic too).
+// shown, the "Load Template", "Load Preset", "Delete QR Code" and data-length questions, the question
+// before closing and the offer to restore unsaved work, in the light and dark themes; the preview in
+// Arabic, and the deletion and Load Template questions in Arabic and Japanese in both themes.
 //   flows_screenshots <output folder>
 // The window, the shell, the flows and the engine are the program's own; run under Xvfb or offscreen.
 
@@ -126,10 +127,15 @@ int main(int argc, char** argv) {
     const char* name;
     ThemePreference theme;
     const char* language;
+    bool preview;    // the print preview's picture
+    bool allFlows;   // every question, not only the deletion and Load Template ones
   };
-  const Variant variants[] = {{"light", ThemePreference::Light, "en"},
-                              {"dark", ThemePreference::Dark, "en"},
-                              {"arabic", ThemePreference::Light, "ar"}};
+  const Variant variants[] = {{"light", ThemePreference::Light, "en", true, true},
+                              {"dark", ThemePreference::Dark, "en", true, true},
+                              {"arabic", ThemePreference::Light, "ar", true, false},
+                              {"arabic-dark", ThemePreference::Dark, "ar", false, false},
+                              {"japanese", ThemePreference::Light, "ja", false, false},
+                              {"japanese-dark", ThemePreference::Dark, "ja", false, false}};
   for (const Variant& v : variants) {
     const QString suffix = QString::fromLatin1(v.name);
     i18n.changeLanguage(QString::fromLatin1(v.language));
@@ -144,15 +150,29 @@ int main(int argc, char** argv) {
     window.show();
     settle(1500);
 
+    // The deletion question of the page's QR code and the "Load Template" question.
+    shell.handleDeleteQR(0);
+    settle(200);
+    save(window, "confirm-delete-qr-" + suffix);
+    shell.cancelPending();
+    if (!v.allFlows) {
+      flows.startOpenFlow();
+      settle(200);
+      save(window, "confirm-load-template-" + suffix);
+      shell.cancelPending();
+    }
+
     // The print preview with the page shown.
-    flows.openPreview();
+    if (v.preview) flows.openPreview();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 15000 && parts.preview->pdfDocument()->status() != QPdfDocument::Status::Ready) {
+    while (v.preview && clock.elapsed() < 15000 && parts.preview->pdfDocument()->status() != QPdfDocument::Status::Ready) {
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    settle(3000);  // past the fade-in, and the page drawn by the viewer on a busy machine
-    save(window, "print-preview-" + suffix);
+    if (v.preview) {
+      settle(3000);  // past the fade-in, and the page drawn by the viewer on a busy machine
+      save(window, "print-preview-" + suffix);
+    }
     if (v.theme == ThemePreference::Light && QLatin1String(v.language) == QLatin1String("en")) {
       // The same page on the canvas and in the preview (the exported PDF), side by side, each as
       // the window shows it: what the person designs is what prints.
@@ -175,8 +195,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(file));
       }
     }
-    flows.closePreview();
-    if (QLatin1String(v.language) == QLatin1String("ar")) {
+    if (v.preview) flows.closePreview();
+    if (!v.allFlows) {
       window.setCloseGuard(nullptr);
       continue;
     }
@@ -229,5 +249,7 @@ int main(int argc, char** argv) {
     window.setCloseGuard(nullptr);
   }
   setPlatformServices(nullptr);
-  return written == 13 ? 0 : 1;
+  // Three previews, the side-by-side picture, five questions in each English theme, a deletion question
+  // in every variant and the Load Template question in the four others.
+  return written == 3 + 1 + 2 * 5 + 6 + 4 ? 0 : 1;
 }

@@ -153,10 +153,16 @@ TEST_F(PreviewTest, ClosingDropsRunningRequests) {
   EXPECT_EQ(engine.callsOf("generate_pdf").size(), 1u);
 }
 
+// The Linux hint as the English catalogue words it.
+constexpr const char* LINUX_HINT =
+    "On Linux this uses your default PDF viewer (usually via xdg-open). If nothing opens, install xdg-utils + a PDF "
+    "viewer (e.g., Evince/Okular) and set a default app for PDFs.";
+
 // ---- The print action ---------------------------------------------------------------------------
 
 TEST(PrintAction, StepsInOrderWithTheirTexts) {
-  const QString hint = QString::fromLatin1(LINUX_PRINT_HINT);
+  englishI18n();  // the status texts come from the catalogue
+  const QString hint = QString::fromLatin1(LINUX_HINT);
   auto ok = [] { return Status(); };
   auto failing = [](const char* why) { return [why] { return Status(linewright::fail(why)); }; };
   struct Case {

@@ -283,7 +283,8 @@ TEST_F(WindowFlowsTest, PreviewErrorsAndTheLinuxHintWhenTheViewerFails) {
   EXPECT_EQ(dialog->statusLine()->text(),
             "Popup blocked; no print dialog shown: Popup window could not be opened");
   EXPECT_EQ(dialog->messageLabel()->text(),
-            QStringLiteral("Unable to open print dialog: Read-only file system. ") + QString::fromLatin1(LINUX_PRINT_HINT));
+            QStringLiteral("Unable to open print dialog: Read-only file system. ") + QStringLiteral("On Linux this uses your default PDF viewer (usually via xdg-open). If nothing opens, install "
+                           "xdg-utils + a PDF viewer (e.g., Evince/Okular) and set a default app for PDFs."));
   // A click on the dimmed area outside the card closes the dialog.
   QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_FALSE(dialog->isVisible());

@@ -10,6 +10,8 @@
 #include <limits>
 
 #include "ui/diagnostics/diagnostic_logger.h"
+#include "ui/i18n/i18n.h"
+#include "ui/preferences/preference_store.h"
 #include "ui/platform/platform_services.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/shell_rules.h"
@@ -75,16 +77,38 @@ TEST(ShellRules, QrOptionsMapBothWays) {
   EXPECT_EQ(convertElementOptionsToQROptions(c).colorMode, doc::ColorMode::Gradient);
 }
 
+// The application's language for one test: an English catalogue look-up until it is switched.
+class ScopedLanguage {
+ public:
+  explicit ScopedLanguage(const QString& code) : m_i18n(m_store) {
+    m_i18n.initI18n({code});
+    setI18n(&m_i18n);
+  }
+  ~ScopedLanguage() { setI18n(nullptr); }
+  ScopedLanguage(const ScopedLanguage&) = delete;
+  ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+
+ private:
+  MemoryPreferenceStore m_store;
+  I18n m_i18n;
+};
+
+// The element's own label sits between isolates (U+2068 ... U+2069) so a URL keeps its order in Arabic.
+std::string isolated(const std::string& label) { return "\u2068" + label + "\u2069"; }
+
 TEST(ShellRules, DeletionTexts) {
+  const ScopedLanguage english("en");
   const ConfirmationRequest qr = deletionRequest(ElementKind::Qr, 0, "https://example.org");
   EXPECT_EQ(qr.title, "Delete QR Code");
-  EXPECT_EQ(qr.message, "Are you sure you want to delete \"https://example.org\"? This action cannot be undone.");
+  EXPECT_EQ(qr.message, "Are you sure you want to delete \"" + isolated("https://example.org") +
+                            "\"? This action cannot be undone.");
   EXPECT_EQ(qr.style, ConfirmationStyle::Danger);
   EXPECT_EQ(qr.confirmLabel, "Delete");
+  EXPECT_EQ(qr.cancelLabel, "Cancel");
   EXPECT_EQ(deletionRequest(ElementKind::Qr, 2, "").message,
-            "Are you sure you want to delete \"QR code 3\"? This action cannot be undone.");
+            "Are you sure you want to delete \"" + isolated("QR code 3") + "\"? This action cannot be undone.");
   EXPECT_EQ(deletionRequest(ElementKind::Text, 1, "").message,
-            "Are you sure you want to delete \"Text element 2\"? This action cannot be undone.");
+            "Are you sure you want to delete \"" + isolated("Text element 2") + "\"? This action cannot be undone.");
   EXPECT_EQ(deletionRequest(ElementKind::Text, 0, "x").title, "Delete Text Element");
   EXPECT_EQ(deletionRequest(ElementKind::Image, 4, "ignored").message,
             "Are you sure you want to delete image element 5? This action cannot be undone.");
@@ -97,6 +121,28 @@ TEST(ShellRules, DeletionTexts) {
   std::string expected;
   for (int i = 0; i < 50; ++i) expected += "ж";
   EXPECT_EQ(cutDeletionLabel(cyrillic), expected + "...");
+}
+
+// Every part of the deletion question is in the interface language, the user's label kept as typed.
+TEST(ShellRules, DeletionTextsInTheInterfaceLanguage) {
+  struct Case {
+    const char* language;
+    ElementKind kind;
+    const char* title;
+    const char* confirm;
+    const char* message;
+  } cases[] = {
+      {"ar", ElementKind::Qr, "حذف رمز QR", "حذف", "هل تريد بالتأكيد حذف «\u2068https://example.org\u2069»؟ لا يمكن التراجع عن هذا الإجراء."},
+      {"ja", ElementKind::Text, "テキスト要素を削除", "削除", "「\u2068https://example.org\u2069」を削除してもよろしいですか？この操作は元に戻せません。"},
+      {"de", ElementKind::Image, "Bildelement löschen", "Löschen", "Möchten Sie das Bildelement 1 wirklich löschen? Dieser Vorgang kann nicht rückgängig gemacht werden."},
+  };
+  for (const Case& c : cases) {
+    const ScopedLanguage language(QString::fromLatin1(c.language));
+    const ConfirmationRequest r = deletionRequest(c.kind, 0, "https://example.org");
+    EXPECT_EQ(r.title, c.title) << c.language;
+    EXPECT_EQ(r.confirmLabel, c.confirm) << c.language;
+    EXPECT_EQ(r.message, c.message) << c.language;
+  }
 }
 
 TEST(ShellRules, KeyboardDecisionsFollowTheFocus) {
@@ -222,9 +268,11 @@ TEST_F(ShellTest, DeletingTheSecondOfThreeKeepsTheThirdSelected) {
     shell.handleTextElementChange(t);
   }
   shell.selectText(2);
+  const ScopedLanguage english("en");
   shell.handleDeleteText(1);
   ASSERT_TRUE(shell.pendingConfirmation());
-  EXPECT_EQ(shell.pendingConfirmation()->message, "Are you sure you want to delete \"text 1\"? This action cannot be undone.");
+  EXPECT_EQ(shell.pendingConfirmation()->message,
+            "Are you sure you want to delete \"" + isolated("text 1") + "\"? This action cannot be undone.");
   EXPECT_EQ(shell.document().textElements.size(), 3u);  // nothing before Confirm
   shell.confirmPending();
   ASSERT_EQ(shell.document().textElements.size(), 2u);

@@ -1,6 +1,6 @@
 // Writes pictures of the main window with one element of every kind and a watermark, and of each
 // editor in it (QR code with a gradient and a logo, text in a custom family, image, watermark, the
-// colour picker with its chooser open), in the light and dark themes and in Arabic:
+// colour picker with its chooser open), in the light and dark themes, in Arabic and in Japanese:
 //   window_screenshots <output folder>
 // The window, the shell and the engine are the program's own; run offscreen or under Xvfb.
 
@@ -260,7 +260,8 @@ int main(int argc, char** argv) {
   };
   const Variant variants[] = {{"light", ThemePreference::Light, "en"},
                               {"dark", ThemePreference::Dark, "en"},
-                              {"arabic", ThemePreference::Light, "ar"}};
+                              {"arabic", ThemePreference::Light, "ar"},
+                              {"japanese", ThemePreference::Light, "ja"}};
   int written = 0;
   for (const Variant& v : variants) {
     i18n.changeLanguage(QString::fromLatin1(v.language));
@@ -281,5 +282,5 @@ int main(int argc, char** argv) {
     }
     written += editorShots(view, shell, out, QString::fromLatin1(v.name));
   }
-  return written == 3 * 8 ? 0 : 1;
+  return written == int(std::size(variants)) * 7 ? 0 : 1;  // the window and six editor pictures each
 }

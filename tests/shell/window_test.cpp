@@ -49,6 +49,9 @@ using linewright::engine::CommandResult;
 
 namespace {
 
+// A value inserted into a sentence as the window shows it: between U+2068 and U+2069.
+QString isolated(const QString& value) { return QChar(0x2068) + value + QChar(0x2069); }
+
 QApplication& app() {
   static int argc = 1;
   static char name[] = "test_ui_window";
@@ -440,7 +443,7 @@ TEST_F(WindowTest, SidebarsFollowTheShell) {
   EXPECT_TRUE(list->entry(0)->accessibleName().endsWith(QString(30, 'q') + "..."));
   EXPECT_EQ(list->entry(0)->toolTip(), QString(45, 'q'));
   EXPECT_TRUE(list->entry(0)->isChecked());
-  EXPECT_EQ(list->entry(1)->accessibleName(), "Text (24pt)");
+  EXPECT_EQ(list->entry(1)->accessibleName(), "Text (" + isolated("24pt") + ")");
   QTest::keyClick(list->entry(1), Qt::Key_Space);
   EXPECT_EQ(shell->selection(), (Selection{ElementKind::Text, 0}));
 
@@ -477,10 +480,10 @@ TEST_F(WindowTest, ZoomBarAndCanvasBounds) {
   settle();
   EXPECT_EQ(shell->uiState().canvasZoom, 4);
   ZoomControls* zoom = view->canvasArea()->zoomControls();
-  EXPECT_EQ(zoom->label()->text(), "Zoom: 400%");
+  EXPECT_EQ(zoom->label()->text(), "Zoom: " + isolated("400%"));
   zoom->resetButton()->click();
   EXPECT_EQ(shell->uiState().canvasZoom, 2);
-  EXPECT_EQ(zoom->resetButton()->toolTip(), "Reset to default zoom (200%)");
+  EXPECT_EQ(zoom->resetButton()->toolTip(), "Reset to default zoom (" + isolated("200%") + ")");
   zoom->slider()->setValue(35);
   EXPECT_DOUBLE_EQ(shell->uiState().canvasZoom, 3.5);
   canvas->setFocus();
@@ -618,7 +621,7 @@ TEST_F(WindowTest, StatusLineFollowsTheSelection) {
   t.position = {12.34, 56.78};
   shell->handleTextElementChange(t);
   EXPECT_EQ(canvas->statusText(),
-            "Text element 1 selected: \"" + QString(30, 'w') + "\". Position: X: 12.3mm, Y: 56.8mm");
+            "Text element 1 selected: \"" + isolated(QString(30, 'w')) + "\". Position: X: 12.3mm, Y: 56.8mm");
   shell->handleAddQR();
   shell->handleAddQR();  // deselects
   shell->selectQR(0);
@@ -640,7 +643,7 @@ TEST_F(WindowTest, PaintedElementsAndTheHandleAreAccessible) {
   EXPECT_EQ(a->text(QAccessible::Name), "Template canvas - Use arrow keys to move selected elements");
   ASSERT_EQ(a->childCount(), 3);  // the QR code, the text and the selected text's handle
   EXPECT_EQ(a->child(0)->text(QAccessible::Name), "QR Code - Drag to move or use arrow keys");
-  EXPECT_EQ(a->child(1)->text(QAccessible::Name), "Hello - Drag to move or use arrow keys");
+  EXPECT_EQ(a->child(1)->text(QAccessible::Name), isolated("Hello") + " - Drag to move or use arrow keys");
   EXPECT_TRUE(a->child(1)->state().selected);
   EXPECT_EQ(a->child(2)->text(QAccessible::Name), "Resize text");
   EXPECT_EQ(a->child(2)->role(), QAccessible::Grip);

@@ -1,8 +1,9 @@
-// The ten catalogue files: the same keys as English (nine logo keys aside), every placeholder
-// kept, the rows the interface relies on, and no text left empty or silently left in English.
+// The ten catalogue files: the same keys as English in every language, every placeholder kept,
+// the rows the interface relies on, and no text left empty or silently left in English.
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include "ui/i18n/catalogue.h"
@@ -13,11 +14,6 @@ using namespace linewright::ui;
 namespace {
 
 const QString LOCALES = QStringLiteral(LINEWRIGHT_LOCALES_DIR);
-
-const QStringList LOGO_KEYS = {
-    "qrEditor.logoVectorized", "qrEditor.logoRaster",    "qrEditor.logoFormat",
-    "qrEditor.vectorizeLogo",  "qrEditor.revertToRaster", "qrEditor.vectorizing",
-    "qrEditor.vectorizeFailed", "qrEditor.vectorLogoInfo", "qrEditor.logoTransparencyHint"};
 
 Catalogue loadOrFail(const QString& code) {
   auto loaded = Catalogue::load(code, LOCALES);
@@ -44,10 +40,37 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                   "previewTooltip", "previewDesktopOnly", "exportPDFTooltip", "undoAria", "redoAria",
                   "templatesAria", "saveTemplateAria", "openTemplateAria", "previewAria", "exportPDFAria",
                   "supportWorkAria", "soundLabel", "soundOn", "soundOff", "soundOnDescription",
-                  "soundOffDescription"}},
+                  "soundOffDescription", "supportUs"}},
       {"sidebar", {"elements", "elementList", "settings", "watermark", "qrCode", "text", "image",
-                   "addQRAria", "addTextAria", "addImageAria"}},
-      {"propertiesPanel", {"properties", "selectElement"}},
+                   "addQRAria", "addTextAria", "addImageAria", "resizeLeft", "resizeRight"}},
+      {"propertiesPanel", {"properties", "selectElement", "qrPropertiesShown", "textPropertiesShown",
+                           "imagePropertiesShown", "noElementSelected"}},
+      {"skipLinks", {"mainContent", "canvas"}},
+      {"canvas", {"zoom", "zoomLabel", "zoomReset", "zoomResetTooltip", "canvasAria", "qrTooltip", "imageTooltip",
+                  "textTooltip", "resizeQR", "resizeText", "resizeImage", "qrSelected", "textSelected",
+                  "imageSelected"}},
+      // A number with its unit, as each language writes it; filled in isolated (ui/i18n/bidi_text.h).
+      {"units", {"percent", "pixels", "pixelDimensions", "points", "kilobytes", "millimetres"}},
+      {"colorPicker", {"colorWheel", "hex", "selectColor", "selected", "colorWheelAria", "hexAria", "previewAria",
+                       "invalidColorValue", "invalidHexColorFormat", "invalidHexFormat", "lowContrastNormal",
+                       "lowContrastLarge", "contrastNotAAA"}},
+      {"colorPicker.colors", {"black", "darkGray", "lightGray", "red", "blue", "green", "orange", "purple", "teal",
+                              "brown", "white", "beige", "lightBlue", "lightGreen", "lightYellow", "lightPink",
+                              "cream"}},
+      {"fileDialogs", {"templateFilter", "imagesFilter"}},
+      // A failed flow as the header shows it, and the advice that follows it.
+      {"errors", {"failedToLoadTemplate", "failedToSaveTemplate", "failedToExportPdf", "fileDialogsUnavailable",
+                  "fileAccessUnavailable", "readTemplateFile", "writeTemplateFile", "pdfTimedOut", "pdfSaveScope",
+                  "pdfSaveFailed"}},
+      {"errors.advice", {"pathIllegal", "pathIllegalAction", "pathInvalid", "pathInvalidAction", "pathTooLong",
+                         "pathTooLongAction", "pdfTimeout", "pdfTimeoutAction", "pdfFailed", "pdfFailedAction",
+                         "fileAccess", "fileAccessAction", "fileNotFound", "fileNotFoundAction", "imageCorrupted",
+                         "imageCorruptedAction", "imageTooLarge", "imageTooLargeAction", "qrTooLong", "templateInvalid",
+                         "templateInvalidAction", "templateNotFound", "templateNotFoundAction", "network",
+                         "networkAction", "timeout", "timeoutAction"}},
+      {"presets.descriptions", {"basic", "compact", "spacious"}},
+      {"recovery", {"heading", "message", "tryAgain", "tryAgainAria", "reloadPage", "reloadAria", "startupHeading",
+                    "startupMessage"}},
       {"startScreen", {"briskEdition", "createNewTemplate", "openSavedTemplate", "browsePresets",
                        "aboutThisApp", "createNewTemplateAria", "openSavedTemplateAria",
                        "browsePresetsAria", "aboutThisAppAria", "closeStartScreenAria", "tagline"}},
@@ -65,7 +88,8 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                     "fileSizeExceeds", "failedToLoadLogo", "logoVectorized", "logoRaster", "logoFormat",
                     "vectorizeLogo", "revertToRaster", "vectorizing", "vectorizeFailed", "vectorLogoInfo",
                     "logoTransparencyHint", "preview", "expandPreview", "collapsePreview", "expand",
-                    "collapse", "generating", "enterTextToGeneratePreview", "qrCodePreview"}},
+                    "collapse", "generating", "enterTextToGeneratePreview", "qrCodePreview", "transparency",
+                    "opaque", "transparent", "logoSizeWarningAtH", "logoSizeWarningBelowH"}},
       // The scan verdict's sentences and reasons.
       {"qrScan", {"scans", "scansWithNote", "scansOnlyLarger", "doesNotScan"}},
       {"qrScan.reason", {"seeThroughBackground", "logoTooLarge", "modulesTooSmall", "lowContrast", "styleUnreadable",
@@ -82,7 +106,9 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                        "selectImageFile", "fileSizeExceeds", "failedToReadFile", "emptyFile",
                        "failedToReadFileAsDataURL", "fileSignatureValidationFailed", "failedToReadImage",
                        "failedToLoadImage", "selectImageElement", "image", "editing", "preview", "original",
-                       "size", "footerAutoResizeHelp"}},
+                       "size", "footerAutoResizeHelp", "imageWithSize", "imageNumberWithSize", "errorPrefix",
+                       "failedToDecodeImage", "invalidImageDimensions", "signatureNotPng", "signatureNotJpeg",
+                       "signatureNotAnImage"}},
       {"watermarkEditor", {"watermarkTextLabel", "watermarkTextPlaceholder", "fontSize", "color", "opacity",
                            "angle", "enableWatermark", "defaultText"}},
       {"lineSpacingSlider", {"lineSpacing"}},
@@ -92,20 +118,27 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                        "deleteImageAria", "deleteImage"}},
       {"printPreview", {"printPreview", "refresh", "print", "close", "generatingPreview", "pdfPreview",
                         "refreshAria", "printAria", "closeAria", "errorWithDuration",
-                        "failedToGeneratePreview", "timeoutError", "printFailed"}},
-      {"messages", {"operationCompleted", "dismissSuccessAria", "dismissErrorAria"}},
+                        "failedToGeneratePreview", "timeoutError", "printFailed", "openingViewer", "openedInViewer",
+                        "viewerFailed", "viewerFailedWithHint", "tryingInlinePrint", "inlinePrintSent",
+                        "inlinePrintFailed", "popupOpened", "popupBlocked", "popupFailed", "linuxHint",
+                        "printWindowTitle", "printJobName"}},
+      {"messages", {"operationCompleted", "dismissSuccessAria", "dismissErrorAria", "escapeToDismiss"}},
       {"app.aboutDialog", {"title", "appName", "version", "description", "additionalInfo", "developedBy",
                            "supportPrompt", "supportLinkLabel", "donationDisclaimer", "closeAria"}},
-      {"success", {"pdfExported"}},
+      {"success", {"pdfExported", "templateLoaded", "templateSaved", "presetLoaded", "presetLoadedWithDescription"}},
       {"validation", {"fontSizeMustBeNumber", "fontSizeClamped", "positionClamped", "textExceedsMaxLength",
                       "controlCharacterRemoved", "controlCharactersRemoved", "valueMustBeNumber",
                       "valueClamped", "valueClampedTo", "opacityMustBeNumber"}},
       {"templatePreview", {"title"}},
       {"theme", {"label", "light", "dark", "auto", "lightMode", "darkMode", "followSystemSetting"}},
       {"performanceMode", {"label", "auto", "on", "off", "autoDescription", "onDescription", "offDescription"}},
-      {"common", {"language"}},
+      {"common", {"language", "labelValue", "labelColon"}},
       {"languageDialog", {"title"}},
-      {"confirmationDialog", {"confirm", "cancel"}},
+      {"confirmationDialog", {"confirm", "cancel", "delete", "load", "continue", "deleteQRTitle", "deleteTextTitle",
+                              "deleteImageTitle", "deleteNamedMessage", "deleteImageMessage", "qrFallbackLabel",
+                              "textFallbackLabel", "loadTemplateTitle", "loadTemplateMessage", "loadPresetTitle",
+                              "loadPresetMessage", "qrLengthTitle", "qrLengthItem", "qrLengthTemplateOne",
+                              "qrLengthTemplateMany", "qrLengthPresetOne", "qrLengthPresetMany"}},
       {"unsavedWork", {"closeTitle", "closeMessage", "save", "closeDiscard", "cancel", "restoreTitle",
                        "restoreMessage", "restore", "restoreDiscard"}},
   };
@@ -114,21 +147,17 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 270);
+  EXPECT_EQ(english.size(), 432);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
-  // Keys with an inline default are in no catalogue, so the default shows in every language.
-  for (const char* inlineOnly : {"canvas.qrSelected", "propertiesPanel.noElementSelected",
-                                 "imageEditor.invalidImageDimensions", "qrEditor.transparency",
-                                 "qrEditor.previewRequiresDesktop"}) {
-    EXPECT_FALSE(english.contains(inlineOnly)) << inlineOnly;
-  }
 }
 
-TEST(Catalogue, EveryLanguageHasTheEnglishKeysWithoutTheLogoKeys) {
-  QSet<QString> expected = keySet(loadOrFail("en"));
-  for (const QString& key : LOGO_KEYS) {
-    ASSERT_TRUE(expected.remove(key)) << key.toStdString();
+// Every text is in every language, the QR logo texts and the screen-reader announcements too.
+TEST(Catalogue, EveryLanguageHasEveryEnglishKey) {
+  const QSet<QString> expected = keySet(loadOrFail("en"));
+  for (const char* key : {"qrEditor.vectorizeLogo", "qrEditor.logoTransparencyHint", "canvas.qrSelected",
+                          "propertiesPanel.noElementSelected", "qrEditor.transparency"}) {
+    EXPECT_TRUE(expected.contains(QString::fromLatin1(key))) << key;
   }
   for (const QString& code : supportedLanguages()) {
     if (code == "en") continue;
@@ -143,7 +172,7 @@ TEST(Catalogue, PlaceholdersAreKept) {
   for (const QString& code : supportedLanguages()) {
     if (code == "en") continue;
     const Catalogue catalogue = loadOrFail(code);
-    for (const QString& key : catalogue.keys()) {
+    for (const QString& key : english.keys()) {
       QStringList want = placeholderNames(english.text(key));
       QStringList got = placeholderNames(catalogue.text(key));
       want.sort();
@@ -192,7 +221,8 @@ TEST(Catalogue, MillimetreTextsUseTheLanguagesAbbreviation) {
   for (const QString& code : supportedLanguages()) {
     const Catalogue catalogue = loadOrFail(code);
     const QString unit = millimetreUnit(code);
-    for (const char* key : {"lineSpacingSlider.lineSpacing", "validation.valueClamped", "imageEditor.size"}) {
+    for (const char* key : {"lineSpacingSlider.lineSpacing", "validation.valueClamped", "imageEditor.size",
+                            "units.millimetres"}) {
       EXPECT_TRUE(catalogue.text(key).contains(unit)) << code.toStdString() << " " << key << ": "
                                                       << catalogue.text(key).toStdString();
     }
@@ -203,21 +233,41 @@ TEST(Catalogue, MillimetreTextsUseTheLanguagesAbbreviation) {
 const QStringList SAME_EVERYWHERE = {
     "app.aboutDialog.appName",   // the product's name
     "startScreen.briskEdition",  // the edition's name, shown in English as on the splash
-    "textEditor.x", "textEditor.y",
+    "textEditor.x", "textEditor.y",  // the axis letters
 };
 
+// Any other text equal to the English one is a text left untranslated. The lists below name the
+// few that are the language's own spelling, each checked.
 TEST(Catalogue, NothingEmptyAndNothingLeftInEnglishByMistake) {
-  // The same word in the language itself.
+  // Units written with the international symbol ("{{value}} mm", "{{value}} px", "{{value}} KB",
+  // "{{value}}%"), as these languages write them too.
+  const std::map<QString, QStringList> units = {
+      {"sv", {"units.pixels", "units.pixelDimensions", "units.millimetres"}},
+      {"es", {"units.pixels", "units.pixelDimensions", "units.kilobytes", "units.millimetres"}},
+      {"fr", {"units.pixels", "units.pixelDimensions", "units.millimetres"}},
+      {"fi", {"units.pixels", "units.pixelDimensions", "units.millimetres"}},
+      {"pl", {"units.percent", "units.pixels", "units.pixelDimensions", "units.kilobytes", "units.millimetres"}},
+      {"de", {"units.pixels", "units.pixelDimensions", "units.kilobytes", "units.millimetres"}},
+      {"ja", {"units.percent", "units.points"}},
+      {"ru", {"units.percent"}},
+      {"ar", {"units.percent"}},
+  };
+  // The same word in the language itself ("Text", "Logo", "Zoom", "Orange", "Beige", "Image", "Error").
   const std::map<QString, QStringList> deliberate = {
       {"sv", {"app.aboutDialog.version", "imageEditor.auto", "imageEditor.original", "sidebar.text",
-              "textEditor.defaultLabel"}},
+              "textEditor.defaultLabel", "canvas.zoom", "canvas.zoomLabel", "colorPicker.colors.orange",
+              "colorPicker.colors.beige"}},
       {"es", {"qrEditor.gradientDirectionDiagonal", "qrEditor.gradientDirectionHorizontal",
-              "qrEditor.gradientDirectionVertical", "textEditor.color", "watermarkEditor.color"}},
-      {"fr", {"app.aboutDialog.version", "header.exportPDF", "imageEditor.image", "sidebar.image", "qrEditor.logo"}},
-      {"fi", {"qrEditor.logo"}},
+              "qrEditor.gradientDirectionVertical", "textEditor.color", "watermarkEditor.color", "canvas.zoom",
+              "canvas.zoomLabel", "imageEditor.errorPrefix"}},
+      {"fr", {"app.aboutDialog.version", "header.exportPDF", "imageEditor.image", "sidebar.image", "qrEditor.logo",
+              "qrEditor.opaque", "qrEditor.transparent", "imageEditor.imageWithSize", "imageEditor.imageNumberWithSize",
+              "fileDialogs.imagesFilter", "canvas.zoom", "colorPicker.colors.orange", "colorPicker.colors.beige"}},
+      {"fi", {"qrEditor.logo", "colorPicker.colors.beige"}},
       {"pl", {"qrEditor.gradient", "qrEditor.logo"}},
       {"de", {"app.aboutDialog.version", "qrEditor.gradientDirectionDiagonal", "qrEditor.logo", "sidebar.text",
-              "textEditor.defaultLabel", "textEditor.position"}},
+              "textEditor.defaultLabel", "textEditor.position", "qrEditor.transparent", "canvas.zoom",
+              "canvas.zoomLabel", "colorPicker.colors.orange", "colorPicker.colors.beige"}},
       {"ja", {}},
       {"ru", {}},
       {"ar", {}},
@@ -226,12 +276,17 @@ TEST(Catalogue, NothingEmptyAndNothingLeftInEnglishByMistake) {
   for (const QString& key : english.keys()) {
     EXPECT_FALSE(english.text(key).trimmed().isEmpty()) << "en " << key.toStdString();
   }
+  // A text with no letter besides its placeholders has no word to translate, only the language's
+  // punctuation ("{{label}}: {{value}}", French "{{label}} : {{value}}").
+  static const QRegularExpression placeholder(QStringLiteral("\\{\\{[^}]*\\}\\}"));
+  auto hasWords = [](QString text) { return text.remove(placeholder).contains(QRegularExpression(QStringLiteral("\\p{L}"))); };
   for (const auto& [code, allowed] : deliberate) {
     const Catalogue catalogue = loadOrFail(code);
     QStringList same;
     for (const QString& key : catalogue.keys()) {
       EXPECT_FALSE(catalogue.text(key).trimmed().isEmpty()) << code.toStdString() << " " << key.toStdString();
-      if (catalogue.text(key) == english.text(key) && !SAME_EVERYWHERE.contains(key) && !allowed.contains(key)) {
+      if (catalogue.text(key) == english.text(key) && hasWords(english.text(key)) && !SAME_EVERYWHERE.contains(key) &&
+          !allowed.contains(key) && !units.at(code).contains(key)) {
         same << key;
       }
     }

@@ -11,6 +11,9 @@
 #include "ui/diagnostics/error_wording.h"
 #include "ui/diagnostics/redaction.h"
 #include "ui/diagnostics/ui_error.h"
+#include "ui/i18n/catalogue.h"
+#include "ui/i18n/i18n.h"
+#include "ui/preferences/preference_store.h"
 
 using namespace linewright::ui;
 
@@ -78,6 +81,54 @@ TEST(ErrorWording, ExportTimeoutFullTextAndFormatting) {
   EXPECT_EQ(formatErrorMessage(enhanceErrorMessage("qr length")),
             "qr length\n\nThe QR code data is too long for the selected error correction level.");
   EXPECT_EQ(formatErrorMessage(enhanceErrorMessage("plain")), "plain");
+}
+
+// The advice the interface shows is the catalogue's: its English is the wording above, word for word.
+TEST(ErrorWording, AdviceComesFromTheCatalogue) {
+  auto english = Catalogue::load(QStringLiteral("en"), QStringLiteral(LINEWRIGHT_LOCALES_DIR));
+  ASSERT_TRUE(english.ok());
+  int checked = 0;
+  for (const char* message : {"Invalid file path: contains illegal characters", "File path rejected: directory traversal",
+                              "The file path is too long", "PDF generation timed out", "PDF generation failed",
+                              "Failed to read file: permission denied", "file missing on disk", "PNG header invalid",
+                              "JPEG too large", "qr length", "Invalid template file", "Preset not found",
+                              "network unreachable", "Operation timed out"}) {
+    const EnhancedErrorMessage e = enhanceErrorMessage(QString::fromLatin1(message));
+    ASSERT_FALSE(e.suggestionKey.isEmpty()) << message;
+    EXPECT_EQ(english.value().text(e.suggestionKey), e.suggestion) << message;
+    if (!e.action.isEmpty()) EXPECT_EQ(english.value().text(e.actionKey), e.action) << message;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 14);
+}
+
+// A failed flow in the interface language: the wrapper, the interface's own messages and the advice;
+// the document's and the engine's messages as they are.
+TEST(ErrorWording, FlowFailuresInTheInterfaceLanguage) {
+  MemoryPreferenceStore store;
+  I18n texts(store, QStringLiteral(LINEWRIGHT_LOCALES_DIR));
+  ASSERT_TRUE(texts.initI18n({"ja"}));
+  setI18n(&texts);
+  using linewright::document::FlowFailure;
+  const std::pair<FlowFailure, const char*> cases[] = {
+      {FlowFailure::failed("load template", "File dialogs are not available"),
+       "テンプレートを読み込めませんでした：ファイルダイアログを利用できません"},
+      {FlowFailure::failed("save template", "Failed to write template file: No space left on device"),
+       "テンプレートを保存できませんでした：テンプレートファイルを書き込めませんでした：No space left on device"},
+      {FlowFailure::failed("export PDF", "PDF generation timed out after 60000ms. The operation has been cancelled."),
+       "PDFをエクスポートできませんでした：PDFの生成が60000ミリ秒でタイムアウトしたため、処理を中止しました。"},
+      {FlowFailure::failed("export PDF", "QR code data cannot be empty"),
+       "PDFをエクスポートできませんでした：QR code data cannot be empty"},
+      {FlowFailure{false, {}, "Preset \"elegant\" not found"}, "Preset \"elegant\" not found"},
+  };
+  for (const auto& [failure, shown] : cases) EXPECT_EQ(shownFailureText(failure).toStdString(), shown);
+  const FlowFailure late = FlowFailure::failed("export PDF", "PDF generation timed out after 60000ms. The operation has been cancelled.");
+  const QString text = formatErrorMessageShown(enhanceErrorMessage(QString::fromStdString(late.text())), shownFailureText(late));
+  EXPECT_TRUE(text.endsWith(QStringLiteral("要素の数を減らす、テンプレートを簡素にする、または小さく分けるなどをお試しください。")))
+      << text.toStdString();
+  // The log keeps the English.
+  EXPECT_EQ(loggedError(late).message, QString::fromStdString(late.text()));
+  setI18n(nullptr);
 }
 
 TEST(Redaction, Patterns) {

@@ -160,8 +160,8 @@ TEST_F(HeaderControls, LanguageSwitcherSwitchesAndMirrorsButSlidersStayLeftToRig
   QSlider later(Qt::Horizontal);
   later.show();
   EXPECT_EQ(later.layoutDirection(), Qt::LeftToRight);
-  // The logo keys are in no other catalogue, so they stay English in Arabic.
-  EXPECT_EQ(m_i18n.t("qrEditor.vectorizeLogo"), "Vectorize Logo");
+  // Every text is the language's own, the QR logo texts too.
+  EXPECT_EQ(m_i18n.t("qrEditor.vectorizeLogo"), QString::fromUtf8("تحويل الشعار إلى متجه"));
   EXPECT_EQ(m_i18n.t("watermarkEditor.defaultText"), QString::fromUtf8("مسودة"));
 
   m_i18n.changeLanguage("en");

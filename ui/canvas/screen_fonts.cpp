@@ -104,6 +104,8 @@ QFont printFont(std::string_view fontName) {
   return font;
 }
 
+QString registerScriptFamily(std::string_view family) { return loadCustom(family); }
+
 void loadAllCustomFamilies() {
   for (const auto& entry : engine::CUSTOM_FONTS) loadCustom(entry.value);
 }

@@ -25,5 +25,9 @@ QFont printFont(std::string_view fontName);
 QString screenFamily(std::string_view fontName);
 // Loads every custom family now (the font list shows all of them).
 void loadAllCustomFamilies();
+// Registers the program's own face of a writing system ("Noto Sans JP", one of the text fallback
+// families) so that interface text in that script is drawn on systems that have no face for it;
+// the registered family, empty when the file is missing.
+QString registerScriptFamily(std::string_view family);
 
 }  // namespace linewright::ui

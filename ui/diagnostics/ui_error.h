@@ -19,4 +19,11 @@ struct LoggedError {
 // "Failed to {operation}: {message}"), "Error" for a message that stands alone.
 LoggedError loggedError(const document::FlowFailure& failure);
 
+// The failure as the interface shows it, in the interface language: "Failed to {operation}: {message}"
+// through the catalogue ("errors.failedToLoadTemplate", ...), the message translated where it is
+// one of the interface's own ("File dialogs are not available", "Failed to read template file:
+// {reason}", the export's time limit and save failures); the engine's and the document's messages
+// are shown as they are. The log keeps loggedError's English text.
+QString shownFailureText(const document::FlowFailure& failure);
+
 }  // namespace linewright::ui

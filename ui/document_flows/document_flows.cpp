@@ -21,8 +21,11 @@ namespace linewright::ui {
 
 namespace {
 
-const FileFilter TEMPLATE_FILTER{QString::fromLatin1(document::TEMPLATE_FILTER_NAME),
-                                 {QString::fromLatin1(JSON_FILE_EXTENSION)}};
+// The file dialogs' filter, named in the interface language ("Template Preset").
+FileFilter templateFilter() {
+  return FileFilter{lookUp(QStringLiteral("fileDialogs.templateFilter")),
+                    {QString::fromLatin1(JSON_FILE_EXTENSION)}};
+}
 
 bool holdsElements(const document::TemplateDocument& d) {
   return std::any_of(std::begin(document::ELEMENT_KINDS), std::end(document::ELEMENT_KINDS),
@@ -31,7 +34,10 @@ bool holdsElements(const document::TemplateDocument& d) {
 
 }  // namespace
 
-QString flowErrorText(const QString& message) { return formatErrorMessage(enhanceErrorMessage(message)); }
+QString flowErrorText(const document::FlowFailure& failure) {
+  // The advice is chosen by the English text, as the log has it; the words shown are the language's.
+  return formatErrorMessageShown(enhanceErrorMessage(QString::fromStdString(failure.text())), shownFailureText(failure));
+}
 
 QString lengthWarningMessage(const std::vector<document::QRCodeElement>& codes, const QString& noun) {
   const document::QRLengthsCheck check = document::validateQRCodeLengths(codes);
@@ -39,21 +45,33 @@ QString lengthWarningMessage(const std::vector<document::QRCodeElement>& codes, 
   const qsizetype n = qsizetype(check.issues.size());
   QStringList items;
   for (const auto& issue : check.issues) {
-    items << QStringLiteral("QR code (%1): %2 chars (limit: %3)")
-                 .arg(QString::fromLatin1(engine::qrLevelName(issue.level).data()))
-                 .arg(issue.length)
-                 .arg(issue.maxLength);
+    items << lookUp(QStringLiteral("confirmationDialog.qrLengthItem"),
+                    {{QStringLiteral("level"), QString::fromLatin1(engine::qrLevelName(issue.level).data())},
+                     {QStringLiteral("length"), QString::number(issue.length)},
+                     {QStringLiteral("limit"), QString::number(issue.maxLength)}});
   }
-  return QStringLiteral("This %1 contains %2 QR code%3 with data exceeding the limit for their error correction level%4. ")
-             .arg(noun)
-             .arg(n)
-             .arg(n > 1 ? QStringLiteral("s") : QString())
-             .arg(n > 1 ? QStringLiteral("s") : QString()) +
-         items.join(QStringLiteral(", ")) +
-         QStringLiteral(". The %1 will load, but editing these QR codes may require adjusting the error correction "
-                        "level or truncating the data. Do you want to continue?")
-             .arg(noun);
+  const bool preset = noun == QLatin1String("preset");
+  const QString key = preset ? (n > 1 ? QStringLiteral("confirmationDialog.qrLengthPresetMany")
+                                      : QStringLiteral("confirmationDialog.qrLengthPresetOne"))
+                             : (n > 1 ? QStringLiteral("confirmationDialog.qrLengthTemplateMany")
+                                      : QStringLiteral("confirmationDialog.qrLengthTemplateOne"));
+  return lookUp(key, {{QStringLiteral("count"), QString::number(n)}, {QStringLiteral("codes"), items.join(QStringLiteral(", "))}});
 }
+
+namespace {
+
+std::string text(const char* key, const TextValues& values = {}) {
+  return lookUp(QString::fromLatin1(key), values).toStdString();
+}
+
+// The preset's description in the interface language; the preset's own (English) one when the
+// catalogue has none for it.
+QString presetDescription(const std::string& name, const std::string& description) {
+  return lookUp(QStringLiteral("presets.descriptions.") + QString::fromStdString(name), {},
+                QString::fromStdString(description));
+}
+
+}  // namespace
 
 DocumentFlows::DocumentFlows(Shell& shell, const QString& autosaveFolder, QObject* parent)
     : QObject(parent),
@@ -99,10 +117,8 @@ void DocumentFlows::startOpenFlow() {
     return;
   }
   m_shell.requestConfirmation(
-      ConfirmationRequest{"Load Template",
-                          "Loading a template will replace your current template. All unsaved changes will be lost. "
-                          "Are you sure you want to continue?",
-                          "Load", "Cancel", ConfirmationStyle::Warning},
+      ConfirmationRequest{text("confirmationDialog.loadTemplateTitle"), text("confirmationDialog.loadTemplateMessage"),
+                          text("confirmationDialog.load"), text("confirmationDialog.cancel"), ConfirmationStyle::Warning},
       [this] { runOpenDialog(); });
 }
 
@@ -112,7 +128,7 @@ void DocumentFlows::runOpenDialog() {
   m_shell.dispatch(UiAction::setTemplateSuccess(std::nullopt));
   PlatformServices* services = platformServices();
   const QStringList paths =
-      services ? services->openFileDialog(QStringLiteral("Open Template"), TEMPLATE_FILTER, false) : QStringList();
+      services ? services->openFileDialog(lookUp(QStringLiteral("header.openTemplate")), templateFilter(), false) : QStringList();
   if (!services) {
     m_shell.dispatch(UiAction::setIsLoadingTemplate(false));
     showTemplateError(QStringLiteral("Template load failed"),
@@ -144,7 +160,7 @@ void DocumentFlows::openTemplateFromPath(const QString& path) {
   if (!text) return failed(QStringLiteral("Failed to read template file: ") + QString::fromStdString(text.error()));
   auto decoded = document::decodeTemplateText(std::string_view(text->constData(), std::size_t(text->size())));
   if (!decoded) return failed(QString::fromStdString(decoded.error()));
-  applyLoaded(decoded.value(), QStringLiteral("Template loaded successfully!"), false);
+  applyLoaded(decoded.value(), lookUp(QStringLiteral("success.templateLoaded")), false);
 }
 
 void DocumentFlows::applyLoaded(const document::TemplateDocument& loaded, const QString& successMessage, bool preset) {
@@ -159,9 +175,10 @@ void DocumentFlows::applyLoaded(const document::TemplateDocument& loaded, const 
     apply();
     return;
   }
-  m_shell.requestConfirmation(ConfirmationRequest{"QR Code Data Length Warning", warning.toStdString(), "Continue",
-                                                  "Cancel", ConfirmationStyle::Warning},
-                              apply);
+  m_shell.requestConfirmation(
+      ConfirmationRequest{text("confirmationDialog.qrLengthTitle"), warning.toStdString(),
+                          text("confirmationDialog.continue"), text("confirmationDialog.cancel"), ConfirmationStyle::Warning},
+      apply);
 }
 
 // ---- Presets -----------------------------------------------------------------------------------
@@ -176,9 +193,11 @@ void DocumentFlows::loadPreset(const QString& name) {
       showTemplateError(QStringLiteral("Preset load failed"), document::FlowFailure{false, {}, loaded.error()});
       return;
     }
-    QString success = QStringLiteral("Loaded preset: ") + name;
+    QString success = lookUp(QStringLiteral("success.presetLoaded"), {{QStringLiteral("name"), name}});
     if (const auto meta = document::getPresetMetadata(key); meta && !meta->description.empty()) {
-      success += QStringLiteral(" - ") + QString::fromStdString(meta->description);
+      success = lookUp(QStringLiteral("success.presetLoadedWithDescription"),
+                       {{QStringLiteral("name"), name},
+                        {QStringLiteral("description"), presetDescription(key, meta->description)}});
     }
     applyLoaded(loaded.value(), success, true);
   };
@@ -187,11 +206,9 @@ void DocumentFlows::loadPreset(const QString& name) {
     return;
   }
   m_shell.requestConfirmation(
-      ConfirmationRequest{"Load Preset",
-                          ("Loading preset \"" + name + "\" will replace your current template. All unsaved changes "
-                                                        "will be lost. Are you sure you want to continue?")
-                              .toStdString(),
-                          "Load", "Cancel", ConfirmationStyle::Warning},
+      ConfirmationRequest{text("confirmationDialog.loadPresetTitle"),
+                          text("confirmationDialog.loadPresetMessage", {{QStringLiteral("name"), name}}),
+                          text("confirmationDialog.load"), text("confirmationDialog.cancel"), ConfirmationStyle::Warning},
       run);
 }
 
@@ -214,17 +231,17 @@ SaveOutcome DocumentFlows::saveTemplate() {
   };
   PlatformServices* services = platformServices();
   if (!services) return failed(QStringLiteral("File dialogs are not available"));
-  const auto path = services->saveFileDialog(QStringLiteral("Save Template"), TEMPLATE_FILTER,
+  const auto path = services->saveFileDialog(lookUp(QStringLiteral("header.saveTemplate")), templateFilter(),
                                              QString::fromLatin1(document::DEFAULT_PRESET_FILENAME));
   if (!path) return done(SaveOutcome::Cancelled);  // "Template save was cancelled by user": silent
   if (const Status check = document::validateFilePath(path->toStdString()); !check) {
     return failed(QString::fromStdString(check.error()));
   }
-  const std::string text = document::templateFileText(preset);
-  const Status written = services->writeFile(*path, QByteArray(text.data(), qsizetype(text.size())));
+  const std::string fileText = document::templateFileText(preset);
+  const Status written = services->writeFile(*path, QByteArray(fileText.data(), qsizetype(fileText.size())));
   if (!written) return failed(QStringLiteral("Failed to write template file: ") + QString::fromStdString(written.error()));
   m_shell.markSaved(saved);
-  m_shell.dispatch(UiAction::setTemplateSuccess(std::string("Template saved successfully!")));
+  m_shell.dispatch(UiAction::setTemplateSuccess(text("success.templateSaved")));
   return done(SaveOutcome::Saved);
 }
 
@@ -241,7 +258,7 @@ void DocumentFlows::exportPdf() {
     } else if (!failure->cancelled) {
       const LoggedError logged = loggedError(*failure);
       logError(QStringLiteral("PDF export failed"), &logged);
-      m_shell.dispatch(UiAction::setExportError(flowErrorText(logged.message).toStdString()));
+      m_shell.dispatch(UiAction::setExportError(flowErrorText(*failure).toStdString()));
     }
     m_shell.dispatch(UiAction::setIsExporting(false));
   });
@@ -262,7 +279,7 @@ void DocumentFlows::closePreview() {
 void DocumentFlows::showTemplateError(const QString& logLine, const document::FlowFailure& failure) {
   const LoggedError logged = loggedError(failure);
   logError(logLine, &logged);
-  m_shell.dispatch(UiAction::setTemplateError(flowErrorText(logged.message).toStdString()));
+  m_shell.dispatch(UiAction::setTemplateError(flowErrorText(failure).toStdString()));
 }
 
 // ---- Closing and restoring ---------------------------------------------------------------------

@@ -101,8 +101,9 @@ class DocumentFlows : public QObject {
   bool m_closeApproved = false;
 };
 
-// The message shown for a flow error: its text with the suggestion and action that fit it.
-QString flowErrorText(const QString& message);
+// The message shown for a flow error, in the interface language: its text with the suggestion and
+// action that fit it.
+QString flowErrorText(const document::FlowFailure& failure);
 // "This template contains {n} QR code(s) with data exceeding ...": the length warning's message;
 // `noun` is "template" or "preset". Empty when every code fits.
 QString lengthWarningMessage(const std::vector<document::QRCodeElement>& codes, const QString& noun);

@@ -116,6 +116,30 @@ std::optional<std::string> getContrastWarning(double ratio, bool largeText) {
   return std::nullopt;
 }
 
+std::optional<ContrastNoteText> getContrastNoteText(double ratio, bool largeText) {
+  const std::string level = getContrastLevel(ratio, largeText);
+  if (level == "Fail") {
+    return ContrastNoteText{largeText ? "colorPicker.lowContrastLarge" : "colorPicker.lowContrastNormal", twoDecimals(ratio)};
+  }
+  if (level == "AA") return ContrastNoteText{"colorPicker.contrastNotAAA", twoDecimals(ratio)};
+  return std::nullopt;
+}
+
+std::string colorNameKey(std::string_view englishName) {
+  std::string key = "colorPicker.colors.";
+  bool upper = false;
+  for (const char c : englishName) {
+    if (c == ' ') {
+      upper = true;
+      continue;
+    }
+    const auto u = static_cast<unsigned char>(c);
+    key += char(upper ? std::toupper(u) : std::tolower(u));
+    upper = false;
+  }
+  return key;
+}
+
 Rgb toRgb(const std::array<double, 3>& color) {
   Rgb rgb{};
   for (std::size_t i = 0; i < 3; ++i) {

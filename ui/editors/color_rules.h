@@ -15,7 +15,7 @@ namespace linewright::ui {
 using Rgb = std::array<int, 3>;  // each 0..255
 
 struct NamedColor {
-  const char* name;  // fixed English, e.g. "Dark Gray"
+  const char* name;  // English, e.g. "Dark Gray"; shown as colorPicker.colors.<camelCase name>
   Rgb rgb;
   const char* hex;  // "#404040"
 };
@@ -42,8 +42,18 @@ double getRelativeLuminance(const Rgb& rgb);
 double getContrastRatio(const Rgb& a, const Rgb& b);
 // "AAA", "AA" or "Fail" for a ratio, by the normal- or large-text thresholds.
 std::string getContrastLevel(double ratio, bool largeText = false);
-// The contrast note for a ratio: the low-contrast or AA-only sentence (fixed English); none at AAA.
+// The contrast note for a ratio: the low-contrast or AA-only sentence in English; none at AAA.
 std::optional<std::string> getContrastWarning(double ratio, bool largeText = false);
+// The same note as the interface shows it: its catalogue key ("colorPicker.lowContrastNormal",
+// "colorPicker.lowContrastLarge", "colorPicker.contrastNotAAA") and the ratio to two decimals
+// for its {{ratio}}; none at AAA.
+struct ContrastNoteText {
+  std::string key;
+  std::string ratio;
+};
+std::optional<ContrastNoteText> getContrastNoteText(double ratio, bool largeText = false);
+// The catalogue key of a swatch's colour name: "Dark Gray" -> "colorPicker.colors.darkGray".
+std::string colorNameKey(std::string_view englishName);
 
 // A document colour (numbers that may be fractional) as integers 0..255 (rounded, held to range).
 Rgb toRgb(const std::array<double, 3>& color);

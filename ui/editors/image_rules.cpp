@@ -93,7 +93,15 @@ std::optional<ImageFileProblem> checkImageFileBytes(const QByteArray& bytes, con
   if (check.error().empty()) {
     return ImageFileProblem{QStringLiteral("imageEditor.fileSignatureValidationFailed"), {}, {}, false};
   }
-  return ImageFileProblem{{}, {}, QString::fromStdString(check.error()), false};
+  // The document's English sentence is the fallback; the same three cases have catalogue texts.
+  QString key = QStringLiteral("imageEditor.signatureNotAnImage");
+  if (mediaType.startsWith(QLatin1String("image/png")) && !document::isValidPNGSignature(head)) {
+    key = QStringLiteral("imageEditor.signatureNotPng");
+  } else if ((mediaType.startsWith(QLatin1String("image/jpeg")) || mediaType.startsWith(QLatin1String("image/jpg"))) &&
+             !document::isValidJPEGSignature(head)) {
+    key = QStringLiteral("imageEditor.signatureNotJpeg");
+  }
+  return ImageFileProblem{key, {}, QString::fromStdString(check.error()), false};
 }
 
 ImageFileProblem readFailure(const QString& error) {

@@ -29,9 +29,9 @@ QString mediaTypeForFileName(const QString& fileName);
 
 // One failed step of the image file checks: a catalogue key with values, or fixed English text.
 struct ImageFileProblem {
-  QString key;                    // catalogue key; empty when `text` is fixed English
+  QString key;                    // catalogue key; empty when `text` stands alone
   QHash<QString, QString> values;  // placeholder values of the key
-  QString text;                   // fixed English text (signature messages), or the fallback
+  QString text;                   // English fallback (the document's signature messages)
   bool prefixError = false;       // shown after "Error: "
 };
 // Steps 2, 3 (before reading): not an image type; over 10 MB (size in MiB to two decimals).

@@ -100,6 +100,11 @@ std::optional<std::string> logoRatioWarning(std::optional<double> ratio, documen
   return std::string("Warning: For logos above 30%, use error correction level H (High) for better scanning reliability.");
 }
 
+std::optional<std::string> logoRatioWarningKey(std::optional<double> ratio, document::QrLevel level) {
+  if (!logoRatioWarning(ratio, level)) return std::nullopt;
+  return std::string(level == document::QrLevel::H ? "qrEditor.logoSizeWarningAtH" : "qrEditor.logoSizeWarningBelowH");
+}
+
 std::pair<std::string, std::string> logoFileSizeValues(std::size_t bytes) {
   return {oneDecimal(double(bytes) / 1000000.0), oneDecimal(double(document::MAX_LOGO_FILE_SIZE_BYTES) / 1000000.0)};
 }

@@ -60,8 +60,11 @@ int logoSliderMaximum(document::QrLevel level);
 double logoRatioFromSlider(int percent, document::QrLevel level);
 // Ratio (0.2 when unset) as a whole percentage.
 int logoSizePercent(std::optional<double> ratio);
-// The fixed English warning above a ratio of 0.3; none at or below.
+// The English warning above a ratio of 0.3; none at or below.
 std::optional<std::string> logoRatioWarning(std::optional<double> ratio, document::QrLevel level);
+// The same warning's catalogue key ("qrEditor.logoSizeWarningAtH" at level H,
+// "qrEditor.logoSizeWarningBelowH" below it); none at or below 0.3.
+std::optional<std::string> logoRatioWarningKey(std::optional<double> ratio, document::QrLevel level);
 // The file-size message's two values, MB with one decimal: bytes / 1 000 000 and 5 242 880 / 1 000 000.
 std::pair<std::string, std::string> logoFileSizeValues(std::size_t bytes);
 // Options after a logo upload: the bytes, the current ratio or 0.2, raster form.

@@ -12,6 +12,7 @@
 #include "document/script_detection.h"
 #include "src/payload/payload_reader.h"
 #include "ui/diagnostics/diagnostic_logger.h"
+#include "ui/i18n/i18n.h"
 #include "ui/platform/platform_services.h"
 #include "ui/shell/engine_bridge.h"
 
@@ -236,7 +237,7 @@ void exportPDF(const document::ExportTemplate& exportTemplate, const ExportOptio
     failed(QStringLiteral("File dialogs are not available"));
     return;
   }
-  const auto path = services->saveFileDialog(QStringLiteral("Export PDF"),
+  const auto path = services->saveFileDialog(lookUp(QStringLiteral("header.exportPDF")),
                                              FileFilter{QStringLiteral("PDF"), {QString::fromLatin1(PDF_FILE_EXTENSION)}},
                                              QString::fromLatin1(DEFAULT_PDF_FILENAME));
   if (!path) {

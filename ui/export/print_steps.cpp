@@ -1,5 +1,7 @@
 #include "ui/export/print_steps.h"
 
+#include "ui/i18n/i18n.h"
+
 namespace linewright::ui {
 
 namespace {
@@ -9,43 +11,43 @@ Status attempt(const std::function<Status()>& step, const char* missing) {
   return step();
 }
 
+QString text(const char* key, const TextValues& values = {}) { return lookUp(QString::fromLatin1(key), values); }
+
 }  // namespace
 
 void runPrintAction(const PrintSteps& steps, const PrintReport& report, bool isLinux) {
-  const QString hint = QString::fromLatin1(LINUX_PRINT_HINT);
-  report.status(QStringLiteral("Opening system PDF viewer\u2026"));
+  const QString hint = text("printPreview.linuxHint");
+  report.status(text("printPreview.openingViewer"));
   const Status viewer = attempt(steps.systemViewer, "the desktop environment is not available");
   if (viewer) {
-    report.status(
-        QStringLiteral("Opened in system PDF viewer. Use Cmd/Ctrl+P in the viewer to open the OS print dialog."));
+    report.status(text("printPreview.openedInViewer"));
     return;
   }
 
   const QString reason = QString::fromStdString(viewer.error());
-  QString prefix = QStringLiteral("System viewer failed (%1)").arg(reason);
-  if (isLinux) prefix += QStringLiteral(". ") + hint;
-  report.status(prefix + QStringLiteral("; trying inline print\u2026"));
+  const QString failure = isLinux ? text("printPreview.viewerFailedWithHint",
+                                         {{QStringLiteral("reason"), reason}, {QStringLiteral("hint"), hint}})
+                                  : text("printPreview.viewerFailed", {{QStringLiteral("reason"), reason}});
+  report.status(text("printPreview.tryingInlinePrint", {{QStringLiteral("failure"), failure}}));
   Status inlinePrint = attempt(steps.embeddedPrint, "the preview cannot print");
   if (!inlinePrint) inlinePrint = attempt(steps.windowPrint, "the window cannot print");
   if (inlinePrint) {
-    report.status(prefix + QStringLiteral("; sent inline print command (fallback). If no dialog appears, please fix "
-                                          "the system viewer method."));
+    report.status(text("printPreview.inlinePrintSent", {{QStringLiteral("failure"), failure}}));
     return;
   }
-  report.status(QStringLiteral("Inline print failed: ") + QString::fromStdString(inlinePrint.error()));
+  report.status(text("printPreview.inlinePrintFailed", {{QStringLiteral("reason"), QString::fromStdString(inlinePrint.error())}}));
 
   const PopupResult popup = steps.printWindow ? steps.printWindow() : PopupResult{PopupOutcome::Blocked, {}};
   if (popup.outcome == PopupOutcome::Opened) {
-    report.status(QStringLiteral("Opened PDF window and triggered print (popup fallback)"));
+    report.status(text("printPreview.popupOpened"));
     return;
   }
   if (popup.outcome == PopupOutcome::Blocked) {
-    report.status(QStringLiteral("Popup blocked; no print dialog shown: Popup window could not be opened"));
+    report.status(text("printPreview.popupBlocked"));
   } else {
-    report.status(QStringLiteral("Print failed; please retry: ") + popup.reason);
+    report.status(text("printPreview.popupFailed", {{QStringLiteral("reason"), popup.reason}}));
   }
-  QString message = reason;
-  if (isLinux) message += QStringLiteral(". ") + hint;
+  const QString message = isLinux ? reason + QStringLiteral(". ") + hint : reason;
   report.error(report.printFailedText ? report.printFailedText(message) : message);
 }
 

@@ -2,7 +2,8 @@
 // The print action of the print preview in its three steps, each reporting in the status line:
 // the system's PDF viewer, then printing inline from the preview, then a separate "Print PDF"
 // window. The steps themselves are handed in, so the sequence and its texts are tested without a
-// desktop or a printer. Status texts are fixed English.
+// desktop or a printer. Status texts come from the catalogue ("printPreview" group); the steps'
+// own reasons are the system's words.
 
 #include <QString>
 #include <functional>
@@ -10,10 +11,6 @@
 #include "src/core/result.h"
 
 namespace linewright::ui {
-
-inline constexpr const char* LINUX_PRINT_HINT =
-    "On Linux this uses your default PDF viewer (usually via xdg-open). If nothing opens, install xdg-utils + a PDF "
-    "viewer (e.g., Evince/Okular) and set a default app for PDFs.";
 
 enum class PopupOutcome { Opened, Blocked, Failed };
 struct PopupResult {
@@ -38,7 +35,8 @@ struct PrintReport {
   std::function<QString(const QString& message)> printFailedText;
 };
 
-// Runs the steps in order until one succeeds; `isLinux` adds the hint to the failure texts.
+// Runs the steps in order until one succeeds; `isLinux` adds the hint "printPreview.linuxHint"
+// to the failure texts.
 void runPrintAction(const PrintSteps& steps, const PrintReport& report, bool isLinux);
 
 }  // namespace linewright::ui

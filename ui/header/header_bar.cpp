@@ -89,8 +89,7 @@ HeaderBar::HeaderBar(Shell& shell, I18n& i18n, InterfacePreferences& preferences
   m_performance = new PerformanceModeToggle(preferences.performance(), i18n, settingsBody);
   m_theme = new ThemeToggle(preferences.theme(), i18n, settingsBody);
   m_sound = new SoundToggle(preferences.sound(), i18n, settingsBody);
-  // The caption is English in every language; the mark keeps "!" at its end in Arabic too.
-  m_support = new QPushButton(QStringLiteral("Support us!\u200E"), settingsBody);
+  m_support = new QPushButton(settingsBody);
   m_support->setObjectName(QStringLiteral("supportButton"));
   m_support->setProperty("role", QStringLiteral("supportButton"));
   m_support->setCursor(Qt::PointingHandCursor);
@@ -137,6 +136,7 @@ void HeaderBar::retranslate() {
   m_redo->setToolTip(m_i18n.t(QStringLiteral("header.redoTooltip")));
   m_undo->setAccessibleName(m_i18n.t(QStringLiteral("header.undoAria")));
   m_redo->setAccessibleName(m_i18n.t(QStringLiteral("header.redoAria")));
+  m_support->setText(m_i18n.t(QStringLiteral("header.supportUs")));
   m_support->setAccessibleName(m_i18n.t(QStringLiteral("header.supportWorkAria")));
   m_support->setToolTip(m_support->accessibleName());
   m_subtitle->setText(m_i18n.t(QStringLiteral("startScreen.briskEdition")));

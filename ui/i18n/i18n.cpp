@@ -114,4 +114,14 @@ QString lookUp(const QString& key, const TextValues& values, const QString& defa
   return fillPlaceholders(defaultText.isNull() ? key : defaultText, values);
 }
 
+QString labelValue(const QString& label, const QString& value, const I18n* texts) {
+  const TextValues values{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+  return texts ? texts->t(QStringLiteral("common.labelValue"), values) : lookUp(QStringLiteral("common.labelValue"), values);
+}
+
+QString labelColon(const QString& label, const I18n* texts) {
+  const TextValues values{{QStringLiteral("label"), label}};
+  return texts ? texts->t(QStringLiteral("common.labelColon"), values) : lookUp(QStringLiteral("common.labelColon"), values);
+}
+
 }  // namespace linewright::ui

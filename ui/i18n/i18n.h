@@ -70,5 +70,10 @@ class I18n : public QObject {
 I18n* i18n();
 void setI18n(I18n* instance);
 QString lookUp(const QString& key, const TextValues& values = {}, const QString& defaultText = QString());
+// A label and its value as the current language joins them ("common.labelValue": "Size: 12",
+// "Taille : 12", "サイズ：12"), and a label before its field ("common.labelColon": "Width:").
+// Through `i18n`, or the application's instance when null.
+QString labelValue(const QString& label, const QString& value, const I18n* i18n = nullptr);
+QString labelColon(const QString& label, const I18n* i18n = nullptr);
 
 }  // namespace linewright::ui

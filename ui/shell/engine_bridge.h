@@ -13,6 +13,7 @@
 
 #include "document/qr_options.h"
 #include "document/template_document.h"
+#include "src/commands/command_future.h"
 #include "src/core/result.h"
 
 namespace linewright::engine {

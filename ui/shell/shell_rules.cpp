@@ -3,6 +3,8 @@
 #include <Qt>
 
 #include "document/validation.h"
+#include "ui/i18n/bidi_text.h"
+#include "ui/i18n/i18n.h"
 
 namespace linewright::ui {
 
@@ -12,28 +14,33 @@ std::string cutDeletionLabel(const std::string& label) {
 }
 
 ConfirmationRequest deletionRequest(ElementKind kind, std::size_t index, const std::string& label) {
-  const std::string n = std::to_string(index + 1);
-  ConfirmationRequest r;
-  r.confirmLabel = "Delete";
-  r.cancelLabel = "Cancel";
-  r.style = ConfirmationStyle::Danger;
-  auto quoted = [&](const std::string& fallback) {
-    return "\"" + cutDeletionLabel(label.empty() ? fallback : label) + "\"";
+  const QString n = QString::number(index + 1);
+  auto text = [](const char* key, const TextValues& values = {}) {
+    return lookUp(QString::fromLatin1(key), values).toStdString();
   };
+  // The element's own words (a URL, a line of Arabic) keep their reading order inside the sentence.
+  auto named = [&](const char* fallbackKey) {
+    const QString shown = label.empty() ? QString::fromStdString(text(fallbackKey, {{QStringLiteral("n"), n}}))
+                                        : QString::fromStdString(cutDeletionLabel(label));
+    return text("confirmationDialog.deleteNamedMessage", {{QStringLiteral("label"), isolate(shown)}});
+  };
+  ConfirmationRequest r;
+  r.confirmLabel = text("confirmationDialog.delete");
+  r.cancelLabel = text("confirmationDialog.cancel");
+  r.style = ConfirmationStyle::Danger;
   switch (kind) {
     case ElementKind::Qr:
-      r.title = "Delete QR Code";
-      r.message = "Are you sure you want to delete " + quoted("QR code " + n) + "? This action cannot be undone.";
+      r.title = text("confirmationDialog.deleteQRTitle");
+      r.message = named("confirmationDialog.qrFallbackLabel");
       break;
     case ElementKind::Text:
-      r.title = "Delete Text Element";
-      r.message =
-          "Are you sure you want to delete " + quoted("Text element " + n) + "? This action cannot be undone.";
+      r.title = text("confirmationDialog.deleteTextTitle");
+      r.message = named("confirmationDialog.textFallbackLabel");
       break;
     case ElementKind::Image:
     case ElementKind::None:
-      r.title = "Delete Image Element";
-      r.message = "Are you sure you want to delete image element " + n + "? This action cannot be undone.";
+      r.title = text("confirmationDialog.deleteImageTitle");
+      r.message = text("confirmationDialog.deleteImageMessage", {{QStringLiteral("n"), n}});
       break;
   }
   return r;

@@ -20,8 +20,9 @@ struct ConfirmationRequest {
 
 // `label` cut to 50 characters followed by "..." when longer.
 std::string cutDeletionLabel(const std::string& label);
-// Title, message and buttons of the deletion dialog of element `index` (0-based) of `kind`;
-// `label` is the code's data or the text (empty picks "QR code {n}" / "Text element {n}").
+// Title, message and buttons of the deletion dialog of element `index` (0-based) of `kind`, in the
+// interface language (catalogue group "confirmationDialog"); `label` is the code's data or the
+// text, isolated in the message (empty picks "QR code {n}" / "Text element {n}").
 ConfirmationRequest deletionRequest(ElementKind kind, std::size_t index, const std::string& label);
 
 // Where the keyboard focus is, as far as the shortcuts care.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/number_text.h"
+#include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 
 namespace linewright::ui {
@@ -35,13 +36,15 @@ QString qrListLabel(const std::string& data, const QString& emptyLabel) {
 
 QString textListLabel(const document::TextElement& text, const QString& emptyLabel) {
   const QString label = text.text.empty() ? emptyLabel : QString::fromStdString(text.text);
-  return label + QStringLiteral(" (") + QString::fromStdString(document::numberText(text.font_size)) +
-         QStringLiteral("pt)");
+  return label + QStringLiteral(" (") +
+         quantity(QStringLiteral("units.points"), QString::fromStdString(document::numberText(text.font_size))) +
+         QLatin1Char(')');
 }
 
-QString imageListLabel(const document::ImageElement& image, const QString& imageWord) {
+QString imageListLabel(const document::ImageElement& image) {
   const double bytes = image.image_data ? double(image.image_data->size()) : 0.0;
-  return imageWord + QStringLiteral(" (") + QString::number(std::lround(bytes / 1024)) + QStringLiteral(" KB)");
+  return lookUp(QStringLiteral("imageEditor.imageWithSize"),
+                {{QStringLiteral("size"), quantity(QStringLiteral("units.kilobytes"), QString::number(std::lround(bytes / 1024)))}});
 }
 
 }  // namespace linewright::ui

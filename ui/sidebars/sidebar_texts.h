@@ -15,9 +15,10 @@ QString getLocalizedUnit(const QString& code);
 QString sliderValueText(double value);
 // The list label of a QR code: its data (or `emptyLabel`) cut to 30 characters plus "...".
 QString qrListLabel(const std::string& data, const QString& emptyLabel);
-// The list label of a text element: its text (or `emptyLabel`), " (", the size and "pt)".
+// The list label of a text element: its text (or `emptyLabel`), " (", the size in points as a
+// quantity of the interface language (isolated, "24pt") and ")".
 QString textListLabel(const document::TextElement& text, const QString& emptyLabel);
-// "{imageWord} ({kb} KB)" with the data size in KB rounded.
-QString imageListLabel(const document::ImageElement& image, const QString& imageWord);
+// "Image ({kb} KB)" in the interface language, the data size in KB rounded, as an isolated quantity.
+QString imageListLabel(const document::ImageElement& image);
 
 }  // namespace linewright::ui

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/canvas/widgets/page_canvas.h"
+#include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
 
 namespace linewright::ui {
@@ -33,9 +34,9 @@ class CanvasItem : public QAccessibleInterface, public QAccessibleActionInterfac
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !m_canvas) return {};
     if (m_handle) {
-      if (m_kind == ElementKind::Qr) return QStringLiteral("Resize QR code");
-      if (m_kind == ElementKind::Text) return QStringLiteral("Resize text");
-      return QStringLiteral("Resize image");
+      if (m_kind == ElementKind::Qr) return lookUp(QStringLiteral("canvas.resizeQR"));
+      if (m_kind == ElementKind::Text) return lookUp(QStringLiteral("canvas.resizeText"));
+      return lookUp(QStringLiteral("canvas.resizeImage"));
     }
     return m_canvas->itemName(m_kind, m_index);
   }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ui/canvas/widgets/page_canvas.h"
+#include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/i18n/widgets/language_layout.h"
 #include "ui/shell/shell.h"
@@ -17,7 +18,7 @@
 
 namespace linewright::ui {
 
-ZoomControls::ZoomControls(Shell& shell, QWidget* parent) : QWidget(parent), m_shell(shell) {
+ZoomControls::ZoomControls(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(parent), m_shell(shell), m_i18n(i18n) {
   setObjectName(QStringLiteral("zoomControls"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -32,11 +33,8 @@ ZoomControls::ZoomControls(Shell& shell, QWidget* parent) : QWidget(parent), m_s
   m_slider->setPageStep(5);
   m_slider->setMinimumWidth(120);
   m_slider->setLayoutDirection(Qt::LeftToRight);
-  m_slider->setAccessibleName(QStringLiteral("Zoom"));
-  m_reset = new QPushButton(QStringLiteral("Reset"), this);
+  m_reset = new QPushButton(this);
   m_reset->setObjectName(QStringLiteral("zoomReset"));
-  m_reset->setToolTip(QStringLiteral("Reset to default zoom (%1%)").arg(int(DEFAULT_ZOOM * 100)));
-  m_reset->setAccessibleName(m_reset->toolTip());
   m_scale = new QLabel(this);
   m_scale->setObjectName(QStringLiteral("zoomScale"));
   m_scale->setProperty("role", QStringLiteral("note"));
@@ -50,16 +48,30 @@ ZoomControls::ZoomControls(Shell& shell, QWidget* parent) : QWidget(parent), m_s
   });
   connect(m_reset, &QPushButton::clicked, &m_shell, &Shell::zoomReset);
   connect(&m_shell, &Shell::uiStateChanged, this, &ZoomControls::refresh);
+  connect(&m_i18n, &I18n::languageChanged, this, &ZoomControls::retranslate);
+  retranslate();
+}
+
+void ZoomControls::retranslate() {
+  m_slider->setAccessibleName(m_i18n.t(QStringLiteral("canvas.zoom")));
+  m_reset->setText(m_i18n.t(QStringLiteral("canvas.zoomReset")));
+  m_reset->setToolTip(m_i18n.t(QStringLiteral("canvas.zoomResetTooltip"),
+                               {{QStringLiteral("zoom"), quantity(QStringLiteral("units.percent"),
+                                                                  QString::number(std::lround(DEFAULT_ZOOM * 100)), &m_i18n)}}));
+  m_reset->setAccessibleName(m_reset->toolTip());
   refresh();
 }
 
 void ZoomControls::refresh() {
   const double z = clampZoom(m_shell.uiState().canvasZoom);
-  m_label->setText(QStringLiteral("Zoom: %1%").arg(std::lround(z * 100)));
+  m_label->setText(m_i18n.t(QStringLiteral("canvas.zoomLabel"),
+                            {{QStringLiteral("zoom"), quantity(QStringLiteral("units.percent"),
+                                                               QString::number(std::lround(z * 100)), &m_i18n)}}));
   const QSignalBlocker block(m_slider);
   m_slider->setValue(int(std::lround(z * 10)));
   m_slider->setAccessibleDescription(m_label->text());
-  m_scale->setText(QStringLiteral("1 mm = %1 px").arg(z, 0, 'f', 1));
+  m_scale->setText(quantity(QStringLiteral("units.millimetres"), QStringLiteral("1"), &m_i18n) + QStringLiteral(" = ") +
+                   quantity(QStringLiteral("units.pixels"), QString::number(z, 'f', 1), &m_i18n));
 }
 
 CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock) : QFrame(parent), m_i18n(i18n) {
@@ -77,7 +89,7 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock) 
   m_title = new QLabel(header);
   m_title->setObjectName(QStringLiteral("canvasTitle"));
   m_title->setProperty("role", QStringLiteral("canvasHeading"));
-  m_zoom = new ZoomControls(shell, header);
+  m_zoom = new ZoomControls(shell, i18n, header);
   headerRow->addWidget(m_title);
   headerRow->addStretch(1);
   headerRow->addWidget(m_zoom, 0);

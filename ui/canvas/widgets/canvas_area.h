@@ -16,11 +16,12 @@ class I18n;
 class PageCanvas;
 class Shell;
 
-// "Zoom: 200%", the slider (0.5..4 in steps of 0.1), "Reset" and the scale readout.
+// "Zoom: 200%", the slider (0.5..4 in steps of 0.1), "Reset" and the scale readout, in the
+// interface language.
 class ZoomControls : public QWidget {
   Q_OBJECT
  public:
-  ZoomControls(Shell& shell, QWidget* parent = nullptr);
+  ZoomControls(Shell& shell, I18n& i18n, QWidget* parent = nullptr);
   QSlider* slider() const { return m_slider; }
   QPushButton* resetButton() const { return m_reset; }
   QLabel* label() const { return m_label; }
@@ -28,7 +29,9 @@ class ZoomControls : public QWidget {
 
  private:
   void refresh();
+  void retranslate();
   Shell& m_shell;
+  I18n& m_i18n;
   QLabel* m_label = nullptr;
   QSlider* m_slider = nullptr;
   QPushButton* m_reset = nullptr;

@@ -20,6 +20,7 @@
 #include "ui/canvas/qr_preview_cache.h"
 #include "ui/canvas/page_text.h"
 #include "ui/canvas/screen_fonts.h"
+#include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
 
@@ -74,7 +75,13 @@ PageCanvas::PageCanvas(Shell& shell, QWidget* parent, Clock* clock)
   setMouseTracking(true);
   setAttribute(Qt::WA_AcceptTouchEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setAccessibleName(QStringLiteral("Template canvas - Use arrow keys to move selected elements"));
+  setAccessibleName(lookUp(QStringLiteral("canvas.canvasAria")));
+  if (I18n* texts = i18n()) {
+    connect(texts, &I18n::languageChanged, this, [this] {
+      setAccessibleName(lookUp(QStringLiteral("canvas.canvasAria")));
+      updateStatusText();
+    });
+  }
 
   m_frameTimer.setTimerType(Qt::PreciseTimer);
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -428,11 +435,12 @@ QString PageCanvas::tooltipAt(QPointF point) const {
 
 QString PageCanvas::itemName(ElementKind kind, int index) const {
   if (kind == ElementKind::Text && (index < 0 || std::size_t(index) >= m_shell.document().textElements.size())) return {};
-  if (kind == ElementKind::Qr) return QStringLiteral("QR Code - Drag to move or use arrow keys");
-  if (kind == ElementKind::Image) return QStringLiteral("Image - Drag to move or use arrow keys");
+  if (kind == ElementKind::Qr) return lookUp(QStringLiteral("canvas.qrTooltip"));
+  if (kind == ElementKind::Image) return lookUp(QStringLiteral("canvas.imageTooltip"));
   if (kind == ElementKind::Text) {
-    return QString::fromStdString(m_shell.document().textElements[std::size_t(index)].text) +
-           QStringLiteral(" - Drag to move or use arrow keys");
+    return lookUp(QStringLiteral("canvas.textTooltip"),
+                  {{QStringLiteral("text"),
+                    isolate(QString::fromStdString(m_shell.document().textElements[std::size_t(index)].text))}});
   }
   return {};
 }
@@ -449,20 +457,17 @@ void PageCanvas::updateStatusText() {
   if (s.kind == ElementKind::Qr) {
     TextValues v = position(doc.qrCodeElements[std::size_t(s.index)].position);
     v.insert(QStringLiteral("n"), n);
-    text = lookUp(QStringLiteral("canvas.qrSelected"), v,
-                  QStringLiteral("QR code {{n}} selected. Position: X: {{x}}mm, Y: {{y}}mm"));
+    text = lookUp(QStringLiteral("canvas.qrSelected"), v);
   } else if (s.kind == ElementKind::Text) {
     const auto& e = doc.textElements[std::size_t(s.index)];
     TextValues v = position(e.position);
     v.insert(QStringLiteral("n"), n);
-    v.insert(QStringLiteral("text"), QString::fromStdString(e.text).left(30));
-    text = lookUp(QStringLiteral("canvas.textSelected"), v,
-                  QStringLiteral("Text element {{n}} selected: \"{{text}}\". Position: X: {{x}}mm, Y: {{y}}mm"));
+    v.insert(QStringLiteral("text"), isolate(QString::fromStdString(e.text).left(30)));
+    text = lookUp(QStringLiteral("canvas.textSelected"), v);
   } else if (s.kind == ElementKind::Image) {
     TextValues v = position(doc.imageElements[std::size_t(s.index)].position);
     v.insert(QStringLiteral("n"), n);
-    text = lookUp(QStringLiteral("canvas.imageSelected"), v,
-                  QStringLiteral("Image element {{n}} selected. Position: X: {{x}}mm, Y: {{y}}mm"));
+    text = lookUp(QStringLiteral("canvas.imageSelected"), v);
   }
   if (text != m_status) {
     m_status = text;

@@ -8,8 +8,18 @@
 
 #include "ui/diagnostics/diagnostic_logger.h"
 #include "ui/diagnostics/ui_error.h"
+#include "ui/i18n/i18n.h"
 
 namespace linewright::ui {
+
+namespace {
+
+// These screens show when something broke, perhaps the catalogue itself: the English text stands in.
+QString recoveryText(const char* key, const char* english) {
+  return lookUp(QString::fromLatin1(key), {}, QString::fromLatin1(english));
+}
+
+}  // namespace
 
 RecoveryPanel::RecoveryPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("RecoveryPanel"));
@@ -21,17 +31,17 @@ RecoveryPanel::RecoveryPanel(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(16);
-  auto* heading = new QLabel(QStringLiteral("Something went wrong"), card);
+  auto* heading = new QLabel(recoveryText("recovery.heading", "Something went wrong"), card);
   heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
-  auto* text = new QLabel(QStringLiteral("The application encountered an unexpected error. You can try to recover by "
-                                         "resetting the error state or reloading the page."),
+  auto* text = new QLabel(recoveryText("recovery.message", "The application encountered an unexpected error. You can try to recover "
+                                      "by resetting the error state or reloading the page."),
                           card);
   text->setWordWrap(true);
-  auto* tryAgainButton = new QPushButton(QStringLiteral("Try Again"), card);
-  tryAgainButton->setAccessibleName(QStringLiteral("Reset error and try again"));
+  auto* tryAgainButton = new QPushButton(recoveryText("recovery.tryAgain", "Try Again"), card);
+  tryAgainButton->setAccessibleName(recoveryText("recovery.tryAgainAria", "Reset error and try again"));
   tryAgainButton->setProperty("role", "confirmButton");
-  auto* reloadButton = new QPushButton(QStringLiteral("Reload Page"), card);
-  reloadButton->setAccessibleName(QStringLiteral("Reload the application"));
+  auto* reloadButton = new QPushButton(recoveryText("recovery.reloadPage", "Reload Page"), card);
+  reloadButton->setAccessibleName(recoveryText("recovery.reloadAria", "Reload the application"));
   reloadButton->setProperty("role", "cancelButton");
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
@@ -76,17 +86,17 @@ StartupFailureScreen::StartupFailureScreen(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(32, 32, 32, 32);
   column->setSpacing(16);
-  auto* heading = new QLabel(QStringLiteral("Application Failed to Load"), panel);
+  auto* heading = new QLabel(recoveryText("recovery.startupHeading", "Application Failed to Load"), panel);
   heading->setObjectName(QStringLiteral("StartupFailureHeading"));
   heading->setAlignment(Qt::AlignCenter);
-  auto* text = new QLabel(QStringLiteral("The application encountered a critical error during initialization and "
-                                         "could not start. You can try reloading the page to attempt recovery."),
+  auto* text = new QLabel(recoveryText("recovery.startupMessage", "The application encountered a critical error during initialization and "
+                                      "could not start. You can try reloading the page to attempt recovery."),
                           panel);
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignCenter);
-  auto* reloadButton = new QPushButton(QStringLiteral("Reload Page"), panel);
+  auto* reloadButton = new QPushButton(recoveryText("recovery.reloadPage", "Reload Page"), panel);
   reloadButton->setObjectName(QStringLiteral("StartupFailureReload"));
-  reloadButton->setAccessibleName(QStringLiteral("Reload the application"));
+  reloadButton->setAccessibleName(recoveryText("recovery.reloadAria", "Reload the application"));
   reloadButton->setCursor(Qt::PointingHandCursor);
   column->addWidget(heading);
   column->addWidget(text);

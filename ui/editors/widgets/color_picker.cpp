@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/editors/widgets/editor_controls.h"
+#include "ui/i18n/i18n.h"
 #include "ui/theme/measures.h"
 
 namespace linewright::ui {
@@ -57,8 +58,6 @@ ColorPicker::ColorPicker(ColorKind kind, QWidget* parent, std::vector<NamedColor
     swatch->setMinimumHeight(measures::MIN_TOUCH_TARGET);
     swatch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     swatch->setMinimumWidth(24);
-    swatch->setToolTip(QString::fromLatin1(preset.name));
-    swatch->setAccessibleName(QStringLiteral("Select %1 color").arg(QString::fromLatin1(preset.name)));
     swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(QString::fromLatin1(preset.hex)));
     connect(swatch, &QPushButton::clicked, this, [this, rgb = preset.rgb] { choose(rgb); });
     grid->addWidget(swatch, int(i / 5), int(i % 5));
@@ -67,7 +66,7 @@ ColorPicker::ColorPicker(ColorKind kind, QWidget* parent, std::vector<NamedColor
   column->addLayout(grid);
 
   auto* wheelRow = new QHBoxLayout();
-  m_wheelLabel = new QLabel(QStringLiteral("Color Wheel"), this);
+  m_wheelLabel = new QLabel(this);
   m_wheel = new QPushButton(this);
   m_wheel->setObjectName(QStringLiteral("colorWheel"));
   m_wheel->setProperty("role", QStringLiteral("swatch"));
@@ -79,7 +78,7 @@ ColorPicker::ColorPicker(ColorKind kind, QWidget* parent, std::vector<NamedColor
   column->addLayout(wheelRow);
 
   auto* hexRow = new QHBoxLayout();
-  m_hexLabel = new QLabel(QStringLiteral("Hex"), this);
+  m_hexLabel = new QLabel(this);
   m_hex = new QLineEdit(this);
   m_hex->setObjectName(QStringLiteral("hexField"));
   m_hex->setPlaceholderText(QStringLiteral("#RRGGBB"));
@@ -111,15 +110,32 @@ ColorPicker::ColorPicker(ColorKind kind, QWidget* parent, std::vector<NamedColor
   m_bar->setAttribute(Qt::WA_StyledBackground);
   m_bar->setProperty("role", QStringLiteral("colorBar"));
   column->addWidget(m_bar);
+  retranslate();
+  if (I18n* texts = i18n()) connect(texts, &I18n::languageChanged, this, &ColorPicker::retranslate);
+}
+
+void ColorPicker::retranslate() {
+  m_wheelLabel->setText(lookUp(QStringLiteral("colorPicker.colorWheel")));
+  m_hexLabel->setText(lookUp(QStringLiteral("colorPicker.hex")));
+  for (std::size_t i = 0; i < m_swatches.size(); ++i) {
+    const QString name = lookUp(QString::fromStdString(colorNameKey(m_presets[i].name)), {},
+                                QString::fromLatin1(m_presets[i].name));
+    m_swatches[i]->setToolTip(name);
+    m_swatches[i]->setAccessibleName(lookUp(QStringLiteral("colorPicker.selectColor"), {{QStringLiteral("color"), name}}));
+    m_swatches[i]->setAccessibleDescription(
+        m_swatches[i]->property("marked").toBool() ? lookUp(QStringLiteral("colorPicker.selected")) : QString());
+  }
+  setLabel(m_label);
   refresh();
 }
 
 void ColorPicker::setLabel(const QString& label) {
   m_label = label;
   m_title->setText(label);
-  m_wheel->setAccessibleName(label + QStringLiteral(" color wheel"));
-  m_hex->setAccessibleName(label + QStringLiteral(" hex color value"));
-  m_bar->setAccessibleName(label + QStringLiteral(" color preview"));
+  const TextValues values{{QStringLiteral("label"), label}};
+  m_wheel->setAccessibleName(lookUp(QStringLiteral("colorPicker.colorWheelAria"), values));
+  m_hex->setAccessibleName(lookUp(QStringLiteral("colorPicker.hexAria"), values));
+  m_bar->setAccessibleName(lookUp(QStringLiteral("colorPicker.previewAria"), values));
 }
 
 void ColorPicker::setColor(const Rgb& color) {
@@ -164,7 +180,7 @@ void ColorPicker::commitHex() {
   }
   const auto rgb = parseHexField(text.toStdString());
   if (!rgb) {
-    showError(QStringLiteral("Invalid hex format (use #RRGGBB)"));
+    showError(lookUp(QStringLiteral("colorPicker.invalidHexFormat")));
     return;
   }
   choose(*rgb);
@@ -176,12 +192,12 @@ void ColorPicker::openChooser() {
   if (!chosen) return;
   const auto rgb = hexToRgb(chosen->toStdString());
   if (!rgb.ok()) {
-    showError(QString::fromStdString(rgb.error()));
+    showError(lookUp(QStringLiteral("colorPicker.invalidHexColorFormat")));
     return;
   }
   for (int c : rgb.value()) {
     if (c < 0 || c > 255) {
-      showError(QStringLiteral("Invalid color value"));
+      showError(lookUp(QStringLiteral("colorPicker.invalidColorValue")));
       return;
     }
   }
@@ -202,7 +218,7 @@ void ColorPicker::refresh() {
     const bool on = int(i) == marked;
     if (m_swatches[i]->property("marked").toBool() != on) {
       m_swatches[i]->setProperty("marked", on);
-      m_swatches[i]->setAccessibleDescription(on ? QStringLiteral("Selected") : QString());
+      m_swatches[i]->setAccessibleDescription(on ? lookUp(QStringLiteral("colorPicker.selected")) : QString());
       repolish(m_swatches[i]);
     }
   }
@@ -215,8 +231,9 @@ void ColorPicker::refresh() {
   }
   if (m_kind == ColorKind::Text || m_kind == ColorKind::Foreground) {
     const double ratio = getContrastRatio(m_color, m_background.value_or(Rgb{255, 255, 255}));
-    const auto note = getContrastWarning(ratio);
-    m_contrast->setText(note ? QString::fromStdString(*note) : QString());
+    const auto note = getContrastNoteText(ratio);
+    m_contrast->setText(note ? lookUp(QString::fromStdString(note->key), {{QStringLiteral("ratio"), QString::fromStdString(note->ratio)}})
+                             : QString());
     m_contrast->setAccessibleName(m_contrast->text());
     m_contrast->setVisible(note.has_value());
   }

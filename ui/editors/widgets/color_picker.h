@@ -1,7 +1,7 @@
 #pragma once
 // ColorPicker: label, preset swatches (five per row), the system colour chooser, the hex field with
 // its errors, the contrast note for text and foreground colours, and a bar of the current colour.
-// Every text inside it is fixed English.
+// Its texts follow the interface language ("colorPicker" group); the owner sets the label.
 
 #include <QWidget>
 #include <functional>
@@ -56,6 +56,7 @@ class ColorPicker : public QWidget {
   void commitHex();
   void openChooser();
   void refresh();
+  void retranslate();
   void showError(const QString& text);
 
   ColorKind m_kind;

@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
+#include "ui/i18n/i18n.h"
 #include "ui/preferences/widgets/interface_preferences.h"
 
 namespace linewright::ui {
@@ -141,7 +143,7 @@ EditorMessage::EditorMessage(const QString& role, QWidget* parent) : QLabel(pare
 
 void EditorMessage::showMessage(const QString& text, int ms) {
   setText(text);
-  setToolTip(text + QStringLiteral(". Press Escape to dismiss"));
+  setToolTip(lookUp(QStringLiteral("messages.escapeToDismiss"), {{QStringLiteral("message"), text}}));
   setAccessibleName(text);
   m_shown = true;
   m_held = false;
@@ -211,6 +213,24 @@ void EditorMessage::leaveEvent(QEvent* event) {
 // ---- NumberField ------------------------------------------------------------------------------
 
 NumberField::NumberField(double step, QWidget* parent) : QLineEdit(parent), m_step(step) {}
+
+void NumberField::setWidestValue(const QString& sample) {
+  m_widest = sample;
+  updateGeometry();
+}
+
+QSize NumberField::minimumSizeHint() const {
+  const QSize base = QLineEdit::minimumSizeHint();
+  if (m_widest.isEmpty()) return base;
+  // What the frame, the style's padding and the margins take, measured on a wide field.
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  constexpr int PROBE = 1000;
+  option.rect = QRect(0, 0, PROBE, base.height());
+  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this) - textMargins();
+  const int chrome = PROBE - contents.width() + 4;  // and the field's own 2 px on each side
+  return {std::max(base.width(), chrome + fontMetrics().horizontalAdvance(m_widest)), base.height()};
+}
 
 void NumberField::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Paste) && m_paste) {

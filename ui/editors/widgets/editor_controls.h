@@ -56,6 +56,9 @@ class NumberField : public QLineEdit {
   explicit NumberField(double step, QWidget* parent = nullptr);
   // Replaces the default paste: `handler` receives the clipboard text.
   void setPasteHandler(std::function<void(const QString&)> handler) { m_paste = std::move(handler); }
+  // The field is never narrower than `sample` ("000.0") needs inside its frame and padding.
+  void setWidestValue(const QString& sample);
+  QSize minimumSizeHint() const override;
 
  signals:
   void focusLeft();
@@ -68,6 +71,7 @@ class NumberField : public QLineEdit {
  private:
   double m_step;
   std::function<void(const QString&)> m_paste;
+  QString m_widest;
 };
 
 // A short text that changes often (a counter, a length line): a new text repaints it and nothing

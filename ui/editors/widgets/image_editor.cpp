@@ -23,6 +23,8 @@
 #include "ui/editors/widgets/editor_controls.h"
 #include "ui/editors/widgets/position_input.h"
 #include "ui/editors/widgets/text_editor.h"
+#include "ui/editors/widgets/wrapping_button.h"
+#include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/platform/platform_services.h"
 #include "ui/shell/shell.h"
@@ -55,9 +57,10 @@ double printedHeightMm(const document::ImageElement& e, double contentWidthMm) {
 
 namespace {
 
-QString kilobytes(const document::ImageElement& e) {
+// The picture's data size in KB, rounded, as an isolated quantity ("15 KB").
+QString kilobyteText(const document::ImageElement& e, const I18n& i18n) {
   const double bytes = e.image_data ? double(e.image_data->size()) : 0.0;
-  return QString::number(std::lround(bytes / 1024.0));
+  return quantity(QStringLiteral("units.kilobytes"), QString::number(std::lround(bytes / 1024.0)), &i18n);
 }
 
 struct Decoded {
@@ -89,12 +92,12 @@ ImageEditor::ImageEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pa
 
   m_fileLabel = settingsLabel(this);
   auto* fileRow = new QVBoxLayout();
-  m_choose = new QPushButton(this);
+  m_choose = new WrappingPushButton(this);
   m_choose->setObjectName(QStringLiteral("chooseImage"));
   m_choose->setProperty("role", QStringLiteral("paletteButton"));
   m_fileSize = new QLabel(this);
   m_fileSize->setProperty("role", QStringLiteral("note"));
-  m_choose->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setWrappingSizePolicy(m_choose, QSizePolicy::Ignored);
   fileRow->addWidget(m_choose);
   fileRow->addWidget(m_fileSize);
   column->addWidget(m_fileLabel);
@@ -179,8 +182,8 @@ void ImageEditor::retranslate() {
   m_choose->setAccessibleName(m_i18n.t(QStringLiteral("imageEditor.chooseImageAria")));
   m_previewTitle->setText(m_i18n.t(QStringLiteral("imageEditor.preview")));
   m_sizeLabel->setText(m_i18n.t(QStringLiteral("imageEditor.size")));
-  m_widthCaption->setText(m_i18n.t(QStringLiteral("imageEditor.width")) + QLatin1Char(':'));
-  m_heightCaption->setText(m_i18n.t(QStringLiteral("imageEditor.height")) + QLatin1Char(':'));
+  m_widthCaption->setText(labelColon(m_i18n.t(QStringLiteral("imageEditor.width")), &m_i18n));
+  m_heightCaption->setText(labelColon(m_i18n.t(QStringLiteral("imageEditor.height")), &m_i18n));
   m_width->setAccessibleName(m_i18n.t(QStringLiteral("imageEditor.width")));
   m_height->setAccessibleName(m_i18n.t(QStringLiteral("imageEditor.height")));
   m_width->setPlaceholderText(m_i18n.t(QStringLiteral("imageEditor.auto")));
@@ -225,16 +228,18 @@ void ImageEditor::refresh() {
   if (many) {
     const QSignalBlocker block(m_selector);
     m_selector->clear();
-    const QString word = m_i18n.t(QStringLiteral("imageEditor.image"));
     for (std::size_t i = 0; i < images.size(); ++i) {
-      m_selector->addItem(QStringLiteral("%1 %2 (%3 KB)").arg(word).arg(i + 1).arg(kilobytes(images[i])));
+      m_selector->addItem(m_i18n.t(QStringLiteral("imageEditor.imageNumberWithSize"),
+                                   {{QStringLiteral("n"), QString::number(i + 1)}, {QStringLiteral("size"), kilobyteText(images[i], m_i18n)}}));
     }
     m_selector->setCurrentIndex(selected ? s.index : -1);
     m_selector->setAccessibleName(m_selectorLabel->text());
-    m_editing->setText(m_i18n.t(QStringLiteral("imageEditor.editing")) + QStringLiteral(": Image (") +
-                       kilobytes(m_working) + QStringLiteral(" KB)"));
+    m_editing->setText(labelValue(m_i18n.t(QStringLiteral("imageEditor.editing")),
+                                  m_i18n.t(QStringLiteral("imageEditor.imageWithSize"),
+                                           {{QStringLiteral("size"), kilobyteText(m_working, m_i18n)}}),
+                                  &m_i18n));
   }
-  m_fileSize->setText(m_working.hasImage() ? kilobytes(m_working) + QStringLiteral(" KB") : QString());
+  m_fileSize->setText(m_working.hasImage() ? kilobyteText(m_working, m_i18n) : QString());
   auto show = [](NumberField* field, const std::optional<double>& v) {
     if (field->hasFocus()) return;  // the text being typed stays as typed
     field->setText(v ? compactNumber(*v) : QString());
@@ -293,7 +298,7 @@ void ImageEditor::openDialog() {
   PlatformServices* services = platformServices();
   if (!services) return;
   const QStringList chosen = services->openFileDialog(m_i18n.t(QStringLiteral("imageEditor.chooseImage")),
-                                                      FileFilter{QStringLiteral("Images"), {QStringLiteral("png"),
+                                                      FileFilter{m_i18n.t(QStringLiteral("fileDialogs.imagesFilter")), {QStringLiteral("png"),
                                                                  QStringLiteral("jpg"), QStringLiteral("jpeg")}},
                                                       false);
   if (chosen.isEmpty()) return;  // no file chosen: nothing happens
@@ -302,7 +307,7 @@ void ImageEditor::openDialog() {
 
 void ImageEditor::showProblem(const ImageFileProblem& p) {
   QString text = p.key.isEmpty() ? p.text : m_i18n.t(p.key, p.values, p.text);
-  if (p.prefixError) text = QStringLiteral("Error: ") + text;
+  if (p.prefixError) text = m_i18n.t(QStringLiteral("imageEditor.errorPrefix"), {{QStringLiteral("message"), text}});
   m_banner->showMessage(text, IMAGE_BANNER_MS);
   logError(QStringLiteral("Image file rejected: ") + text);
 }
@@ -366,8 +371,7 @@ void ImageEditor::chooseFile(const QString& path) {
     if (generation != m_decodeGeneration) return;  // another choice or another image since
     m_decoding = false;
     if (d.image.isNull()) {
-      m_banner->showMessage(QStringLiteral("Failed to decode image file. The file may be corrupted or in an unsupported format."),
-                            IMAGE_BANNER_MS);
+      m_banner->showMessage(m_i18n.t(QStringLiteral("imageEditor.failedToDecodeImage")), IMAGE_BANNER_MS);
       logError(QStringLiteral("Failed to decode image file for the preview"));
       m_previewTitle->hide();
       m_preview->hide();
@@ -377,11 +381,14 @@ void ImageEditor::chooseFile(const QString& path) {
     m_preview->setPixmap(QPixmap::fromImage(shown));
     m_preview->setAccessibleName(m_i18n.t(QStringLiteral("imageEditor.preview")));
     if (d.image.width() <= 0 || d.image.height() <= 0) {
-      m_banner->showMessage(QStringLiteral("Image has invalid dimensions"), IMAGE_BANNER_MS);
+      m_banner->showMessage(m_i18n.t(QStringLiteral("imageEditor.invalidImageDimensions")), IMAGE_BANNER_MS);
       return;
     }
-    m_original->setText(m_i18n.t(QStringLiteral("imageEditor.original")) +
-                        QStringLiteral(": %1 × %2 px").arg(d.image.width()).arg(d.image.height()));
+    m_original->setText(labelValue(m_i18n.t(QStringLiteral("imageEditor.original")),
+                                   isolate(m_i18n.t(QStringLiteral("units.pixelDimensions"),
+                                                    {{QStringLiteral("width"), QString::number(d.image.width())},
+                                                     {QStringLiteral("height"), QString::number(d.image.height())}})),
+                                   &m_i18n));
     m_original->show();
   });
   commit(next);

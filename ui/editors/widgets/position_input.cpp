@@ -9,6 +9,9 @@
 #include "src/geometry/print_geometry.h"
 #include "ui/editors/image_rules.h"
 #include "ui/editors/widgets/editor_controls.h"
+#include "ui/editors/widgets/wrapping_button.h"
+#include "ui/i18n/i18n.h"
+#include "ui/sidebars/sidebar_texts.h"
 #include "ui/theme/measures.h"
 
 namespace linewright::ui {
@@ -24,24 +27,30 @@ PositionInput::PositionInput(QWidget* parent) : QWidget(parent) {
   column->setSpacing(measures::spacing(1));
   m_label = settingsLabel(this);
   column->addWidget(m_label);
-  auto* row = new QHBoxLayout();
-  row->setSpacing(measures::spacing(1));
-  auto add = [&](const QString& axis, const QString& name) {
-    auto* caption = new QLabel(axis + QLatin1Char(':'), this);
-    auto* field = new NumberField(0.1, this);
+  // X and Y side by side, or Y under X where a column is too narrow for both values whole.
+  QWidget* axes[2] = {};
+  auto add = [&](const QString& axis, const QString& name, QWidget*& box) {
+    box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(measures::spacing(1));
+    auto* caption = new QLabel(box);
+    caption->setProperty("axis", axis);
+    m_captions.push_back(caption);
+    auto* field = new NumberField(0.1, box);
     field->setObjectName(name);
-    field->setMinimumWidth(36);
-    field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    field->setWidestValue(QStringLiteral("000.0"));
+    field->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     caption->setBuddy(field);
     row->addWidget(caption);
     row->addWidget(field, 1);
-    row->addWidget(new QLabel(QStringLiteral("mm"), this));
+    m_units.push_back(new QLabel(box));
+    row->addWidget(m_units.back());
     return field;
   };
-  m_x = add(QStringLiteral("X"), QStringLiteral("positionX"));
-  row->addSpacing(measures::spacing(2));
-  m_y = add(QStringLiteral("Y"), QStringLiteral("positionY"));
-  column->addLayout(row);
+  m_x = add(QStringLiteral("X"), QStringLiteral("positionX"), axes[0]);
+  m_y = add(QStringLiteral("Y"), QStringLiteral("positionY"), axes[1]);
+  column->addWidget(new PairRow(axes[0], axes[1], true, this, measures::spacing(2)));
   for (NumberField* field : {m_x, m_y}) {
     const bool isX = field == m_x;
     connect(field, &NumberField::focusLeft, this, [this, field, isX] { commit(isX, field->text()); });
@@ -55,12 +64,14 @@ PositionInput::PositionInput(QWidget* parent) : QWidget(parent) {
       commit(isX, text);
     });
   }
-  setLabel(QStringLiteral("Position"));
+  setLabel(lookUp(QStringLiteral("textEditor.position")));
   showPosition();
 }
 
 void PositionInput::setLabel(const QString& label) {
   m_label->setText(label);
+  for (QLabel* unit : m_units) unit->setText(getLocalizedUnit(QString()));
+  for (QLabel* caption : m_captions) caption->setText(labelColon(caption->property("axis").toString()));
   m_x->setAccessibleName(label + QStringLiteral(" X"));
   m_y->setAccessibleName(label + QStringLiteral(" Y"));
 }

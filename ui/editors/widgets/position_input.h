@@ -7,6 +7,7 @@
 // on. A pasted number commits at once.
 
 #include <QWidget>
+#include <vector>
 
 #include "document/template_document.h"
 
@@ -22,6 +23,7 @@ class PositionInput : public QWidget {
   explicit PositionInput(QWidget* parent = nullptr);
   ~PositionInput() override;
 
+  // The heading (and the fields' names); the unit beside the fields follows the interface language.
   void setLabel(const QString& label);
   // Bounds of the stored position in mm (default 0..210 and 0..297); maxY is the content height.
   void setBounds(const document::PositionBounds& bounds);
@@ -47,6 +49,8 @@ class PositionInput : public QWidget {
   document::PositionBounds m_bounds{0, 210, 0, 297};
   double m_height = 0;  // mm
   QLabel* m_label = nullptr;
+  std::vector<QLabel*> m_units;     // "mm" beside each field
+  std::vector<QLabel*> m_captions;  // "X:", "Y:" before them
   NumberField* m_x = nullptr;
   NumberField* m_y = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "ui/editors/widgets/editor_controls.h"
 #include "ui/editors/widgets/qr_logo_section.h"
 #include "ui/editors/widgets/qr_preview_panel.h"
+#include "ui/editors/widgets/wrapping_button.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
 #include "ui/theme/measures.h"
@@ -126,11 +127,11 @@ void QRCodeEditor::buildForm(QVBoxLayout* column) {
 
   m_dataLabel = settingsLabel(m_form);
   column->addWidget(m_dataLabel);
-  m_quickToggle = new QToolButton(m_form);
+  m_quickToggle = new WrappingToolButton(m_form);
   m_quickToggle->setObjectName(QStringLiteral("quickInsertToggle"));
   m_quickToggle->setCheckable(true);
   m_quickToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  m_quickToggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setWrappingSizePolicy(m_quickToggle, QSizePolicy::Ignored);
   m_quickToggle->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 2px;"));
   m_quickBody = new QWidget(m_form);
   m_quickBody->setObjectName(QStringLiteral("quickInsertBody"));
@@ -200,11 +201,10 @@ void QRCodeEditor::buildColours(QVBoxLayout* column) {
   group->setProperty("role", QStringLiteral("choiceGroup"));
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(2, 2, 2, 2);
-  row->setSpacing(2);
   m_solid = choice(group, QStringLiteral("colorSolid"));
   m_gradient = choice(group, QStringLiteral("colorGradient"));
-  row->addWidget(m_solid);
-  row->addWidget(m_gradient);
+  // Side by side; one above the other where the two captions do not fit across.
+  row->addWidget(new PairRow(m_solid, m_gradient, true, group, 2));
   column->addWidget(m_styleLabel);
   column->addWidget(group);
   for (QToolButton* b : {m_solid, m_gradient}) {
@@ -285,19 +285,16 @@ void QRCodeEditor::buildColours(QVBoxLayout* column) {
   connect(m_transparency, &QSlider::valueChanged, this, [this, setTransparency](int v) {
     if (!m_updating) setTransparency(v);
   });
-  auto* buttons = new QHBoxLayout();
-  m_opaque = new QPushButton(m_form);
+  m_opaque = new WrappingPushButton(m_form);
   m_opaque->setObjectName(QStringLiteral("qrOpaque"));
-  m_transparent = new QPushButton(m_form);
+  m_transparent = new WrappingPushButton(m_form);
   m_transparent->setObjectName(QStringLiteral("qrTransparent"));
   for (QPushButton* b : {m_opaque, m_transparent}) {
     b->setProperty("role", QStringLiteral("cancelButton"));
-    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setWrappingSizePolicy(b, QSizePolicy::Ignored);
     b->setStyleSheet(QStringLiteral("padding: 6px 4px;"));
   }
-  buttons->addWidget(m_opaque);
-  buttons->addWidget(m_transparent);
-  column->addLayout(buttons);
+  column->addWidget(new PairRow(m_opaque, m_transparent, true, m_form));
   connect(m_opaque, &QPushButton::clicked, this, [setTransparency] { setTransparency(0); });
   connect(m_transparent, &QPushButton::clicked, this, [setTransparency] { setTransparency(100); });
 }
@@ -338,7 +335,7 @@ void QRCodeEditor::retranslate() {
   m_selector->setAccessibleName(m_selectorLabel->text());
   m_dataLabel->setText(t("qrEditor.urlOrText"));
   m_position->setLabel(t("textEditor.position"));
-  m_quickToggle->setText(t("qrEditor.quickInsert") + QStringLiteral(": ") + t("qrEditor.presetUrls"));
+  m_quickToggle->setText(labelValue(t("qrEditor.quickInsert"), t("qrEditor.presetUrls"), &m_i18n));
   m_quickToggle->setAccessibleName(m_quickToggle->text());
   m_quickToggle->setArrowType(m_quickToggle->isChecked()
                                   ? Qt::DownArrow
@@ -360,10 +357,10 @@ void QRCodeEditor::retranslate() {
            m_i18n);
   m_background->setLabel(t("qrEditor.backgroundColor"));
   // These three have no catalogue entry: their English default shows in every language.
-  m_transparencyLabel->setText(m_i18n.t(QStringLiteral("qrEditor.transparency"), {}, QStringLiteral("Transparency")));
+  m_transparencyLabel->setText(m_i18n.t(QStringLiteral("qrEditor.transparency")));
   m_transparency->setAccessibleName(m_transparencyLabel->text());
-  m_opaque->setText(m_i18n.t(QStringLiteral("qrEditor.opaque"), {}, QStringLiteral("Opaque")));
-  m_transparent->setText(m_i18n.t(QStringLiteral("qrEditor.transparent"), {}, QStringLiteral("Transparent")));
+  m_opaque->setText(m_i18n.t(QStringLiteral("qrEditor.opaque")));
+  m_transparent->setText(m_i18n.t(QStringLiteral("qrEditor.transparent")));
   m_levelLabel->setText(t("qrEditor.errorCorrection"));
   m_level->setAccessibleName(m_levelLabel->text());
   fillList(m_level,
@@ -469,8 +466,7 @@ void QRCodeEditor::showOptions() {
       m_selector->addItems(entries);
     }
     m_selector->setCurrentIndex(std::clamp(s.kind == ElementKind::Qr ? s.index : 0, 0, int(codes.size()) - 1));
-    m_editing->setText(m_i18n.t(QStringLiteral("qrEditor.editing")) + QStringLiteral(": ") +
-                       q(qrEditingLabel(m_options.data, word)));
+    m_editing->setText(labelValue(m_i18n.t(QStringLiteral("qrEditor.editing")), q(qrEditingLabel(m_options.data, word)), &m_i18n));
   }
   const std::size_t capacity = document::getQRCodeMaxLength(m_options.errorCorrection);
   const std::size_t length = document::utf16Length(m_options.data);

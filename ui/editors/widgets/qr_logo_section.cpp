@@ -147,8 +147,8 @@ void QrLogoSection::refresh() {
     m_logoSize->setRange(10, logoSliderMaximum(m_options.errorCorrection));
     if (!m_logoSize->isSliderDown()) m_logoSize->setValue(percent);
   }
-  const auto warning = logoRatioWarning(m_options.logoSizeRatio, m_options.errorCorrection);
-  m_logoWarning->setText(warning ? QString::fromStdString(*warning) : QString());
+  const auto warning = logoRatioWarningKey(m_options.logoSizeRatio, m_options.errorCorrection);
+  m_logoWarning->setText(warning ? m_i18n.t(QString::fromStdString(*warning)) : QString());
   m_logoWarning->setVisible(warning.has_value());
   const bool vector = m_options.logoVectorized.value_or(false) && m_options.logoVectorData.has_value();
   m_formatBadge->setText(m_i18n.t(vector ? QStringLiteral("qrEditor.logoVectorized") : QStringLiteral("qrEditor.logoRaster")));
@@ -165,7 +165,7 @@ void QrLogoSection::chooseLogo() {
   if (!services) return;
   const QStringList chosen = services->openFileDialog(
       m_i18n.t(QStringLiteral("qrEditor.uploadLogo")),
-      FileFilter{QStringLiteral("Images"), {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}}, false);
+      FileFilter{m_i18n.t(QStringLiteral("fileDialogs.imagesFilter")), {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}}, false);
   if (chosen.isEmpty()) {
     // No file: the error goes, the options are handed over without a logo file change.
     m_logoError->dismiss();

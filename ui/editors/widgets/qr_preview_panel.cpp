@@ -15,6 +15,7 @@
 #include "ui/editors/qr_editor_rules.h"
 #include "ui/editors/scan_verdict.h"
 #include "ui/editors/widgets/editor_controls.h"
+#include "ui/editors/widgets/wrapping_button.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/engine_bridge.h"
 #include "ui/shell/shell.h"
@@ -41,14 +42,11 @@ QrPreviewPanel::QrPreviewPanel(Shell& shell, I18n& i18n, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(measures::spacing(2));
-  auto* row = new QHBoxLayout();
   m_label = settingsLabel(this);
-  m_toggle = new QToolButton(this);
+  m_toggle = new WrappingToolButton(this);
   m_toggle->setObjectName(QStringLiteral("qrPreviewToggle"));
   m_toggle->setCheckable(true);
-  row->addWidget(m_label, 1);
-  row->addWidget(m_toggle);
-  column->addLayout(row);
+  column->addWidget(new PairRow(m_label, m_toggle, false, this));
   m_area = new PreviewPane(PREVIEW_SIDE_PX + 8, this);
   m_area->setObjectName(QStringLiteral("qrPreviewArea"));
   m_area->setProperty("role", QStringLiteral("note"));

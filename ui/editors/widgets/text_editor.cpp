@@ -17,6 +17,7 @@
 #include "ui/editors/widgets/editor_controls.h"
 #include "ui/editors/widgets/font_list.h"
 #include "ui/editors/widgets/position_input.h"
+#include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
 #include "ui/theme/measures.h"
@@ -186,14 +187,14 @@ void TextEditor::refresh() {
     const std::string word = m_i18n.t(QStringLiteral("textEditor.defaultLabel")).toStdString();
     for (std::size_t i = 0; i < texts.size(); ++i) {
       const std::string name = texts[i].text.empty() ? word + " " + std::to_string(i + 1) : texts[i].text;
-      m_selector->addItem(q(cutWithEllipsis(name, 50)) + QStringLiteral(" (") + compactNumber(texts[i].font_size) +
-                          QStringLiteral("pt)"));
+      m_selector->addItem(q(cutWithEllipsis(name, 50)) + QStringLiteral(" (") +
+                          quantity(QStringLiteral("units.points"), compactNumber(texts[i].font_size), &m_i18n) +
+                          QLatin1Char(')'));
     }
     m_selector->setCurrentIndex(selected ? s.index : -1);
     m_selector->setAccessibleName(m_selectorLabel->text());
     const std::string current = m_working.text.empty() ? word : m_working.text;
-    m_editing->setText(m_i18n.t(QStringLiteral("textEditor.editing")) + QStringLiteral(": ") +
-                       q(cutWithEllipsis(current, 50)));
+    m_editing->setText(labelValue(m_i18n.t(QStringLiteral("textEditor.editing")), q(cutWithEllipsis(current, 50)), &m_i18n));
   }
   if (m_text->toPlainText() != q(m_working.text)) m_text->setPlainText(q(m_working.text));
   const std::size_t length = document::utf16Length(m_working.text);
@@ -232,7 +233,8 @@ void TextEditor::showPrintWarning() {
 
 void TextEditor::showSize() {
   m_sizeLabel->setText(m_i18n.t(QStringLiteral("textEditor.fontSize")) + QStringLiteral(" (") +
-                       compactNumber(m_working.font_size) + QStringLiteral("pt)"));
+                       quantity(QStringLiteral("units.points"), compactNumber(m_working.font_size), &m_i18n) +
+                       QLatin1Char(')'));
   m_size->setAccessibleName(m_i18n.t(QStringLiteral("textEditor.fontSize")));
   if (!m_size->hasFocus()) m_size->setText(compactNumber(m_working.font_size));
 }

@@ -12,6 +12,8 @@
 #include "ui/editors/image_rules.h"
 #include "ui/editors/widgets/color_picker.h"
 #include "ui/editors/widgets/editor_controls.h"
+#include "ui/editors/widgets/wrapping_button.h"
+#include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
 #include "ui/theme/measures.h"
@@ -24,7 +26,7 @@ WatermarkEditor::WatermarkEditor(Shell& shell, I18n& i18n, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(measures::spacing(2));
-  m_enable = new QCheckBox(this);
+  m_enable = new WrappingCheckBox(this);
   m_enable->setObjectName(QStringLiteral("watermarkEnable"));
   column->addWidget(m_enable);
 
@@ -144,12 +146,13 @@ void WatermarkEditor::takeOver() {
 void WatermarkEditor::showValues() {
   m_updating = true;
   if (m_text->text() != QString::fromStdString(m_values.text)) m_text->setText(QString::fromStdString(m_values.text));
-  m_sizeLabel->setText(m_i18n.t(QStringLiteral("watermarkEditor.fontSize")) + QStringLiteral(": ") +
-                       compactNumber(m_values.font_size) + QStringLiteral("pt"));
-  m_opacityLabel->setText(m_i18n.t(QStringLiteral("watermarkEditor.opacity")) + QStringLiteral(": ") +
-                          QString::number(std::lround(m_values.opacity * 100)) + QStringLiteral("%"));
-  m_angleLabel->setText(m_i18n.t(QStringLiteral("watermarkEditor.angle")) + QStringLiteral(": ") +
-                        compactNumber(m_values.angle) + QStringLiteral("°"));
+  m_sizeLabel->setText(labelValue(m_i18n.t(QStringLiteral("watermarkEditor.fontSize")),
+                                  quantity(QStringLiteral("units.points"), compactNumber(m_values.font_size), &m_i18n), &m_i18n));
+  m_opacityLabel->setText(
+      labelValue(m_i18n.t(QStringLiteral("watermarkEditor.opacity")),
+                 quantity(QStringLiteral("units.percent"), QString::number(std::lround(m_values.opacity * 100)), &m_i18n), &m_i18n));
+  m_angleLabel->setText(labelValue(m_i18n.t(QStringLiteral("watermarkEditor.angle")),
+                                   isolate(compactNumber(m_values.angle) + QStringLiteral("°")), &m_i18n));
   if (!m_size->hasFocus()) m_size->setText(compactNumber(m_values.font_size));
   if (!m_opacity->hasFocus()) m_opacity->setText(compactNumber(m_values.opacity));
   m_color->setColor(toRgb(m_values.color));
@@ -177,8 +180,10 @@ void WatermarkEditor::typedNumber(bool isSize, const QString& text) {
     const QString value = isSize ? compactNumber(held) : QString::number(held, 'f', 2);
     note->setProperty("role", QStringLiteral("note"));
     repolish(note);
+    // A size goes in {{value}} with its unit, isolated; {{unit}} stays empty.
+    const QString shown = isSize ? quantity(QStringLiteral("units.points"), value, &m_i18n) : value;
     note->showMessage(m_i18n.t(QStringLiteral("validation.valueClampedTo"),
-                               {{QStringLiteral("value"), value}, {QStringLiteral("unit"), isSize ? QStringLiteral("pt") : QString()}}),
+                               {{QStringLiteral("value"), shown}, {QStringLiteral("unit"), QString()}}),
                       FIELD_MESSAGE_MS);
   } else {
     note->dismiss();

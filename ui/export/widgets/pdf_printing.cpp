@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/i18n/i18n.h"
+
 namespace linewright::ui {
 
 namespace {
@@ -60,10 +62,10 @@ Status printPdfPages(QPdfDocument& document, QPrinter& printer) {
 Status printWithDialog(QPdfDocument& document, QWidget* parent) {
   if (document.status() != QPdfDocument::Status::Ready) return fail("the PDF is not loaded");
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(QStringLiteral("Linewright template"));
+  printer.setDocName(lookUp(QStringLiteral("printPreview.printJobName")));
   printer.setFromTo(1, document.pageCount());
   QPrintDialog dialog(&printer, parent);
-  dialog.setWindowTitle(QStringLiteral("Print"));
+  dialog.setWindowTitle(lookUp(QStringLiteral("printPreview.print")));
   dialog.setMinMax(1, document.pageCount());
   // Shown means sent: the user may still cancel in the system's dialog.
   if (dialog.exec() != QDialog::Accepted) return {};
@@ -74,7 +76,7 @@ Status printWithDialog(QPdfDocument& document, QWidget* parent) {
 PrintWindow::PrintWindow(const QByteArray& pdf, QWidget* parent) : QWidget(parent, Qt::Window), m_bytes(pdf) {
   setObjectName(QStringLiteral("printWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Print PDF"));
+  setWindowTitle(lookUp(QStringLiteral("printPreview.printWindowTitle")));
   resize(800, 1000);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QSlider>
 
+#include "ui/canvas/screen_fonts.h"
 #include "ui/i18n/i18n.h"
 
 namespace linewright::ui {
@@ -24,7 +25,31 @@ class SliderDirectionGuard : public QObject {
   }
 };
 
+// The program's face for the script of a language the interface font (Latin, Greek, Cyrillic)
+// does not cover; none for the others.
+const char* scriptFamilyFor(const QString& language) {
+  if (language == QLatin1String("ja")) return "Noto Sans JP";
+  if (language == QLatin1String("ar")) return "Noto Sans Arabic";
+  return nullptr;
+}
+
 void applyLanguage(QApplication& app, const I18n& i18n) {
+  // Japanese and Arabic texts need a face of their script; a system without one would show boxes.
+  // The program's own face follows the interface font in the application font's family list, so
+  // every letter the interface font lacks is taken from it (Qt's own fallback skips the Han letters
+  // of a face it does not count as Chinese).
+  QFont font = app.font();
+  QStringList families = font.families();
+  if (families.isEmpty()) families << font.family();
+  families.resize(1);
+  if (const char* family = scriptFamilyFor(i18n.language())) {
+    const QString registered = registerScriptFamily(family);
+    if (!registered.isEmpty()) families << registered;
+  }
+  if (families != font.families()) {
+    font.setFamilies(families);
+    app.setFont(font);
+  }
   app.setLayoutDirection(i18n.layoutDirection());
   // The language tag is kept as a property rather than as Qt's default locale, so number fields
   // keep reading and writing numbers the same way in every language.

@@ -56,6 +56,10 @@ void WindowOverlay::openOverlay() {
   setAccessibleDescription(m_message->text());
   if (!isVisible()) m_returnFocus = QApplication::focusWidget();
   setLayoutDirection(m_window ? m_window->layoutDirection() : layoutDirection());
+  // Title and message start at the interface's start edge, whatever script their first letter is in.
+  const Qt::Alignment start = (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+  m_title->setAlignment(start | Qt::AlignVCenter);
+  m_message->setAlignment(start | Qt::AlignVCenter);
   cover();
   show();
 }

@@ -87,7 +87,6 @@ std::vector<ElementList::Row> ElementList::describe() const {
   std::vector<Row> rows;
   const QString qrWord = m_i18n.t(QStringLiteral("qrEditor.defaultLabel"));
   const QString textWord = m_i18n.t(QStringLiteral("textEditor.defaultLabel"));
-  const QString imageWord = m_i18n.t(QStringLiteral("imageEditor.image"));
   for (int i = 0; i < int(doc.qrCodeElements.size()); ++i) {
     const auto& data = doc.qrCodeElements[std::size_t(i)].options.data;
     rows.push_back({ElementKind::Qr, i, qrListLabel(data, qrWord), QString::fromStdString(data),
@@ -99,7 +98,7 @@ std::vector<ElementList::Row> ElementList::describe() const {
                     QString::fromStdString(t.id)});
   }
   for (int i = 0; i < int(doc.imageElements.size()); ++i) {
-    rows.push_back({ElementKind::Image, i, imageListLabel(doc.imageElements[std::size_t(i)], imageWord), {},
+    rows.push_back({ElementKind::Image, i, imageListLabel(doc.imageElements[std::size_t(i)]), {},
                     QString::fromStdString(doc.imageElements[std::size_t(i)].id)});
   }
   return rows;

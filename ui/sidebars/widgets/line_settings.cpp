@@ -37,6 +37,7 @@ LineSpacingSlider::LineSpacingSlider(Shell& shell, I18n& i18n, QWidget* parent)
   column->setSpacing(measures::spacing(1));
   m_label = new QLabel(this);
   m_label->setObjectName(QStringLiteral("lineSpacingLabel"));
+  m_label->setWordWrap(true);  // long labels in some languages go on over two lines
   m_slider = makeSlider(m_shell, this, 5, 50, QStringLiteral("lineSpacingSlider"));
   m_label->setBuddy(m_slider);
   column->addWidget(m_label);
@@ -63,6 +64,7 @@ LinePositionControls::LinePositionControls(Shell& shell, I18n& i18n, QWidget* pa
   column->setSpacing(measures::spacing(1));
   auto add = [&](QLabel*& label, QSlider*& slider, QLabel*& note, const QString& name) {
     label = new QLabel(this);
+    label->setWordWrap(true);
     slider = makeSlider(m_shell, this, 0, 100, name);
     label->setBuddy(slider);
     note = new QLabel(this);

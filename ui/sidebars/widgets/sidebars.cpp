@@ -47,15 +47,11 @@ struct PaletteEntry {
   const char* label;
   const char* accessibleName;
   const char* propertiesShown;
-  const char* propertiesShownEnglish;
 };
 constexpr std::array<PaletteEntry, std::size(document::ELEMENT_KINDS)> PALETTE{{
-    {ElementKind::Qr, "paletteQr", "sidebar.qrCode", "sidebar.addQRAria", "propertiesPanel.qrPropertiesShown",
-     "QR code {{n}} properties panel"},
-    {ElementKind::Text, "paletteText", "sidebar.text", "sidebar.addTextAria", "propertiesPanel.textPropertiesShown",
-     "Text element {{n}} properties panel"},
-    {ElementKind::Image, "paletteImage", "sidebar.image", "sidebar.addImageAria",
-     "propertiesPanel.imagePropertiesShown", "Image element {{n}} properties panel"},
+    {ElementKind::Qr, "paletteQr", "sidebar.qrCode", "sidebar.addQRAria", "propertiesPanel.qrPropertiesShown"},
+    {ElementKind::Text, "paletteText", "sidebar.text", "sidebar.addTextAria", "propertiesPanel.textPropertiesShown"},
+    {ElementKind::Image, "paletteImage", "sidebar.image", "sidebar.addImageAria", "propertiesPanel.imagePropertiesShown"},
 }};
 
 }  // namespace
@@ -91,7 +87,7 @@ LeftSidebar::LeftSidebar(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(par
   row->addWidget(scroll, 1);
   m_handle = new ResizeHandle(
       ResizeHandle::Side::Left, [this] { return m_shell.uiState().leftSidebarWidth; },
-      [this](double w) { m_shell.setLeftSidebarWidth(w); }, QStringLiteral("Resize left sidebar"), this);
+      [this](double w) { m_shell.setLeftSidebarWidth(w); }, QString(), this);
   row->addWidget(m_handle);
 
   QVBoxLayout* section = nullptr;
@@ -138,6 +134,7 @@ LeftSidebar::LeftSidebar(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(par
 void LeftSidebar::retranslate() {
   const char* keys[4] = {"sidebar.elements", "sidebar.elementList", "sidebar.settings", "sidebar.watermark"};
   for (int i = 0; i < 4; ++i) m_headings[i]->setText(m_i18n.t(QString::fromLatin1(keys[i])));
+  m_handle->setAccessibleName(m_i18n.t(QStringLiteral("sidebar.resizeLeft")));
   for (std::size_t i = 0; i < PALETTE.size(); ++i) {
     m_palette[i]->setText(m_i18n.t(QString::fromLatin1(PALETTE[i].label)));
     m_palette[i]->setAccessibleName(m_i18n.t(QString::fromLatin1(PALETTE[i].accessibleName)));
@@ -173,7 +170,7 @@ PropertiesPanel::PropertiesPanel(Shell& shell, I18n& i18n, QWidget* parent)
   row->setSpacing(0);
   m_handle = new ResizeHandle(
       ResizeHandle::Side::Right, [this] { return m_shell.uiState().rightSidebarWidth; },
-      [this](double w) { m_shell.setRightSidebarWidth(w); }, QStringLiteral("Resize right sidebar"), this);
+      [this](double w) { m_shell.setRightSidebarWidth(w); }, QString(), this);
   row->addWidget(m_handle);
   QWidget* body = nullptr;
   QVBoxLayout* column = nullptr;
@@ -213,6 +210,7 @@ PropertiesPanel::PropertiesPanel(Shell& shell, I18n& i18n, QWidget* parent)
 void PropertiesPanel::retranslate() {
   m_heading->setText(m_i18n.t(QStringLiteral("propertiesPanel.properties")));
   m_empty->setText(m_i18n.t(QStringLiteral("propertiesPanel.selectElement")));
+  m_handle->setAccessibleName(m_i18n.t(QStringLiteral("sidebar.resizeRight")));
   showForSelection();
 }
 
@@ -248,10 +246,8 @@ void PropertiesPanel::showForSelection() {
   const QString n = QString::number(s.index + 1);
   const auto entry = std::find_if(PALETTE.begin(), PALETTE.end(), [&](const PaletteEntry& e) { return e.kind == s.kind; });
   const QString status = entry == PALETTE.end()
-                             ? m_i18n.t(QStringLiteral("propertiesPanel.noElementSelected"), {},
-                                        QStringLiteral("No element selected"))
-                             : m_i18n.t(QString::fromLatin1(entry->propertiesShown), {{QStringLiteral("n"), n}},
-                                        QString::fromLatin1(entry->propertiesShownEnglish));
+                             ? m_i18n.t(QStringLiteral("propertiesPanel.noElementSelected"))
+                             : m_i18n.t(QString::fromLatin1(entry->propertiesShown), {{QStringLiteral("n"), n}});
   m_status->setText(status);
   m_status->setAccessibleName(status);
 }

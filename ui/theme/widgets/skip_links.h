@@ -1,5 +1,5 @@
 #pragma once
-// Two keyboard skip links, "Skip to main content" and "Skip to canvas", kept above the top edge of
+// Two keyboard skip links, "Skip to main content" and "Skip to canvas" (in the interface language), kept above the top edge of
 // their parent until one receives keyboard focus; then it slides into view at the top start corner.
 // Activating one moves the focus to the main area or to the canvas.
 
@@ -25,6 +25,8 @@ class SkipLinks : public QObject {
 
  private:
   void place(QPushButton* link, bool shown);
+  // The captions in the interface language.
+  void retranslate();
 
   QWidget* m_host;
   QPushButton* m_main = nullptr;

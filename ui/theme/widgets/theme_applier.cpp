@@ -51,8 +51,12 @@ void applyThemeColours(QApplication& app, ResolvedTheme theme) {
 void applyInterfaceFont(QApplication& app) {
   if (app.font().family() == QLatin1String(measures::INTERFACE_FONT_FAMILY)) return;
   if (QFontDatabase::families().contains(QLatin1String(measures::INTERFACE_FONT_FAMILY))) {
+    // Only the first family changes: a script face the language added stays behind it.
     QFont font = app.font();
-    font.setFamily(QLatin1String(measures::INTERFACE_FONT_FAMILY));
+    QStringList families = font.families();
+    if (families.isEmpty()) families << QString();
+    families[0] = QLatin1String(measures::INTERFACE_FONT_FAMILY);
+    font.setFamilies(families);
     app.setFont(font);
   }
 }
