@@ -81,10 +81,19 @@ void passStartUp(app::Application& application, QPushButton* (StartScreen::*choo
   // The video's player is made while the splash runs; its frames are counted from then on.
   QObject counter;
   bool watching = false;
+  bool watchingSplash = false;
   auto look = [&] {
     if (flow->loading() && flow->splash() && flow->splash()->isOpen()) {
       record.splash = true;
       record.splashProgress = std::max(record.splashProgress, flow->splash()->progress());
+      if (!watchingSplash) {
+        watchingSplash = true;
+        ui::SplashScreen* splash = flow->splash();
+        QObject::connect(splash, &ui::SplashScreen::completed, &counter, [&record, splash] {
+          record.splashCompletedAt = splash->progress();
+          record.splashProgress = std::max(record.splashProgress, splash->progress());
+        });
+      }
     }
     if (!watching && flow->video() && flow->video()->player()) {
       watching = true;

@@ -36,6 +36,7 @@ void answerNextFileDialog(const QString& path);
 struct LaunchSeen {
   bool splash = false;         // the splash screen was open
   int splashProgress = 0;      // the highest progress it showed, 0..100
+  int splashCompletedAt = -1;  // its progress when it completed (below 100: its safeguard ended it)
   bool video = false;          // the intro video screen was open
   int videoFrames = 0;         // frames the video player presented
   QString videoError;          // the player's error reason, empty when none
