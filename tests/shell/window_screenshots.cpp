@@ -240,6 +240,36 @@ int editorShots(MainView* view, Shell& shell, const QString& out, const QString&
 
 }  // namespace
 
+// The keyboard focus ring on a palette button and on the header's language list, as Tab leaves it.
+int focusShots(MainWindow& window, const QString& out, const QString& variant) {
+  struct Shot {
+    const char* control;
+    const char* file;
+    bool header;  // the header strip, else the left sidebar's top
+  };
+  const Shot shots[] = {{"paletteText", "focus-palette", false}, {"LanguageSwitcher", "focus-header", true}};
+  int written = 0;
+  QApplication::setActiveWindow(&window);
+  for (const Shot& shot : shots) {
+    auto* control = window.findChild<QWidget*>(QString::fromLatin1(shot.control));
+    if (!control) continue;
+    QWidget* target = control->focusProxy() ? control->focusProxy() : control;
+    if (auto* box = control->findChild<QComboBox*>()) target = box;
+    target->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    const QRect header(0, 0, window.width(), 175);
+    const QRect sidebarTop = window.layoutDirection() == Qt::RightToLeft
+                                 ? QRect(window.width() - 260, 140, 260, 300)
+                                 : QRect(0, 140, 260, 300);
+    const QString file = QStringLiteral("%1/%2-%3.png").arg(out, QString::fromLatin1(shot.file), variant);
+    if (window.grab(shot.header ? header : sidebarTop).save(file)) {
+      ++written;
+      std::printf("%s\n", qPrintable(file));
+    }
+  }
+  return written;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
@@ -280,7 +310,8 @@ int main(int argc, char** argv) {
       ++written;
       std::printf("%s\n", qPrintable(file));
     }
+    written += focusShots(window, out, QString::fromLatin1(v.name));
     written += editorShots(view, shell, out, QString::fromLatin1(v.name));
   }
-  return written == int(std::size(variants)) * 7 ? 0 : 1;  // the window and six editor pictures each
+  return written == int(std::size(variants)) * 9 ? 0 : 1;  // the window, two focus and six editor pictures each
 }

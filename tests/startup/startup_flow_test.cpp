@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
@@ -30,6 +32,7 @@
 #include "ui/startup/startup_flow.h"
 #include "ui/startup/startup_timing.h"
 #include "ui/startup/window_fade.h"
+#include "ui/theme/widgets/keyboard_access.h"
 
 using namespace linewright::ui;
 using linewright::testing::FakeMedia;
@@ -71,6 +74,7 @@ class StartupFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app();
+    installKeyboardAccess();  // as the program's main window does before the start-up screens
     ASSERT_TRUE(m_i18n.initI18n({"en-GB"}));
     m_window = std::make_unique<QWidget>();
     m_window->resize(1200, 800);
@@ -200,6 +204,55 @@ TEST_F(StartupFlowTest, SafeguardEndsAStalledSplash) {
   clock.advance(1);
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(logged("[SplashScreen] Safeguard: Calling onComplete after maximum wait time"));
+}
+
+// What a screen reader finds on the splash: its title, its texts and the loading progress as a
+// progress bar whose value follows the count.
+TEST_F(StartupFlowTest, SplashTellsScreenReadersItsTextsAndProgress) {
+  SplashScreen splash(m_clock, m_window.get());
+  splash.open();
+  QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(&splash);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->text(QAccessible::Name), "Linewright Brisk Edition");
+  EXPECT_EQ(pane->text(QAccessible::Description), "PDF template design app for your ministry letter writing needs!");
+  ASSERT_EQ(pane->childCount(), 4);
+  const std::pair<QAccessible::Role, QString> parts[] = {
+      {QAccessible::StaticText, "Linewright"},
+      {QAccessible::Heading, "Brisk Edition"},
+      {QAccessible::StaticText, "PDF template design app for your ministry letter writing needs!"},
+      {QAccessible::ProgressBar, splash.statusText()}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pane->child(i)->role(), parts[i].first) << i;
+    EXPECT_EQ(pane->child(i)->text(QAccessible::Name), parts[i].second) << i;
+    EXPECT_EQ(pane->indexOfChild(pane->child(i)), i);
+    EXPECT_FALSE(pane->child(i)->rect().isEmpty()) << i;
+  }
+  QAccessibleValueInterface* value = pane->child(3)->valueInterface();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->currentValue().toInt(), 0);
+  EXPECT_EQ(value->maximumValue().toInt(), 100);
+  m_clock.advance(1900);  // about half way
+  EXPECT_EQ(value->currentValue().toInt(), splash.progress());
+  EXPECT_GT(splash.progress(), 40);
+  EXPECT_EQ(pane->child(3)->text(QAccessible::Value), QStringLiteral("%1%").arg(splash.progress()));
+  EXPECT_EQ(pane->child(3)->text(QAccessible::Name), splash.statusText());
+}
+
+// Enter on a focused button of the language dialog and of the start screen does what a click does.
+TEST_F(StartupFlowTest, EnterPressesTheFocusedButtonOfTheLanguageDialogAndTheStartScreen) {
+  runToLanguageDialog();
+  QPushButton* german = nullptr;
+  for (QPushButton* button : m_flow->languageDialogWidget()->buttons())
+    if (button->property("languageCode").toString() == "de") german = button;
+  ASSERT_NE(german, nullptr);
+  german->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(german, Qt::Key_Return);
+  ASSERT_TRUE(m_flow->startScreen());
+  EXPECT_EQ(m_i18n.language(), "de");
+  QPushButton* newTemplate = m_flow->startScreenWidget()->newButton();
+  newTemplate->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(newTemplate, Qt::Key_Enter);
+  EXPECT_TRUE(m_events.contains("new")) << m_events.join(", ").toStdString();
 }
 
 TEST_F(StartupFlowTest, SplashCompletesOnceThoughTheSafeguardFiresLater) {

@@ -57,6 +57,8 @@ QPushButton[role="paletteButton"] { background: @field; border: 1px solid @borde
 QPushButton[role="paletteButton"]:hover { background: @raised; }
 QPushButton[role="paletteButton"]:checked { background: @accent; color: @textOnPurple; }
 QPushButton[role="paletteButton"]:focus { border: 2px solid @borderFocus; }
+QPushButton[role="paletteButton"]:checked:focus { border: 2px solid @textPrimary; }
+QToolButton[role="choice"]:checked:focus { border: 2px solid @textPrimary; }
 
 QWidget[role="listEntry"] { background: @raised; border: 1px solid @borderPrimary; border-radius: 8px; padding: 8px; }
 QWidget[role="listEntry"]:hover { background: @sidebar; }
