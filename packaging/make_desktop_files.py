@@ -31,6 +31,12 @@ GENERIC_NAMES = {
 
 KEYWORDS = "letter;template;writing paper;ruled lines;QR code;PDF;"
 
+# The type of template files: JSON whose first members are "version" and "template", as the
+# program writes them. The *.json glob weighs less than application/json's, so a JSON file is ours
+# only when its content says so.
+TEMPLATE_MIME_TYPE = "application/x-linewright-template"
+TEMPLATE_ICON = "application-x-linewright-template"
+
 
 def lookup(catalogue, dotted):
     value = catalogue
@@ -89,9 +95,9 @@ def desktop_entry(catalogues):
         "Exec=linewright %f",
         "Terminal=false",
         "Categories=Office;Graphics;",
-        # Template files are JSON; the program checks what it is given and says when a file is
-        # not a template.
-        "MimeType=application/json;",
+        # Only our own template type: a file manager offers the program for template files, not
+        # for every JSON file (see mime_info below).
+        f"MimeType={TEMPLATE_MIME_TYPE};",
         f"Keywords={KEYWORDS}",
         "StartupNotify=true",
     ]
@@ -143,11 +149,34 @@ def metainfo(catalogues, app_id, homepage, desktop_id, version, epoch):
     return "\n".join(out) + "\n"
 
 
+def mime_info(catalogues):
+    comments = localized(catalogues, "fileDialogs.templateFilter")
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           "<!-- Made by packaging/make_desktop_files.py from the interface catalogues. -->",
+           '<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">',
+           f"  <mime-type type={quoteattr(TEMPLATE_MIME_TYPE)}>"]
+    for code, text in comments:
+        out.append(f"    <comment{xml_lang(code)}>{escape(text)}</comment>")
+    out += ['    <sub-class-of type="application/json"/>',
+            f"    <icon name={quoteattr(TEMPLATE_ICON)}/>",
+            f"    <generic-icon name={quoteattr(TEMPLATE_ICON)}/>",
+            '    <glob pattern="*.json" weight="40"/>',
+            '    <magic priority="80">',
+            '      <match type="string" value="&quot;version&quot;" offset="0:64">',
+            '        <match type="string" value="&quot;template&quot;" offset="0:256"/>',
+            "      </match>",
+            "    </magic>",
+            "  </mime-type>",
+            "</mime-info>"]
+    return "\n".join(out) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--locales", required=True, help="folder holding <code>/translation.json")
     parser.add_argument("--desktop", required=True, help="desktop entry to write")
     parser.add_argument("--metainfo", required=True, help="metainfo file to write")
+    parser.add_argument("--mime", required=True, help="shared-mime-info description of template files to write")
     parser.add_argument("--app-id", required=True)
     parser.add_argument("--homepage", required=True)
     parser.add_argument("--version", required=True, help="the version users see, 0.5.0-beta.1")
@@ -158,6 +187,7 @@ def main():
     desktop.write_text(desktop_entry(catalogues), encoding="utf-8")
     pathlib.Path(args.metainfo).write_text(
         metainfo(catalogues, args.app_id, args.homepage, desktop.name, args.version, args.epoch), encoding="utf-8")
+    pathlib.Path(args.mime).write_text(mime_info(catalogues), encoding="utf-8")
 
 
 if __name__ == "__main__":

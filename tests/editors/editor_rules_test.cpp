@@ -248,8 +248,11 @@ TEST(QrRules, ColourModesBackgroundsAndStoredValues) {
   EXPECT_EQ(g.colorMode, doc::ColorMode::Gradient);
   ASSERT_TRUE(g.gradient);
   EXPECT_EQ(g.gradient->startColor, o.foregroundColor);
-  EXPECT_EQ(g.gradient->endColor, o.foregroundColor);
+  EXPECT_EQ(g.gradient->endColor, (doc::Color{0x7c, 0x3a, 0xed})) << "a visible end colour, not the start's";
   EXPECT_EQ(g.gradient->direction, doc::GradientDirection::Diagonal);
+  o.foregroundColor = {0x7c, 0x3a, 0xed};
+  EXPECT_EQ(withColorMode(o, doc::ColorMode::Gradient).gradient->endColor, (doc::Color{0x00, 0x66, 0xcc}));
+  o.foregroundColor = {10, 20, 30};
   g.gradient->startColor = {200, 0, 0};
   EXPECT_EQ(withColorMode(g, doc::ColorMode::Gradient).gradient->startColor, (doc::Color{200, 0, 0}));  // active mode: unchanged
   const doc::QROptions s = withColorMode(g, doc::ColorMode::Solid);

@@ -101,7 +101,7 @@ TEST(EndToEnd, PresetExportSaveAndOpenThroughTheHeader) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(spacious).center());
   ASSERT_TRUE(waitFor([&] { return !shell.document().textElements.empty(); }, 5000));
   EXPECT_EQ(shell.uiState().templateSuccess.value_or(""),
-            "Loaded preset: spacious - Spacious template with wider margins and larger line spacing, includes sample text");
+            "Loaded preset: Spacious - Spacious template with wider margins and larger line spacing, includes sample text");
   EXPECT_EQ(presets->currentIndex(), 0);
 
   // Export PDF to a chosen path.

@@ -149,7 +149,7 @@ TEST_F(FlowsTest, TheDataLengthWarningsContinueAndCancel) {
 TEST_F(FlowsTest, PresetsAskFirstOnAFilledPageAndSayWhatLoaded) {
   flows.loadPreset("basic");
   EXPECT_FALSE(shell.pendingConfirmation());
-  EXPECT_EQ(templateSuccess(), "Loaded preset: basic - Basic template with standard margins and line spacing");
+  EXPECT_EQ(templateSuccess(), "Loaded preset: Basic - Basic template with standard margins and line spacing");
 
   shell.handleAddText();
   const auto before = shell.document().textElements;

@@ -61,6 +61,8 @@ for f in usr/bin/linewright usr/bin/linewright-cli \
   usr/share/linewright/media/splash-orb.json usr/share/linewright/media/linewright-logo.png \
   usr/share/linewright/icons/linewright-128.png usr/share/applications/linewright.desktop \
   usr/share/icons/hicolor/scalable/apps/linewright.svg usr/share/doc/linewright/copyright \
+  usr/share/mime/packages/linewright.xml \
+  usr/share/icons/hicolor/scalable/mimetypes/application-x-linewright-template.svg \
   usr/share/doc/linewright/changelog.Debian.gz usr/share/man/man1/linewright.1.gz \
   usr/share/man/man1/linewright-cli.1.gz usr/lib/linewright/liblinewright_gui_imaging.so; do
   [ -f "$root/$f" ] || fail "missing $f"
@@ -83,9 +85,29 @@ step "desktop entry and metainfo"
 desktop-file-validate "$root/usr/share/applications/linewright.desktop" | grep -v ': hint: ' || true
 desktop-file-validate "$root/usr/share/applications/linewright.desktop" >/dev/null || fail "desktop-file-validate"
 grep -qx 'Exec=linewright %f' "$root/usr/share/applications/linewright.desktop" || fail "Exec line"
+grep -qx 'MimeType=application/x-linewright-template;' "$root/usr/share/applications/linewright.desktop" ||
+  fail "the desktop entry must claim the template type only"
 appstreamcli validate --no-net --pedantic "${metainfo[0]}" >"$scratch/appstream.txt" 2>&1 || fail "appstreamcli validate"
 cat "$scratch/appstream.txt"
 ! grep -q '^[EW]: ' "$scratch/appstream.txt" || fail "appstreamcli has errors or warnings"
+
+step "template files have a type of their own"
+# The package's type description in a MIME database of its own, asked as a desktop asks (xdg-mime
+# through gio): a file the program saved is a template, a plain JSON file and JSON that merely has
+# a "version" member stay application/json.
+mime_share="$scratch/mime-share"
+mkdir -p "$mime_share/mime/packages"
+cp "$root/usr/share/mime/packages/linewright.xml" "$mime_share/mime/packages/"
+update-mime-database "$mime_share/mime" || fail "update-mime-database"
+"$root/usr/bin/linewright-cli" preset basic -o "$scratch/letter.json" >/dev/null 2>&1 || fail "preset basic -o letter.json"
+printf '{"name": "shopping", "items": ["tea", "paper"]}\n' >"$scratch/plain.json"
+printf '{"version": "2.1", "data": {"template": false}}\n' >"$scratch/versioned.json"
+filetype() { XDG_CURRENT_DESKTOP=GNOME XDG_DATA_DIRS="$mime_share:/usr/share" XDG_DATA_HOME="$scratch/no-home" xdg-mime query filetype "$1"; }
+[ "$(filetype "$scratch/letter.json")" = application/x-linewright-template ] ||
+  fail "a saved template is $(filetype "$scratch/letter.json")"
+[ "$(filetype "$scratch/plain.json")" = application/json ] || fail "a plain JSON file is $(filetype "$scratch/plain.json")"
+[ "$(filetype "$scratch/versioned.json")" = application/json ] ||
+  fail "JSON with a version member is $(filetype "$scratch/versioned.json")"
 
 step "no path of this tree in the programs"
 for exe in "$root"/usr/bin/*; do

@@ -101,17 +101,17 @@ TEST(ShellRules, DeletionTexts) {
   const ConfirmationRequest qr = deletionRequest(ElementKind::Qr, 0, "https://example.org");
   EXPECT_EQ(qr.title, "Delete QR Code");
   EXPECT_EQ(qr.message, "Are you sure you want to delete \"" + isolated("https://example.org") +
-                            "\"? This action cannot be undone.");
+                            "\"? You can undo this with Ctrl+Z.");
   EXPECT_EQ(qr.style, ConfirmationStyle::Danger);
   EXPECT_EQ(qr.confirmLabel, "Delete");
   EXPECT_EQ(qr.cancelLabel, "Cancel");
   EXPECT_EQ(deletionRequest(ElementKind::Qr, 2, "").message,
-            "Are you sure you want to delete \"" + isolated("QR code 3") + "\"? This action cannot be undone.");
+            "Are you sure you want to delete \"" + isolated("QR code 3") + "\"? You can undo this with Ctrl+Z.");
   EXPECT_EQ(deletionRequest(ElementKind::Text, 1, "").message,
-            "Are you sure you want to delete \"" + isolated("Text element 2") + "\"? This action cannot be undone.");
+            "Are you sure you want to delete \"" + isolated("Text element 2") + "\"? You can undo this with Ctrl+Z.");
   EXPECT_EQ(deletionRequest(ElementKind::Text, 0, "x").title, "Delete Text Element");
   EXPECT_EQ(deletionRequest(ElementKind::Image, 4, "ignored").message,
-            "Are you sure you want to delete image element 5? This action cannot be undone.");
+            "Are you sure you want to delete image element 5? You can undo this with Ctrl+Z.");
   const std::string longLabel(60, 'a');
   EXPECT_EQ(cutDeletionLabel(longLabel), std::string(50, 'a') + "...");
   EXPECT_EQ(cutDeletionLabel(std::string(50, 'a')), std::string(50, 'a'));
@@ -272,7 +272,7 @@ TEST_F(ShellTest, DeletingTheSecondOfThreeKeepsTheThirdSelected) {
   shell.handleDeleteText(1);
   ASSERT_TRUE(shell.pendingConfirmation());
   EXPECT_EQ(shell.pendingConfirmation()->message,
-            "Are you sure you want to delete \"" + isolated("text 1") + "\"? This action cannot be undone.");
+            "Are you sure you want to delete \"" + isolated("text 1") + "\"? You can undo this with Ctrl+Z.");
   EXPECT_EQ(shell.document().textElements.size(), 3u);  // nothing before Confirm
   shell.confirmPending();
   ASSERT_EQ(shell.document().textElements.size(), 2u);

@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -37,6 +39,7 @@
 #include "ui/header/header_bar.h"
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
+#include "ui/sidebars/sidebar_texts.h"
 #include "ui/sidebars/widgets/element_list.h"
 #include "ui/sidebars/widgets/line_settings.h"
 #include "ui/sidebars/widgets/resize_handle.h"
@@ -491,6 +494,68 @@ TEST_F(WindowTest, ZoomBarAndCanvasBounds) {
   EXPECT_DOUBLE_EQ(shell->uiState().canvasZoom, 3.0);
   QTest::keyClick(canvas, Qt::Key_0, Qt::ControlModifier);
   EXPECT_DOUBLE_EQ(shell->uiState().canvasZoom, 2.0);
+}
+
+// Ctrl + wheel zooms one step per notch about the pointer: the point of the page under it stays;
+// a wheel without Ctrl scrolls as before and leaves the zoom alone.
+TEST_F(WindowTest, CtrlWheelZoomsAboutThePointer) {
+  window->resize(1200, 800);
+  settle();
+  QScrollArea* scroll = view->canvasArea()->scrollArea();
+  const QRectF page = canvas->pageRect();
+  const QPointF pointer(page.left() + 60 * 2.0, page.top() + 120 * 2.0);  // 60 mm right, 120 mm down
+  auto wheel = [&](int angle, Qt::KeyboardModifiers modifiers, QPointF at) {
+    QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &event);
+    settle();
+  };
+  const QPoint inViewport = canvas->mapTo(scroll->viewport(), pointer.toPoint());
+  struct Row {
+    int angle;
+    double zoom;
+  };
+  const Row rows[] = {{120, 2.5}, {60, 2.5}, {60, 3.0}, {-240, 2.0}, {-120 * 10, 0.5}};
+  for (const Row& r : rows) {
+    wheel(r.angle, Qt::ControlModifier, canvas->mapFrom(scroll->viewport(), inViewport));
+    EXPECT_DOUBLE_EQ(shell->uiState().canvasZoom, r.zoom) << r.angle;
+    // The page point now under the same place of the viewport, in mm.
+    const QPointF at = canvas->mapFrom(scroll->viewport(), inViewport);
+    const QRectF now = canvas->pageRect();
+    const double z = shell->uiState().canvasZoom;
+    if (now.width() > scroll->viewport()->width() && now.height() > scroll->viewport()->height()) {
+      EXPECT_NEAR((at.x() - now.left()) / z, 60, 1.0) << r.angle;
+      EXPECT_NEAR((at.y() - now.top()) / z, 120, 1.0) << r.angle;
+    }
+  }
+  const double zoom = shell->uiState().canvasZoom;
+  wheel(-120, Qt::NoModifier, pointer);
+  EXPECT_DOUBLE_EQ(shell->uiState().canvasZoom, zoom) << "a plain wheel scrolls";
+}
+
+TEST_F(WindowTest, AClickBesideThePageClearsTheSelectionAndOnThePageKeepsIt) {
+  shell->add(ElementKind::Text);
+  settle();
+  ASSERT_EQ(shell->selection().kind, ElementKind::Text);
+  const QRectF page = canvas->pageRect();
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(page.right()) - 4, int(page.bottom()) - 4));
+  settle();
+  EXPECT_EQ(shell->selection().kind, ElementKind::Text) << "the empty page keeps the selection";
+  ASSERT_GT(canvas->width(), page.right() + 4);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(page.right()) + 3, int(page.center().y())));
+  settle();
+  EXPECT_EQ(shell->selection().kind, ElementKind::None);
+}
+
+TEST_F(WindowTest, AnImageWithoutAPictureIsListedAsSuch) {
+  doc::ImageElement empty;
+  EXPECT_EQ(imageListLabel(empty), "Image (no picture)");
+  shell->add(ElementKind::Image);
+  settle();
+  bool listed = false;
+  for (QPushButton* entry : view->leftSidebar()->findChildren<QPushButton*>())
+    listed = listed || entry->accessibleName() == "Image (no picture)";
+  EXPECT_TRUE(listed) << "the element list names a new image element";
 }
 
 TEST_F(WindowTest, HistoryButtonsAreMirroredInArabic) {

@@ -183,6 +183,8 @@ void DocumentFlows::applyLoaded(const document::TemplateDocument& loaded, const 
 
 // ---- Presets -----------------------------------------------------------------------------------
 
+QString presetShownName(const QString& name) { return name.left(1).toUpper() + name.mid(1); }
+
 void DocumentFlows::loadPreset(const QString& name) {
   auto run = [this, name] {
     m_shell.dispatch(UiAction::setTemplateError(std::nullopt));
@@ -193,10 +195,10 @@ void DocumentFlows::loadPreset(const QString& name) {
       showTemplateError(QStringLiteral("Preset load failed"), document::FlowFailure{false, {}, loaded.error()});
       return;
     }
-    QString success = lookUp(QStringLiteral("success.presetLoaded"), {{QStringLiteral("name"), name}});
+    QString success = lookUp(QStringLiteral("success.presetLoaded"), {{QStringLiteral("name"), presetShownName(name)}});
     if (const auto meta = document::getPresetMetadata(key); meta && !meta->description.empty()) {
       success = lookUp(QStringLiteral("success.presetLoadedWithDescription"),
-                       {{QStringLiteral("name"), name},
+                       {{QStringLiteral("name"), presetShownName(name)},
                         {QStringLiteral("description"), presetDescription(key, meta->description)}});
     }
     applyLoaded(loaded.value(), success, true);

@@ -104,6 +104,8 @@ class DocumentFlows : public QObject {
 // The message shown for a flow error, in the interface language: its text with the suggestion and
 // action that fit it.
 QString flowErrorText(const document::FlowFailure& failure);
+// A built-in preset's name as the presets list shows it ("spacious" -> "Spacious").
+QString presetShownName(const QString& name);
 // "This template contains {n} QR code(s) with data exceeding ...": the length warning's message;
 // `noun` is "template" or "preset". Empty when every code fits.
 QString lengthWarningMessage(const std::vector<document::QRCodeElement>& codes, const QString& noun);

@@ -20,9 +20,16 @@ document::QROptions workingQROptions(const document::QRCodeElement* element) {
   return document::convertElementOptionsToQROptions(element->options);
 }
 
+document::Color defaultGradientEnd(const document::Color& start) {
+  // The program's purple, or a blue where the code is purple already: both dark enough to scan.
+  constexpr document::Color purple{0x7c, 0x3a, 0xed};
+  constexpr document::Color blue{0x00, 0x66, 0xcc};
+  return start == purple ? blue : purple;
+}
+
 document::QRGradient shownGradient(const document::QROptions& o) {
   if (o.colorMode == document::ColorMode::Gradient && o.gradient) return *o.gradient;
-  return {o.foregroundColor, o.foregroundColor, document::DEFAULT_GRADIENT_DIRECTION};
+  return {o.foregroundColor, defaultGradientEnd(o.foregroundColor), document::DEFAULT_GRADIENT_DIRECTION};
 }
 
 DataChange applyDataChange(const std::string& text, document::QrLevel level) {
@@ -51,7 +58,8 @@ document::QROptions withColorMode(document::QROptions o, document::ColorMode mod
   if (mode == o.colorMode) return o;
   o.colorMode = mode;
   if (mode == document::ColorMode::Gradient) {
-    o.gradient = document::QRGradient{o.foregroundColor, o.foregroundColor, document::DEFAULT_GRADIENT_DIRECTION};
+    o.gradient = document::QRGradient{o.foregroundColor, defaultGradientEnd(o.foregroundColor),
+                                      document::DEFAULT_GRADIENT_DIRECTION};
   } else if (o.gradient) {
     o.foregroundColor = o.gradient->startColor;
   }

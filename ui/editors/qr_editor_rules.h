@@ -25,6 +25,9 @@ document::QROptions workingQROptions(const document::QRCodeElement* element);
 // The gradient the gradient controls show: the working one in gradient mode, else start = end =
 // foreground and "diagonal".
 document::QRGradient shownGradient(const document::QROptions& options);
+// The end colour a new gradient starts with, so that choosing a gradient visibly changes the code:
+// the program's purple (#7c3aed), or blue (#0066cc) when `start` is that purple.
+document::Color defaultGradientEnd(const document::Color& start);
 
 struct DataChange {
   std::string data;                    // the text to store

@@ -32,7 +32,7 @@ PresetSelector::PresetSelector(DocumentFlows& flows, I18n& i18n, QWidget* parent
   m_combo->addItem(QString());
   for (const std::string& name : document::getBuiltinPresetNames()) {
     const QString text = QString::fromStdString(name);
-    m_combo->addItem(text.left(1).toUpper() + text.mid(1), text);
+    m_combo->addItem(presetShownName(text), text);
   }
   connect(m_combo, &QComboBox::activated, this, [this](int index) {
     const QString name = m_combo->itemData(index).toString();

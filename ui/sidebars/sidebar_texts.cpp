@@ -42,6 +42,7 @@ QString textListLabel(const document::TextElement& text, const QString& emptyLab
 }
 
 QString imageListLabel(const document::ImageElement& image) {
+  if (!image.hasImage()) return lookUp(QStringLiteral("imageEditor.imageNoPicture"), {});
   const double bytes = image.image_data ? double(image.image_data->size()) : 0.0;
   return lookUp(QStringLiteral("imageEditor.imageWithSize"),
                 {{QStringLiteral("size"), quantity(QStringLiteral("units.kilobytes"), QString::number(std::lround(bytes / 1024)))}});

@@ -1,13 +1,17 @@
 #include "ui/canvas/widgets/canvas_area.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
+#include <cstdlib>
 
 #include "ui/canvas/widgets/page_canvas.h"
 #include "ui/i18n/bidi_text.h"
@@ -74,7 +78,8 @@ void ZoomControls::refresh() {
                    quantity(QStringLiteral("units.pixels"), QString::number(z, 'f', 1), &m_i18n));
 }
 
-CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock) : QFrame(parent), m_i18n(i18n) {
+CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock)
+    : QFrame(parent), m_shell(shell), m_i18n(i18n) {
   setObjectName(QStringLiteral("canvasArea"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +108,7 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock) 
   m_scroll->setLayoutDirection(Qt::LeftToRight);
   m_canvas = new PageCanvas(shell, m_scroll, clock);
   m_scroll->setWidget(m_canvas);
+  m_canvas->installEventFilter(this);
   keepLeftToRight(m_scroll);
   column->addWidget(m_scroll, 1);
 
@@ -124,5 +130,40 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock) 
 }
 
 void CanvasArea::retranslate() { m_title->setText(m_i18n.t(QStringLiteral("templatePreview.title"))); }
+
+bool CanvasArea::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_canvas && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
+      zoomAtPointer(wheel);
+      return true;
+    }
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void CanvasArea::zoomAtPointer(QWheelEvent* wheel) {
+  m_wheelAngle += wheel->angleDelta().y();
+  const int steps = m_wheelAngle / 120;
+  if (steps == 0) return;
+  m_wheelAngle -= steps * 120;
+  const double before = m_shell.uiState().canvasZoom;
+  // The point under the pointer, in page millimetres at the old zoom, and where the pointer is in
+  // the visible part.
+  const QPointF pointer = wheel->position();
+  const QRectF page = m_canvas->pageRect();
+  const QPointF onPage((pointer.x() - page.left()) / before, (pointer.y() - page.top()) / before);
+  const QPoint inViewport = m_canvas->mapTo(m_scroll->viewport(), pointer.toPoint());
+  for (int i = 0; i < std::abs(steps); ++i) steps > 0 ? m_shell.zoomIn() : m_shell.zoomOut();
+  const double after = m_shell.uiState().canvasZoom;
+  if (after == before) return;
+  // The canvas takes its new size when its layout runs; then the same page point goes back under
+  // the pointer.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QRectF newPage = m_canvas->pageRect();
+  const QPointF target(newPage.left() + onPage.x() * after, newPage.top() + onPage.y() * after);
+  m_scroll->horizontalScrollBar()->setValue(int(std::lround(target.x() - inViewport.x())));
+  m_scroll->verticalScrollBar()->setValue(int(std::lround(target.y() - inViewport.y())));
+}
 
 }  // namespace linewright::ui

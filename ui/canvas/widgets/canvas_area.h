@@ -8,6 +8,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QWheelEvent;
 
 namespace linewright::ui {
 
@@ -47,9 +48,18 @@ class CanvasArea : public QFrame {
   ZoomControls* zoomControls() const { return m_zoom; }
   QScrollArea* scrollArea() const { return m_scroll; }
 
+ protected:
+  // Ctrl + mouse wheel over the page zooms about the pointer.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void retranslate();
+  // One zoom step per notch (120 eighths of a degree; a touchpad's small turns add up), keeping
+  // the point of the page under the pointer where it is.
+  void zoomAtPointer(QWheelEvent* wheel);
+  Shell& m_shell;
   I18n& m_i18n;
+  int m_wheelAngle = 0;
   QLabel* m_title = nullptr;
   ZoomControls* m_zoom = nullptr;
   QScrollArea* m_scroll = nullptr;

@@ -308,7 +308,11 @@ void PageCanvas::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const auto [kind, index] = hitTest(pos);
-  if (kind == ElementKind::None) return;  // the page itself keeps the selection
+  if (kind == ElementKind::None) {
+    // The page itself keeps the selection; a click beside the page clears it.
+    if (!pageRect().contains(pos)) m_shell.clearSelection();
+    return;
+  }
   select(kind, index);
   beginDrag(kind, index, pos, false);
 }

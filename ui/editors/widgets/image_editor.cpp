@@ -229,14 +229,19 @@ void ImageEditor::refresh() {
     const QSignalBlocker block(m_selector);
     m_selector->clear();
     for (std::size_t i = 0; i < images.size(); ++i) {
-      m_selector->addItem(m_i18n.t(QStringLiteral("imageEditor.imageNumberWithSize"),
-                                   {{QStringLiteral("n"), QString::number(i + 1)}, {QStringLiteral("size"), kilobyteText(images[i], m_i18n)}}));
+      const QString n = QString::number(i + 1);
+      m_selector->addItem(images[i].hasImage()
+                              ? m_i18n.t(QStringLiteral("imageEditor.imageNumberWithSize"),
+                                         {{QStringLiteral("n"), n}, {QStringLiteral("size"), kilobyteText(images[i], m_i18n)}})
+                              : m_i18n.t(QStringLiteral("imageEditor.imageNumberNoPicture"), {{QStringLiteral("n"), n}}));
     }
     m_selector->setCurrentIndex(selected ? s.index : -1);
     m_selector->setAccessibleName(m_selectorLabel->text());
     m_editing->setText(labelValue(m_i18n.t(QStringLiteral("imageEditor.editing")),
-                                  m_i18n.t(QStringLiteral("imageEditor.imageWithSize"),
-                                           {{QStringLiteral("size"), kilobyteText(m_working, m_i18n)}}),
+                                  m_working.hasImage()
+                                      ? m_i18n.t(QStringLiteral("imageEditor.imageWithSize"),
+                                                 {{QStringLiteral("size"), kilobyteText(m_working, m_i18n)}})
+                                      : m_i18n.t(QStringLiteral("imageEditor.imageNoPicture")),
                                   &m_i18n));
   }
   m_fileSize->setText(m_working.hasImage() ? kilobyteText(m_working, m_i18n) : QString());
