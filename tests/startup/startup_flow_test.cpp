@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "startup_fakes.h"
 #include "ui/diagnostics/diagnostic_logger.h"
@@ -253,6 +254,35 @@ TEST_F(StartupFlowTest, EnterPressesTheFocusedButtonOfTheLanguageDialogAndTheSta
   newTemplate->setFocus(Qt::TabFocusReason);
   QTest::keyClick(newTemplate, Qt::Key_Enter);
   EXPECT_TRUE(m_events.contains("new")) << m_events.join(", ").toStdString();
+}
+
+// The intro video can be skipped: a key that means "go on" or a click moves to the language dialog
+// at once; other keys leave it playing.
+TEST_F(StartupFlowTest, AKeyOrAClickSkipsTheIntroVideo) {
+  struct Row {
+    const char* what;
+    std::function<void(QWidget*)> act;
+    bool skips;
+  };
+  const Row rows[] = {
+      {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, true},
+      {"Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, true},
+      {"keypad Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Enter); }, true},
+      {"Space", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Space); }, true},
+      {"a click", [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40)); }, true},
+      {"the letter a", [](QWidget* w) { QTest::keyClick(w, Qt::Key_A); }, false},
+  };
+  for (const Row& r : rows) {
+    m_flow.reset();
+    makeFlow().start();
+    m_clock.advance(4080 + 1000);  // a second into the video
+    ASSERT_TRUE(m_flow->launchAnimation()) << r.what;
+    QWidget* video = m_flow->video();
+    EXPECT_TRUE(video->hasFocus() || QApplication::focusWidget() == video) << r.what << ": the video takes the keys";
+    r.act(video);
+    m_clock.advance(FADE_OUT_DURATION + 50);
+    EXPECT_EQ(bool(m_flow->languageDialog()), r.skips) << r.what;
+  }
 }
 
 TEST_F(StartupFlowTest, SplashCompletesOnceThoughTheSafeguardFiresLater) {

@@ -1,6 +1,8 @@
 #include "ui/startup/launch_animation.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -22,6 +24,7 @@ LaunchAnimation::LaunchAnimation(Clock& clock, StartupMedia& media, QWidget* par
   setObjectName(QStringLiteral("LaunchAnimation"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Linewright"));
+  setFocusPolicy(Qt::StrongFocus);  // so that a key press can skip the video
   hide();
 }
 
@@ -67,6 +70,7 @@ void LaunchAnimation::open() {
   m_clearFadeTimer.reset();
   show();
   raise();
+  setFocus(Qt::OtherFocusReason);
   m_guardTimer = m_clock.singleShot(MAX_ANIMATION_DURATION, [this] { complete(); });
   m_frameTimer = m_clock.repeating(FRAME_INTERVAL_MS, [this] {
     // Repaint only while something moves that the video frames do not already repaint.
@@ -154,6 +158,24 @@ void LaunchAnimation::complete() {
   m_guardTimer.reset();
   m_fallbackTimer.reset();
   emit completed();
+}
+
+void LaunchAnimation::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      event->accept();
+      if (!event->isAutoRepeat()) complete();
+      return;
+    default: QWidget::keyPressEvent(event);
+  }
+}
+
+void LaunchAnimation::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  complete();
 }
 
 void LaunchAnimation::paintEvent(QPaintEvent*) {

@@ -46,6 +46,9 @@ class LaunchAnimation : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Escape, Enter, Space or a click (a touch arrives as one) skips the rest of the video.
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void startPlayback();
