@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -25,6 +27,8 @@
 #include "ui/editors/widgets/install_editors.h"
 #include "ui/i18n/widgets/language_layout.h"
 #include "ui/platform/clock.h"
+#include "ui/preferences/preference_rules.h"
+#include "ui/preferences/theme_setting.h"
 #include "ui/preferences/widgets/interface_preferences.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/widgets/main_view.h"
@@ -265,6 +269,29 @@ TEST_F(KeyboardAccess, EveryButtonsAccessibilityActionIsAClick) {
     EXPECT_EQ(text->isChecked(), marked[i]) << i << " " << qPrintable(steps[i]);
     EXPECT_EQ(shell->selection().kind == ElementKind::Text, marked[i]) << i << " " << qPrintable(steps[i]);
   }
+}
+
+// The header's small labels keep one readable size whichever theme is shown (the application's
+// style sheet, set again on a theme change, once put its own size over theirs).
+TEST_F(KeyboardAccess, HeaderLabelsKeepTheirSizeInBothThemes) {
+  auto labelSizes = [&] {
+    std::vector<int> sizes;
+    for (QLabel* label : window->findChildren<QLabel*>())
+      if (label->property("role").toString() == "settingsLabel" && label->isVisible())
+        sizes.push_back(QFontInfo(label->font()).pixelSize());
+    return sizes;
+  };
+  preferences->theme().setPreference(ThemePreference::Light);
+  settle();
+  const std::vector<int> light = labelSizes();
+  ASSERT_GE(light.size(), 4u) << "preset, language, performance, theme and sound labels";
+  for (int px : light) EXPECT_GE(px, 11);
+  preferences->theme().setPreference(ThemePreference::Dark);
+  settle();
+  EXPECT_EQ(labelSizes(), light);
+  preferences->theme().setPreference(ThemePreference::Light);
+  settle();
+  EXPECT_EQ(labelSizes(), light);
 }
 
 TEST_F(KeyboardAccess, DropDownListsAreNamedForWhatTheyDo) {
