@@ -31,8 +31,8 @@ GENERIC_NAMES = {
 
 KEYWORDS = "letter;template;writing paper;ruled lines;QR code;PDF;"
 
-# The type of template files: JSON whose first members are "version" and "template", as the
-# program writes them. The *.json glob weighs less than application/json's, so a JSON file is ours
+# The type of template files: JSON whose first members are "version" and the "template" object,
+# as the program writes them (a "template" that is not an object is someone else's JSON). The *.json glob weighs less than application/json's, so a JSON file is ours
 # only when its content says so.
 TEMPLATE_MIME_TYPE = "application/x-linewright-template"
 TEMPLATE_ICON = "application-x-linewright-template"
@@ -163,7 +163,8 @@ def mime_info(catalogues):
             '    <glob pattern="*.json" weight="40"/>',
             '    <magic priority="80">',
             '      <match type="string" value="&quot;version&quot;" offset="0:64">',
-            '        <match type="string" value="&quot;template&quot;" offset="0:256"/>',
+            '        <match type="string" value="&quot;template&quot;: {" offset="0:256"/>',
+            '        <match type="string" value="&quot;template&quot;:{" offset="0:256"/>',
             "      </match>",
             "    </magic>",
             "  </mime-type>",

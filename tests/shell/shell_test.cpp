@@ -132,9 +132,9 @@ TEST(ShellRules, DeletionTextsInTheInterfaceLanguage) {
     const char* confirm;
     const char* message;
   } cases[] = {
-      {"ar", ElementKind::Qr, "حذف رمز QR", "حذف", "هل تريد بالتأكيد حذف «\u2068https://example.org\u2069»؟ لا يمكن التراجع عن هذا الإجراء."},
-      {"ja", ElementKind::Text, "テキスト要素を削除", "削除", "「\u2068https://example.org\u2069」を削除してもよろしいですか？この操作は元に戻せません。"},
-      {"de", ElementKind::Image, "Bildelement löschen", "Löschen", "Möchten Sie das Bildelement 1 wirklich löschen? Dieser Vorgang kann nicht rückgängig gemacht werden."},
+      {"ar", ElementKind::Qr, "حذف رمز QR", "حذف", "هل تريد بالتأكيد حذف «\u2068https://example.org\u2069»؟ يمكنك التراجع عن ذلك بالضغط على Ctrl+Z."},
+      {"ja", ElementKind::Text, "テキスト要素を削除", "削除", "「\u2068https://example.org\u2069」を削除してもよろしいですか？Ctrl+Zで元に戻せます。"},
+      {"de", ElementKind::Image, "Bildelement löschen", "Löschen", "Möchten Sie das Bildelement 1 wirklich löschen? Mit Strg+Z können Sie das rückgängig machen."},
   };
   for (const Case& c : cases) {
     const ScopedLanguage language(QString::fromLatin1(c.language));

@@ -106,7 +106,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                        "selectImageFile", "fileSizeExceeds", "failedToReadFile", "emptyFile",
                        "failedToReadFileAsDataURL", "fileSignatureValidationFailed", "failedToReadImage",
                        "failedToLoadImage", "selectImageElement", "image", "editing", "preview", "original",
-                       "size", "footerAutoResizeHelp", "imageWithSize", "imageNumberWithSize", "errorPrefix",
+                       "size", "footerAutoResizeHelp", "imageWithSize", "imageNumberWithSize", "imageNoPicture", "imageNumberNoPicture", "errorPrefix",
                        "failedToDecodeImage", "invalidImageDimensions", "signatureNotPng", "signatureNotJpeg",
                        "signatureNotAnImage"}},
       {"watermarkEditor", {"watermarkTextLabel", "watermarkTextPlaceholder", "fontSize", "color", "opacity",
@@ -147,7 +147,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 432);
+  EXPECT_EQ(english.size(), 434);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
 }
