@@ -239,6 +239,21 @@ TEST_F(StartupFlowTest, SplashTellsScreenReadersItsTextsAndProgress) {
   EXPECT_EQ(pane->child(3)->text(QAccessible::Name), splash.statusText());
 }
 
+// The language dialog opens with the language in use focused, so Enter goes on with it.
+TEST_F(StartupFlowTest, TheLanguageInUseHasTheFocusSoEnterContinues) {
+  for (const char* code : {"sv", "ar", "en"}) {
+    m_flow.reset();
+    ASSERT_TRUE(m_i18n.changeLanguage(QString::fromLatin1(code)));
+    runToLanguageDialog();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << code;
+    EXPECT_EQ(focused->property("languageCode").toString(), code);
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_TRUE(m_flow->startScreen()) << code;
+    EXPECT_EQ(m_i18n.language(), code);
+  }
+}
+
 // Enter on a focused button of the language dialog and of the start screen does what a click does.
 TEST_F(StartupFlowTest, EnterPressesTheFocusedButtonOfTheLanguageDialogAndTheStartScreen) {
   runToLanguageDialog();

@@ -55,7 +55,14 @@ LanguageSelectionDialog::LanguageSelectionDialog(I18n& i18n, QWidget* parent) : 
   }
 }
 
-QWidget* LanguageSelectionDialog::initialFocus() { return m_buttons.isEmpty() ? nullptr : m_buttons.first(); }
+// The language in use (the one chosen last time, or the system's on a first start) has the focus,
+// so Enter goes on with it.
+QWidget* LanguageSelectionDialog::initialFocus() {
+  const QString current = normalizeLanguageCode(m_i18n.language());
+  for (QPushButton* button : m_buttons)
+    if (button->property("languageCode").toString() == current) return button;
+  return m_buttons.isEmpty() ? nullptr : m_buttons.first();
+}
 
 QWidget* LanguageSelectionDialog::focusScope() { return m_card; }
 
