@@ -64,7 +64,8 @@ void Application::start(const QString& templatePath) {
   // Every launch runs the start-up screens over the window; the main view appears when they end.
   m_startup = std::make_unique<StartupFlow>(
       m_window.get(), *m_i18n,
-      StartupSettings{m_preferences->sound(), m_preferences->performance(), m_preferences->theme()},
+      StartupSettings{m_preferences->sound(), m_preferences->performance(), m_preferences->theme(),
+                      &m_preferences->intro()},
       [this](const QString& url) {
         if (Status opened = platformServices()->openWithDefaultApplication(url); !opened) {
           DiagnosticLogger::instance().logError(QString::fromStdString(opened.error()));

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include "ui/diagnostics/diagnostic_logger.h"
 #include "ui/i18n/i18n.h"
 #include "ui/i18n/link_settings.h"
+#include "ui/preferences/intro_setting.h"
 #include "ui/preferences/performance_setting.h"
 #include "ui/preferences/preference_store.h"
 #include "ui/preferences/sound_setting.h"
@@ -237,6 +239,46 @@ TEST_F(StartupFlowTest, SplashTellsScreenReadersItsTextsAndProgress) {
   EXPECT_GT(splash.progress(), 40);
   EXPECT_EQ(pane->child(3)->text(QAccessible::Value), QStringLiteral("%1%").arg(splash.progress()));
   EXPECT_EQ(pane->child(3)->text(QAccessible::Name), splash.statusText());
+}
+
+// With "Play the intro at start-up" off, the splash leads straight to the language dialog and the
+// video is never loaded; the choice is kept in the preferences.
+TEST_F(StartupFlowTest, WithTheIntroTurnedOffTheSplashLeadsToTheLanguageDialog) {
+  IntroSetting intro(m_store);
+  EXPECT_TRUE(intro.playsIntro()) << "on by default";
+  intro.setPlaysIntro(false);
+  EXPECT_EQ(m_store.read(QLatin1String(INTRO_STORAGE_KEY)), QString("false"));
+  EXPECT_FALSE(IntroSetting(m_store).playsIntro()) << "the next start reads it back";
+  m_flow = std::make_unique<StartupFlow>(m_window.get(), m_i18n,
+                                         StartupSettings{m_sound, m_performance, m_theme, &intro},
+                                         [this](const QString& url) { m_opened << url; }, &m_clock, &m_media, nullptr,
+                                         fakeFiles());
+  m_flow->start();
+  m_clock.advance(4080);
+  EXPECT_FALSE(m_flow->launchAnimation());
+  EXPECT_TRUE(m_flow->languageDialog());
+  EXPECT_EQ(m_media.video, nullptr) << "the video is not even loaded";
+}
+
+// The about dialog of the start-up screens carries "Play the intro at start-up", kept in step
+// with the setting both ways.
+TEST_F(StartupFlowTest, TheAboutDialogTurnsTheIntroOnAndOff) {
+  IntroSetting intro(m_store);
+  AboutDialog about(m_i18n, {}, QString(), m_window.get());
+  auto* box = about.findChild<QCheckBox*>(QStringLiteral("playIntro"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isHidden()) << "no setting, no check box";
+  about.setIntroSetting(&intro);
+  EXPECT_FALSE(box->isHidden());
+  EXPECT_EQ(box->text(), "Play the intro at start-up");
+  EXPECT_TRUE(box->isChecked());
+  box->click();
+  EXPECT_FALSE(intro.playsIntro());
+  EXPECT_EQ(m_store.read(QLatin1String(INTRO_STORAGE_KEY)), QString("false"));
+  intro.setPlaysIntro(true);
+  EXPECT_TRUE(box->isChecked());
+  m_i18n.changeLanguage(QStringLiteral("de"));
+  EXPECT_EQ(box->text(), "Intro beim Start abspielen");
 }
 
 // The language dialog opens with the language in use focused, so Enter goes on with it.

@@ -124,7 +124,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                         "printWindowTitle", "printJobName"}},
       {"messages", {"operationCompleted", "dismissSuccessAria", "dismissErrorAria", "escapeToDismiss"}},
       {"app.aboutDialog", {"title", "appName", "version", "description", "additionalInfo", "developedBy",
-                           "supportPrompt", "supportLinkLabel", "donationDisclaimer", "closeAria"}},
+                           "supportPrompt", "supportLinkLabel", "playIntro", "donationDisclaimer", "closeAria"}},
       {"success", {"pdfExported", "templateLoaded", "templateSaved", "presetLoaded", "presetLoadedWithDescription"}},
       {"validation", {"fontSizeMustBeNumber", "fontSizeClamped", "positionClamped", "textExceedsMaxLength",
                       "controlCharacterRemoved", "controlCharactersRemoved", "valueMustBeNumber",
@@ -147,7 +147,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 434);
+  EXPECT_EQ(english.size(), 435);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
 }

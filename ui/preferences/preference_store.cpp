@@ -51,7 +51,7 @@ std::unique_ptr<PreferenceStore>& storeSlot() {
 
 bool isPreferenceKey(const QString& key) {
   for (const char* known : {THEME_STORAGE_KEY, PERFORMANCE_STORAGE_KEY, LANGUAGE_STORAGE_KEY,
-                            SIDEBAR_WIDTH_STORAGE_KEY, STARTUP_SOUND_STORAGE_KEY}) {
+                            SIDEBAR_WIDTH_STORAGE_KEY, STARTUP_SOUND_STORAGE_KEY, INTRO_STORAGE_KEY}) {
     if (key == QLatin1String(known)) return true;
   }
   return false;

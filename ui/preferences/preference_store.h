@@ -14,6 +14,7 @@ inline constexpr const char* PERFORMANCE_STORAGE_KEY = "orvel-template-performan
 inline constexpr const char* LANGUAGE_STORAGE_KEY = "orvel-template-language";
 inline constexpr const char* SIDEBAR_WIDTH_STORAGE_KEY = "orvel-template-sidebar-widths";
 inline constexpr const char* STARTUP_SOUND_STORAGE_KEY = "orvel-template-startup-sound-enabled-v2";
+inline constexpr const char* INTRO_STORAGE_KEY = "linewright-play-intro";
 
 class PreferenceStore {
  public:

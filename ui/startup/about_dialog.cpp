@@ -1,5 +1,6 @@
 #include "ui/startup/about_dialog.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/preferences/intro_setting.h"
 #include "ui/i18n/i18n.h"
 #include "ui/theme/widgets/logo.h"
 
@@ -79,6 +81,10 @@ AboutDialog::AboutDialog(I18n& i18n, std::function<void(const QString&)> openUrl
   column->addSpacing(4);
   for (QLabel* label : {m_description, m_additional, m_prompt}) column->addWidget(label);
   column->addWidget(m_donate, 0, Qt::AlignHCenter);
+  m_playIntro = new QCheckBox(content);
+  m_playIntro->setObjectName(QStringLiteral("playIntro"));
+  m_playIntro->hide();  // shown once a setting is given
+  column->addWidget(m_playIntro, 0, Qt::AlignHCenter);
   column->addSpacing(4);
   column->addWidget(m_credits);
   column->addWidget(m_disclaimer);
@@ -91,6 +97,18 @@ AboutDialog::AboutDialog(I18n& i18n, std::function<void(const QString&)> openUrl
   connect(&m_i18n, &I18n::languageChanged, this, [this] { retranslate(); });
   setTabOrder(m_close, m_donate);
   retranslate();
+}
+
+void AboutDialog::setIntroSetting(IntroSetting* setting) {
+  m_playIntro->disconnect(this);
+  if (!setting) {
+    m_playIntro->hide();
+    return;
+  }
+  m_playIntro->setChecked(setting->playsIntro());
+  m_playIntro->show();
+  connect(m_playIntro, &QCheckBox::toggled, setting, &IntroSetting::setPlaysIntro);
+  connect(setting, &IntroSetting::playsIntroChanged, m_playIntro, &QCheckBox::setChecked);
 }
 
 void AboutDialog::retranslate() {
@@ -108,6 +126,7 @@ void AboutDialog::retranslate() {
   m_donate->setText(support);
   m_donate->setToolTip(support);
   m_donate->setAccessibleName(support);
+  m_playIntro->setText(m_i18n.t(QStringLiteral("app.aboutDialog.playIntro")));
   setOptional(m_credits, m_i18n.t(QStringLiteral("app.aboutDialog.developedBy")));
   setOptional(m_disclaimer, m_i18n.t(QStringLiteral("app.aboutDialog.donationDisclaimer")));
 }

@@ -7,6 +7,7 @@
 
 #include "ui/startup/overlay_screen.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -14,6 +15,7 @@ class QScrollArea;
 namespace linewright::ui {
 
 class I18n;
+class IntroSetting;
 
 inline constexpr int ABOUT_MAX_WIDTH = 500;
 inline constexpr double ABOUT_WIDTH_SHARE = 0.9;
@@ -30,6 +32,8 @@ class AboutDialog : public OverlayScreen {
 
   QPushButton* closeButton() const { return m_close; }
   QPushButton* donationButton() const { return m_donate; }
+  // Shows "Play the intro at start-up", a check box that reads and sets `setting` (null: none).
+  void setIntroSetting(IntroSetting* setting);
   QWidget* card() const { return m_card; }
 
  signals:
@@ -64,6 +68,7 @@ class AboutDialog : public OverlayScreen {
   QLabel* m_disclaimer = nullptr;
   QPushButton* m_close = nullptr;
   QPushButton* m_donate = nullptr;
+  QCheckBox* m_playIntro = nullptr;
   int m_entranceMs = 300;
 };
 

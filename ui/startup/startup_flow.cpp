@@ -10,6 +10,7 @@
 #include "ui/diagnostics/diagnostic_logger.h"
 #include "ui/i18n/i18n.h"
 #include "ui/i18n/link_settings.h"
+#include "ui/preferences/intro_setting.h"
 #include "ui/preferences/performance_setting.h"
 #include "ui/preferences/sound_setting.h"
 #include "ui/preferences/theme_setting.h"
@@ -120,7 +121,9 @@ void StartupFlow::buildScreens() {
   m_window->installEventFilter(this);
 
   connect(m_splash, &SplashScreen::completed, this, [this] {
-    if (m_loading) setFlags(false, true, false, false, false);
+    if (!m_loading) return;
+    if (playsIntro()) setFlags(false, true, false, false, false);
+    else setFlags(false, false, true, false, false);  // straight to the language dialog
   });
   connect(m_video, &LaunchAnimation::completed, this, &StartupFlow::onVideoDone);
   connect(m_video, &LaunchAnimation::videoError, this, [this](const QString& reason) {
@@ -154,11 +157,15 @@ void StartupFlow::applyTheme() {
 void StartupFlow::start() {
   if (m_started || !m_overlay) return;
   m_started = true;
-  m_preloadTimer = m_clock.singleShot(VIDEO_PRELOAD_DELAY_MS, [this] {
-    if (m_video) m_video->preload();
-  });
+  if (playsIntro()) {
+    m_preloadTimer = m_clock.singleShot(VIDEO_PRELOAD_DELAY_MS, [this] {
+      if (m_video) m_video->preload();
+    });
+  }
   setFlags(true, false, false, false, false);
 }
+
+bool StartupFlow::playsIntro() const { return !m_settings.intro || m_settings.intro->playsIntro(); }
 
 void StartupFlow::onVideoDone() {
   if (m_launchAnimation) setFlags(false, false, true, false, false);
@@ -263,6 +270,7 @@ void StartupFlow::sync() {
   }
   if (m_aboutOpen && !m_about) {
     m_about = new AboutDialog(m_i18n, m_openUrl, QString::fromUtf8(DONATION_URL), overlay);
+    m_about->setIntroSetting(m_settings.intro);
     connect(m_about, &AboutDialog::closeRequested, this, [this] {
       if (m_aboutOpen) setFlags(false, false, false, m_startScreen, false);
     });

@@ -34,6 +34,7 @@ class StartScreen;
 class Clock;
 class StartupMedia;
 class ClockTimer;
+class IntroSetting;
 class ThemeSetting;
 
 // The application's settings the start-up screens read; each must outlive the flow.
@@ -41,6 +42,7 @@ struct StartupSettings {
   SoundSetting& sound;              // the muted flag, shared with the header's sound control
   PerformanceSetting& performance;  // reduce mode and the system's reduced-motion wish
   ThemeSetting& theme;              // the palette the dialogs are drawn in
+  IntroSetting* intro = nullptr;    // whether the intro video plays (null: it does)
 };
 
 // Where the start-up screens find their media; empty: the files shipped beside the program.
@@ -104,6 +106,7 @@ class StartupFlow : public QObject {
   void sync();
   void closeStartScreen();
   void onVideoDone();
+  bool playsIntro() const;
   void applyMotion();
   void applyTheme();
   bool systemReducedMotion() const;

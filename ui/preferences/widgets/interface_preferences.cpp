@@ -6,6 +6,7 @@
 #include "ui/preferences/performance_setting.h"
 #include "ui/preferences/preference_store.h"
 #include "ui/preferences/sidebar_widths.h"
+#include "ui/preferences/intro_setting.h"
 #include "ui/preferences/sound_setting.h"
 #include "ui/preferences/theme_setting.h"
 #include "ui/preferences/widgets/system_appearance.h"
@@ -27,6 +28,7 @@ InterfacePreferences::InterfacePreferences(QApplication& app, PreferenceStore& s
   m_theme = new ThemeSetting(store, m_system->dark(), this);
   m_performance = new PerformanceSetting(store, m_system->reducedMotion(), this);
   m_sound = new SoundSetting(store, this);
+  m_intro = new IntroSetting(store, this);
   m_widths = loadSidebarWidths(store);
 
   connect(m_system, &SystemAppearance::darkChanged, m_theme, &ThemeSetting::setSystemDark);

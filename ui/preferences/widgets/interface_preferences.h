@@ -14,6 +14,7 @@ namespace linewright::ui {
 
 class PerformanceSetting;
 class PreferenceStore;
+class IntroSetting;
 class SoundSetting;
 class SystemAppearance;
 class ThemeSetting;
@@ -29,6 +30,7 @@ class InterfacePreferences : public QObject {
   ThemeSetting& theme() const { return *m_theme; }
   PerformanceSetting& performance() const { return *m_performance; }
   SoundSetting& sound() const { return *m_sound; }
+  IntroSetting& intro() const { return *m_intro; }
   SystemAppearance& system() const { return *m_system; }
   bool systemReducedMotion() const;
 
@@ -45,6 +47,7 @@ class InterfacePreferences : public QObject {
   ThemeSetting* m_theme = nullptr;
   PerformanceSetting* m_performance = nullptr;
   SoundSetting* m_sound = nullptr;
+  IntroSetting* m_intro = nullptr;
   SidebarWidths m_widths;
 };
 
