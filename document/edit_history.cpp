@@ -93,6 +93,16 @@ void EditHistory::save(const TemplateDocument& document) {
   m_index = m_entries.size() - 1;
 }
 
+void EditHistory::replaceCurrent(const TemplateDocument& document) {
+  if (m_applying > 0) return;
+  if (m_index == 0) {  // the first entry is the starting point: typing never rewrites it
+    save(document);
+    return;
+  }
+  m_entries.resize(m_index + 1);
+  m_entries[m_index] = std::make_shared<const TemplateDocument>(document);
+}
+
 bool EditHistory::undo() {
   if (!canUndo()) return false;
   --m_index;

@@ -27,6 +27,9 @@ class EditHistory {
   // Moves back / forward one entry when possible; returns whether the index moved.
   bool undo();
   bool redo();
+  // Puts `document` in place of the current entry (dropping any redo entries): the next keystroke
+  // of a run of typing joins the step the run started. Ignored like save().
+  void replaceCurrent(const TemplateDocument& document);
   // A single entry holding `document`.
   void restart(const TemplateDocument& document);
 

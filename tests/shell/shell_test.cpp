@@ -12,6 +12,7 @@
 #include "ui/diagnostics/diagnostic_logger.h"
 #include "ui/i18n/i18n.h"
 #include "ui/preferences/preference_store.h"
+#include "ui/platform/clock.h"
 #include "ui/platform/platform_services.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/shell_rules.h"
@@ -456,6 +457,56 @@ TEST_F(ShellTest, ZoomShortcutsStayWithinTheCanvasRange) {
 }
 
 }  // namespace
+
+// Typing into one field is one undo step until the field is left, a pause of a second, or
+// another kind of change; each of those starts a new step.
+TEST(ShellTyping, KeystrokesIntoOneFieldAreOneUndoStep) {
+  ManualClock clock;
+  Shell shell;
+  shell.setClock(&clock);
+  shell.add(ElementKind::Text);
+  const doc::ElementRef ref = shell.refAt(ElementKind::Text, 0);
+  const QString field = QStringLiteral("text:") + QString::fromStdString(ref.id);
+  auto type = [&](const std::string& text, int pauseMs = 100) {
+    std::string shown;
+    for (char c : text) {
+      clock.advance(pauseMs);
+      shown += c;
+      const Shell::Typing typing(shell, field);
+      shell.edit<doc::TextElement>(ref, [&](doc::TextElement& t) { t.text += c; });
+    }
+  };
+  auto text = [&] { return shell.document().textElements.at(0).text; };
+  const std::string before = text();
+
+  type("Hello there");
+  EXPECT_EQ(text(), before + "Hello there");
+  shell.undo();
+  EXPECT_EQ(text(), before) << "the whole word goes back in one step";
+  shell.redo();
+  EXPECT_EQ(text(), before + "Hello there");
+
+  clock.advance(Shell::TYPING_PAUSE_MS + 1);  // a pause ends the run
+  type(" you");
+  shell.undo();
+  EXPECT_EQ(text(), before + "Hello there");
+  shell.redo();
+
+  shell.endTyping();  // the field was left
+  type("!");
+  shell.undo();
+  EXPECT_EQ(text(), before + "Hello there you");
+  shell.redo();
+
+  type("?");
+  shell.move(ref, 30, 40);  // another kind of change
+  type(".");
+  shell.undo();
+  EXPECT_EQ(text(), before + "Hello there you!?") << "the moved element keeps its text";
+  shell.undo();
+  shell.undo();
+  EXPECT_EQ(text(), before + "Hello there you!");
+}
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -8,6 +8,7 @@
 #include "src/core/text.h"
 #include "ui/canvas/canvas_geometry.h"
 #include "ui/diagnostics/diagnostic_logger.h"
+#include "ui/platform/clock.h"
 
 namespace linewright::ui {
 
@@ -151,8 +152,18 @@ void Shell::commit(document::TemplateDocument next) {
   if (!applying() && !gestureRunning()) recordSnapshot();
 }
 
+void Shell::endTyping() { m_typingRun.clear(); }
+
+void Shell::setClock(Clock* clock) { m_clock = clock; }
+
 void Shell::recordSnapshot() {
-  m_history.save(m_document);
+  const QString typing = m_typingNext;
+  const qint64 now = (m_clock ? *m_clock : realClock()).nowMs();
+  const bool sameRun = !typing.isEmpty() && typing == m_typingRun && now - m_typedAt <= TYPING_PAUSE_MS;
+  if (sameRun) m_history.replaceCurrent(m_document);
+  else m_history.save(m_document);
+  m_typingRun = typing;
+  m_typedAt = now;
   m_lastSynced = m_history.current();
   emit historyChanged();
 }
@@ -190,6 +201,7 @@ void Shell::redo() {
 }
 
 void Shell::syncFromHistory() {
+  m_typingRun.clear();  // a step undone or redone ends the run of typing
   const document::Snapshot current = m_history.current();
   if (!current) {
     DiagnosticLogger::instance().logError(

@@ -19,6 +19,8 @@
 
 namespace linewright::ui {
 
+class Clock;
+
 // The size a resize asks for; each kind reads its own field.
 struct ElementSize {
   double qrSize = 0;                 // QR: size units
@@ -137,6 +139,24 @@ class Shell : public QObject {
   void confirmPending();
   void cancelPending();
 
+  // Typing: while a Typing value lives, changes come from typing into the field named `field`
+  // (for example "text:<element id>"). Keystrokes into one field are one undo step until the field
+  // is left (endTyping), a pause of TYPING_PAUSE_MS, or another kind of change.
+  class Typing {
+   public:
+    Typing(Shell& shell, const QString& field) : m_shell(shell) { m_shell.m_typingNext = field; }
+    ~Typing() { m_shell.m_typingNext.clear(); }
+    Typing(const Typing&) = delete;
+    Typing& operator=(const Typing&) = delete;
+
+   private:
+    Shell& m_shell;
+  };
+  void endTyping();
+  static constexpr int TYPING_PAUSE_MS = 1000;
+  // The time typing pauses are measured on (the real clock unless a test gives its own).
+  void setClock(Clock* clock);
+
  signals:
   void documentChanged();
   void selectionChanged();
@@ -158,6 +178,11 @@ class Shell : public QObject {
   void replaceSelectedOrAppend(const Element& element);
   bool applying() const { return m_applyingDepth > 0; }
   void updateUnsaved();
+
+  Clock* m_clock = nullptr;
+  QString m_typingNext;      // the field the next change is typed into; empty: not typing
+  QString m_typingRun;       // the field of the run of typing the current history entry holds
+  qint64 m_typedAt = 0;      // when that run was last added to, ms on m_clock
 
   document::TemplateDocument m_document;
   document::EditHistory m_history;

@@ -151,6 +151,8 @@ void QRCodeEditor::buildForm(QVBoxLayout* column) {
   m_dataLabel->setBuddy(m_data);
   column->addWidget(m_data);
   connect(m_data, &QLineEdit::textEdited, this, &QRCodeEditor::onDataEdited);
+  // Leaving the field ends its run of typing (one undo step per run).
+  connect(m_data, &QLineEdit::editingFinished, &m_shell, &Shell::endTyping);
   auto* lengthRow = new QHBoxLayout();
   lengthRow->setSpacing(4);
   m_length = new LiveText(QStringLiteral("note"), m_form);
@@ -530,6 +532,7 @@ void QRCodeEditor::onDataEdited(const QString& text) {
   }
   document::QROptions next = m_options;
   next.data = dc.data;
+  const Shell::Typing typing(m_shell, QStringLiteral("qr-data:") + QString::number(m_shell.selection().index));
   change(next);
 }
 

@@ -79,6 +79,7 @@ TextEditor::TextEditor(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(pare
   column->addWidget(m_counter);
   column->addWidget(m_textMessage);
   connect(m_text, &QPlainTextEdit::textChanged, this, &TextEditor::onTextEdited);
+  m_text->installEventFilter(this);
 
   m_fontLabel = settingsLabel(this);
   m_font = new FontList(this);
@@ -266,7 +267,14 @@ void TextEditor::onTextEdited() {
   }
   document::TextElement next = m_working;
   next.text = result.text;
+  const Shell::Typing typing(m_shell, QStringLiteral("text:") + q(next.id));
   commit(next);
+}
+
+bool TextEditor::eventFilter(QObject* watched, QEvent* event) {
+  // Leaving the field ends its run of typing: the next keystroke starts a new undo step.
+  if (watched == m_text && event->type() == QEvent::FocusOut) m_shell.endTyping();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TextEditor::onSizeTyped(const QString& text) {

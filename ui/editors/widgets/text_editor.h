@@ -42,6 +42,7 @@ class TextEditor : public QWidget {
   EditorMessage* positionMessage() const { return m_positionMessage; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

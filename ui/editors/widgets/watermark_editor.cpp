@@ -45,8 +45,11 @@ WatermarkEditor::WatermarkEditor(Shell& shell, I18n& i18n, QWidget* parent)
   body->addWidget(m_text);
   connect(m_text, &QLineEdit::textEdited, this, [this](const QString& text) {
     m_values.text = text.toStdString();
+    const Shell::Typing typing(m_shell, QStringLiteral("watermark"));
     pass();
   });
+  // Leaving the field ends its run of typing (one undo step per run).
+  connect(m_text, &QLineEdit::editingFinished, &m_shell, &Shell::endTyping);
 
   auto numberRow = [&](QLabel*& label, NumberField*& field, EditorMessage*& note, double step, const QString& name) {
     label = settingsLabel(m_body);
