@@ -121,6 +121,20 @@ TEST_F(QrEditorTest, EachCommittedEditIsOneUndoStep) {
   EXPECT_FALSE(shell->canUndo());
 }
 
+// The size reads in the option's pixels and in the millimetres the code prints at.
+TEST_F(QrEditorTest, TheSizeIsShownInPixelsAndMillimetres) {
+  open({code("https://example.org")});
+  auto* slider = child<QSlider>(editor.get(), "qrSize");
+  QLabel* label = nullptr;
+  for (QLabel* l : editor->findChildren<QLabel*>())
+    if (l->buddy() == slider) label = l;
+  ASSERT_NE(label, nullptr);
+  auto plain = [](QString t) { return t.remove(QChar(0x2068)).remove(QChar(0x2069)).remove(QChar(0x2066)); };
+  EXPECT_EQ(plain(label->text()), QStringLiteral("Size: 200px (%1 mm)").arg(200 / doc::PIXELS_TO_MM, 0, 'f', 1));
+  slider->setValue(500);
+  EXPECT_EQ(plain(label->text()), QStringLiteral("Size: 500px (%1 mm)").arg(500 / doc::PIXELS_TO_MM, 0, 'f', 1));
+}
+
 TEST_F(QrEditorTest, SolidGradientSolidReturnsTheGradientsStartColour) {
   open({code("colours")});
   child<ColorPicker>(editor.get(), "qrForeground")->setColor({0, 0, 0});

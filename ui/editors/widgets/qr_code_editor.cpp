@@ -24,6 +24,7 @@
 #include "ui/editors/widgets/qr_logo_section.h"
 #include "ui/editors/widgets/qr_preview_panel.h"
 #include "ui/editors/widgets/wrapping_button.h"
+#include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
 #include "ui/theme/measures.h"
@@ -484,7 +485,11 @@ void QRCodeEditor::showOptions() {
   m_lengthSuffix->setText(m_i18n.t(QStringLiteral("qrEditor.dataApproachingLimitSuffix")));
   m_lengthSuffix->setVisible(dataApproachingLimit(length, capacity));
 
-  m_sizeLabel->setText(m_i18n.t(QStringLiteral("qrEditor.size"), {{QStringLiteral("value"), QString::number(m_options.size)}}));
+  // The code prints at a size in millimetres; the pixel value is the option's own unit.
+  const QString mm = quantity(QStringLiteral("units.millimetres"),
+                              QString::number(geometry::qrSideMm(m_options.size), 'f', 1), &m_i18n);
+  m_sizeLabel->setText(m_i18n.t(QStringLiteral("qrEditor.size"), {{QStringLiteral("value"), QString::number(m_options.size)}}) +
+                       QStringLiteral(" (") + mm + QLatin1Char(')'));
   m_size->setAccessibleName(m_sizeLabel->text());
   if (!m_size->isSliderDown()) m_size->setValue(int(std::lround(m_options.size)));
 
