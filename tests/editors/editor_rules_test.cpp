@@ -241,6 +241,26 @@ TEST(QrRules, SelectorAndEditingLabels) {
   EXPECT_EQ(qrSelectorLabel(std::string(50, 'y'), 0, "QR Code"), std::string(50, 'y'));
 }
 
+// Under a logo the editor advises level Q or H where the code has too little to spare, and the
+// ratio warning takes precedence when the logo is large.
+TEST(QrRules, LogoAdviceFollowsTheLevelAndTheRatio) {
+  struct Row {
+    doc::QrLevel level;
+    double ratio;
+    const char* key;  // "" none
+  };
+  const Row rows[] = {{doc::QrLevel::L, 0.2, "qrEditor.logoLevelAdvice"},
+                      {doc::QrLevel::M, 0.2, "qrEditor.logoLevelAdvice"},
+                      {doc::QrLevel::Q, 0.2, ""},
+                      {doc::QrLevel::H, 0.2, ""}};
+  for (const Row& r : rows) {
+    const auto key = logoAdviceKey(r.ratio, r.level);
+    EXPECT_EQ(key.value_or(""), r.key) << int(r.level);
+  }
+  EXPECT_EQ(logoAdviceKey(0.35, doc::QrLevel::Q), logoRatioWarningKey(0.35, doc::QrLevel::Q));
+  EXPECT_EQ(logoAdviceKey(0.35, doc::QrLevel::H), logoRatioWarningKey(0.35, doc::QrLevel::H));
+}
+
 TEST(QrRules, ColourModesBackgroundsAndStoredValues) {
   doc::QROptions o = defaultEditorQROptions();
   o.foregroundColor = {10, 20, 30};

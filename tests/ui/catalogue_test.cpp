@@ -85,7 +85,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                     "gradientDirectionVertical", "gradientDirectionHorizontal", "dataExceedsMaxLength",
                     "dataLength", "defaultLabel", "presetUrls", "noQRCodesAvailable", "editing",
                     "quickInsert", "dataApproachingLimitSuffix", "changeLogo", "logoSize",
-                    "fileSizeExceeds", "failedToLoadLogo", "logoVectorized", "logoRaster", "logoFormat",
+                    "fileSizeExceeds", "failedToLoadLogo", "logoVectorized", "logoRaster", "logoLevelAdvice", "logoFormat",
                     "vectorizeLogo", "revertToRaster", "vectorizing", "vectorizeFailed", "vectorLogoInfo",
                     "logoTransparencyHint", "preview", "expandPreview", "collapsePreview", "expand",
                     "collapse", "generating", "enterTextToGeneratePreview", "qrCodePreview", "transparency",
@@ -147,7 +147,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 435);
+  EXPECT_EQ(english.size(), 436);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
 }

@@ -133,4 +133,10 @@ document::QROptions withoutLogo(document::QROptions o) {
   return o;
 }
 
+std::optional<std::string> logoAdviceKey(std::optional<double> ratio, document::QrLevel level) {
+  if (auto warning = logoRatioWarningKey(ratio, level)) return warning;
+  if (level == document::QrLevel::L || level == document::QrLevel::M) return std::string("qrEditor.logoLevelAdvice");
+  return std::nullopt;
+}
+
 }  // namespace linewright::ui

@@ -68,6 +68,9 @@ std::optional<std::string> logoRatioWarning(std::optional<double> ratio, documen
 // The same warning's catalogue key ("qrEditor.logoSizeWarningAtH" at level H,
 // "qrEditor.logoSizeWarningBelowH" below it); none at or below 0.3.
 std::optional<std::string> logoRatioWarningKey(std::optional<double> ratio, document::QrLevel level);
+// The advice shown under a logo: the ratio warning when there is one, else, at level L or M,
+// "qrEditor.logoLevelAdvice" (a logo covers modules that only Q or H can spare).
+std::optional<std::string> logoAdviceKey(std::optional<double> ratio, document::QrLevel level);
 // The file-size message's two values, MB with one decimal: bytes / 1 000 000 and 5 242 880 / 1 000 000.
 std::pair<std::string, std::string> logoFileSizeValues(std::size_t bytes);
 // Options after a logo upload: the bytes, the current ratio or 0.2, raster form.

@@ -147,7 +147,7 @@ void QrLogoSection::refresh() {
     m_logoSize->setRange(10, logoSliderMaximum(m_options.errorCorrection));
     if (!m_logoSize->isSliderDown()) m_logoSize->setValue(percent);
   }
-  const auto warning = logoRatioWarningKey(m_options.logoSizeRatio, m_options.errorCorrection);
+  const auto warning = logoAdviceKey(m_options.logoSizeRatio, m_options.errorCorrection);
   m_logoWarning->setText(warning ? m_i18n.t(QString::fromStdString(*warning)) : QString());
   m_logoWarning->setVisible(warning.has_value());
   const bool vector = m_options.logoVectorized.value_or(false) && m_options.logoVectorData.has_value();
