@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <vector>
 
 #include "export_test_support.h"
@@ -179,6 +181,24 @@ TEST_F(WindowFlowsTest, PresetSelectorLoadsAndReturnsToItsFirstEntry) {
   QTest::mouseClick(view->confirmationDialog()->confirmButton(), Qt::LeftButton);
   ASSERT_EQ(shell->document().textElements.size(), 1u);
   EXPECT_EQ(shell->document().textElements[0].text, "Contact Information");
+}
+
+// "Browse Presets" on the start screen asks for the list before the main view is on screen: it
+// opens once the window shows, under its box (not at the window's corner).
+TEST_F(WindowFlowsTest, ThePresetListAskedForBeforeTheWindowShowsOpensUnderItsBox) {
+  window->hide();
+  QApplication::processEvents();
+  flows->openPresetSelector();
+  QComboBox* box = parts.presets->comboBox();
+  EXPECT_FALSE(box->view()->isVisible()) << "nothing opens while the window is hidden";
+  window->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }, 2000)) << "the list opens once shown";
+  const QPoint boxAt = box->mapToGlobal(QPoint(0, 0));
+  const QRect list(box->view()->mapToGlobal(QPoint(0, 0)), box->view()->size());
+  EXPECT_GT(boxAt.x() + box->width(), 40) << "the box itself is laid out";
+  EXPECT_LE(std::abs(list.left() - boxAt.x()), 12) << "the list starts at its box's edge";
+  EXPECT_GE(list.bottom(), boxAt.y()) << "and is not above it at the window's corner";
+  box->hidePopup();
 }
 
 TEST_F(WindowFlowsTest, TitleMarkAndTheQuestionBeforeClosing) {

@@ -4,8 +4,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "document/builtin_presets.h"
 #include "ui/document_flows/document_flows.h"
@@ -58,12 +60,22 @@ void PresetSelector::retranslate() {
 }
 
 void PresetSelector::openList() {
-  m_combo->setFocus(Qt::OtherFocusReason);
-  m_combo->showPopup();
+  // Asked for from the start screen, the list opens as the main view appears: its box is not
+  // laid out yet and the list would open at the window's corner. It opens under its box once the
+  // window has shown and placed it.
+  if (!m_combo->isVisible()) {
+    m_openWhenShown = true;
+    return;
+  }
+  QTimer::singleShot(0, m_combo, [this] {
+    m_combo->setFocus(Qt::OtherFocusReason);
+    m_combo->showPopup();
+  });
 }
 
 void PresetSelector::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (std::exchange(m_openWhenShown, false)) openList();
   if (QWidget* top = window(); top && top != this) {
     top->removeEventFilter(this);
     top->installEventFilter(this);

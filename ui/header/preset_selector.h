@@ -34,6 +34,7 @@ class PresetSelector : public QWidget {
   I18n& m_i18n;
   QLabel* m_label = nullptr;
   QComboBox* m_combo = nullptr;
+  bool m_openWhenShown = false;  // openList() was asked for before the box was shown
 };
 
 }  // namespace linewright::ui
