@@ -206,7 +206,9 @@ TEST_F(GenerationTest, ExportFailuresAndTheirMessages) {
        "Failed to export PDF: Failed to save PDF to the selected location. This is usually caused by the app's "
        "file-system scope restrictions. Try saving to Documents, Desktop, or Downloads, then retry. (path not "
        "allowed on this scope)"},
-      {"No space left on device", "Failed to export PDF: Failed to save PDF: No space left on device"},
+      {"No space left on device",
+       "Failed to export PDF: Failed to save PDF to /home/user/out.pdf: No space left on device. Choose another "
+       "folder or file name and try again."},
   };
   for (const Case& c : cases) {
     services->writeFailure = c.reason;

@@ -61,7 +61,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
       // A failed flow as the header shows it, and the advice that follows it.
       {"errors", {"failedToLoadTemplate", "failedToSaveTemplate", "failedToExportPdf", "fileDialogsUnavailable",
                   "fileAccessUnavailable", "readTemplateFile", "writeTemplateFile", "pdfTimedOut", "pdfSaveScope",
-                  "pdfSaveFailed"}},
+                  "pdfSaveFailed", "pdfSaveFailedAt"}},
       {"errors.advice", {"pathIllegal", "pathIllegalAction", "pathInvalid", "pathInvalidAction", "pathTooLong",
                          "pathTooLongAction", "pdfTimeout", "pdfTimeoutAction", "pdfFailed", "pdfFailedAction",
                          "fileAccess", "fileAccessAction", "fileNotFound", "fileNotFoundAction", "imageCorrupted",
@@ -147,7 +147,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 436);
+  EXPECT_EQ(english.size(), 437);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
 }

@@ -120,6 +120,10 @@ TEST(ErrorWording, FlowFailuresInTheInterfaceLanguage) {
       {FlowFailure::failed("export PDF", "QR code data cannot be empty"),
        "PDFをエクスポートできませんでした：QR code data cannot be empty"},
       {FlowFailure{false, {}, "Preset \"elegant\" not found"}, "Preset \"elegant\" not found"},
+      {FlowFailure::failed("export PDF", "Failed to save PDF to /home/ada/letters/out.pdf: No such file or directory. "
+                                         "Choose another folder or file name and try again."),
+       "PDFをエクスポートできませんでした：PDFを\u2068/home/ada/letters/out.pdf\u2069に保存できませんでした："
+       "No such file or directory。別のフォルダーまたはファイル名を選んで、もう一度お試しください。"},
   };
   for (const auto& [failure, shown] : cases) EXPECT_EQ(shownFailureText(failure).toStdString(), shown);
   const FlowFailure late = FlowFailure::failed("export PDF", "PDF generation timed out after 60000ms. The operation has been cancelled.");

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "ui/i18n/bidi_text.h"
 #include "ui/i18n/i18n.h"
 
 namespace linewright::ui {
@@ -35,6 +36,13 @@ QString shownMessage(const QString& message) {
       QRegularExpression::DotMatchesEverythingOption);
   if (const auto m = scope.match(message); m.hasMatch()) {
     return lookUp(QStringLiteral("errors.pdfSaveScope"), {{QStringLiteral("reason"), m.captured(1)}}, message);
+  }
+  static const QRegularExpression saveAt(
+      QStringLiteral("\\AFailed to save PDF to (.*): (.*)\\. Choose another folder or file name and try again\\.\\z"),
+      QRegularExpression::DotMatchesEverythingOption);
+  if (const auto m = saveAt.match(message); m.hasMatch()) {
+    return lookUp(QStringLiteral("errors.pdfSaveFailedAt"),
+                  {{QStringLiteral("path"), isolate(m.captured(1))}, {QStringLiteral("reason"), m.captured(2)}}, message);
   }
   const std::pair<const char*, const char*> prefixed[] = {
       {"Failed to read template file: ", "errors.readTemplateFile"},

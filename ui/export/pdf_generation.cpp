@@ -213,7 +213,7 @@ std::unique_ptr<TimeoutController> createDefaultTimeoutController(int limitMs, c
 
 // ---- Export -----------------------------------------------------------------------------------
 
-QString pdfWriteFailureMessage(const QString& reason) {
+QString pdfWriteFailureMessage(const QString& reason, const QString& path) {
   const QString lower = reason.toLower();
   for (const char* word : {"scope", "not allowed", "forbidden", "permission", "denied"}) {
     if (lower.contains(QLatin1String(word))) {
@@ -223,7 +223,9 @@ QString pdfWriteFailureMessage(const QString& reason) {
           .arg(reason);
     }
   }
-  return QStringLiteral("Failed to save PDF: %1").arg(reason);
+  // The file it was meant to be and what to do, not only the system's reason.
+  return QStringLiteral("Failed to save PDF to %1: %2. Choose another folder or file name and try again.")
+      .arg(path, reason);
 }
 
 void exportPDF(const document::ExportTemplate& exportTemplate, const ExportOptions& options, QObject* context,
@@ -276,7 +278,7 @@ void exportPDF(const document::ExportTemplate& exportTemplate, const ExportOptio
     const Status written = services ? services->writeFile(target, r.value())
                                     : Status(fail("File access is not available"));
     if (!written) {
-      failed(pdfWriteFailureMessage(QString::fromStdString(written.error())));
+      failed(pdfWriteFailureMessage(QString::fromStdString(written.error()), target));
       return;
     }
     done(std::nullopt);

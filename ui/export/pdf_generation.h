@@ -102,6 +102,6 @@ void exportPDF(const document::ExportTemplate& exportTemplate, const ExportOptio
                std::function<void(std::optional<document::FlowFailure>)> done);
 
 // The message of a failed write of the PDF to the user's path.
-QString pdfWriteFailureMessage(const QString& reason);
+QString pdfWriteFailureMessage(const QString& reason, const QString& path);
 
 }  // namespace linewright::ui
