@@ -429,9 +429,15 @@ TEST_F(EditorTest, WatermarkEditorKeepsItsValuesAcrossTickingAndFollowsUndo) {
   QLineEdit* opacity = editor.opacityField();
   opacity->setFocus();
   opacity->selectAll();
-  QTest::keyClicks(opacity, "1.5");
+  // In percent, the unit its label shows.
+  QTest::keyClicks(opacity, "30");
+  EXPECT_DOUBLE_EQ(shell->document().watermark->opacity, 0.3);
+  EXPECT_FALSE(editor.opacityNote()->isShown());
+  QTest::keyClick(opacity, Qt::Key_Backspace);
+  QTest::keyClick(opacity, Qt::Key_Backspace);
+  QTest::keyClicks(opacity, "150");
   EXPECT_EQ(shell->document().watermark->opacity, 1);
-  EXPECT_EQ(editor.opacityNote()->text(), "Value clamped to 1.00");
+  EXPECT_EQ(editor.opacityNote()->text(), "Value clamped to " + isolated("100%"));
   paste(opacity, "half");
   EXPECT_EQ(editor.opacityNote()->text(), "Opacity must be a number");
   EXPECT_EQ(shell->document().watermark->opacity, 1);

@@ -20,6 +20,11 @@
 
 namespace linewright::ui {
 
+namespace {
+// The stored opacity (0..1) as the field shows it: percent, to one decimal.
+double opacityPercent(double opacity) { return std::round(opacity * 1000) / 10; }
+}  // namespace
+
 WatermarkEditor::WatermarkEditor(Shell& shell, I18n& i18n, QWidget* parent)
     : QWidget(parent), m_shell(shell), m_i18n(i18n) {
   setObjectName(QStringLiteral("watermarkEditor"));
@@ -65,13 +70,14 @@ WatermarkEditor::WatermarkEditor(Shell& shell, I18n& i18n, QWidget* parent)
   numberRow(m_sizeLabel, m_size, m_sizeNote, 1, QStringLiteral("watermarkFontSize"));
   m_color = new ColorPicker(ColorKind::None, m_body);
   body->addWidget(m_color);
-  numberRow(m_opacityLabel, m_opacity, m_opacityNote, 0.01, QStringLiteral("watermarkOpacity"));
+  // Opacity is typed in percent, the unit its label shows (the page keeps 0..1).
+  numberRow(m_opacityLabel, m_opacity, m_opacityNote, 1, QStringLiteral("watermarkOpacity"));
   for (const bool isSize : {true, false}) {
     NumberField* field = isSize ? m_size : m_opacity;
     EditorMessage* note = isSize ? m_sizeNote : m_opacityNote;
     connect(field, &QLineEdit::textEdited, this, [this, isSize](const QString& text) { typedNumber(isSize, text); });
     connect(field, &NumberField::stepped, this, [this, field, isSize](double delta) {
-      const double current = isSize ? m_values.font_size : m_values.opacity;
+      const double current = isSize ? m_values.font_size : opacityPercent(m_values.opacity);
       field->setText(compactNumber(std::round((current + delta) * 100) / 100));
       typedNumber(isSize, field->text());
     });
@@ -157,7 +163,7 @@ void WatermarkEditor::showValues() {
   m_angleLabel->setText(labelValue(m_i18n.t(QStringLiteral("watermarkEditor.angle")),
                                    isolate(compactNumber(m_values.angle) + QStringLiteral("°")), &m_i18n));
   if (!m_size->hasFocus()) m_size->setText(compactNumber(m_values.font_size));
-  if (!m_opacity->hasFocus()) m_opacity->setText(compactNumber(m_values.opacity));
+  if (!m_opacity->hasFocus()) m_opacity->setText(compactNumber(opacityPercent(m_values.opacity)));
   m_color->setColor(toRgb(m_values.color));
   if (!m_angle->isSliderDown()) m_angle->setValue(int(std::lround(m_values.angle)));
   m_updating = false;
@@ -173,25 +179,27 @@ void WatermarkEditor::typedNumber(bool isSize, const QString& text) {
   const auto parsed = text.trimmed().isEmpty() ? std::optional<double>(0) : parseNumberEntry(text);
   if (!parsed) {
     // The field takes numbers only: the last value comes back.
-    (isSize ? m_size : m_opacity)->setText(compactNumber(isSize ? m_values.font_size : m_values.opacity));
+    (isSize ? m_size : m_opacity)->setText(compactNumber(isSize ? m_values.font_size : opacityPercent(m_values.opacity)));
     return;
   }
+  // The field's own unit: points, or percent for the opacity.
   const double held = isSize ? document::validateFontSize(*parsed, document::MIN_WATERMARK_FONT_SIZE,
                                                           document::MAX_WATERMARK_FONT_SIZE)
-                             : document::validateOpacity(*parsed);
-  if (held != *parsed) {
-    const QString value = isSize ? compactNumber(held) : QString::number(held, 'f', 2);
+                             : document::validateOpacity(*parsed / 100) * 100;
+  if (std::abs(held - *parsed) > 1e-9) {
+    const QString value = compactNumber(held);
     note->setProperty("role", QStringLiteral("note"));
     repolish(note);
     // A size goes in {{value}} with its unit, isolated; {{unit}} stays empty.
-    const QString shown = isSize ? quantity(QStringLiteral("units.points"), value, &m_i18n) : value;
+    const QString shown = quantity(isSize ? QStringLiteral("units.points") : QStringLiteral("units.percent"), value, &m_i18n);
     note->showMessage(m_i18n.t(QStringLiteral("validation.valueClampedTo"),
                                {{QStringLiteral("value"), shown}, {QStringLiteral("unit"), QString()}}),
                       FIELD_MESSAGE_MS);
   } else {
     note->dismiss();
   }
-  (isSize ? m_values.font_size : m_values.opacity) = held;
+  if (isSize) m_values.font_size = held;
+  else m_values.opacity = held / 100;
   pass();
 }
 
