@@ -6,10 +6,8 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "ui/theme/header_scaling.h"
-#include "ui/theme/measures.h"
 
 namespace linewright::ui {
 
@@ -74,17 +72,13 @@ void ChoiceGroup::setCurrent(int index) {
 void ChoiceGroup::setScale(double scale) {
   m_scale = scale;
   const int fontPx = headerControlPx(scale);
-  const int minHeight = int(std::lround(measures::MIN_TOUCH_TARGET * 0.8 * scale));
-  const int padY = int(std::lround(4 * scale));
-  const int padX = int(std::lround(8 * scale));
-  const QString sheet = QStringLiteral("font-size: %1px; padding: %2px %3px;").arg(fontPx).arg(padY).arg(padX);
+  const QString sheet = headerControlSheet(scale);
   for (QToolButton* button : m_buttons) {
     button->setStyleSheet(sheet);
-    button->setMinimumHeight(minHeight);
+    button->setMinimumHeight(headerControlMinHeight(scale));
     button->setIconSize(QSize(fontPx + 2, fontPx + 2));
   }
-  // Its own sheet: the application's (set again on every theme change) would put its size over a font.
-  m_label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(headerLabelPx(scale)));
+  m_label->setStyleSheet(headerLabelSheet(scale));
 }
 
 void ChoiceGroup::updateTabStops() {

@@ -4,12 +4,10 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "ui/i18n/i18n.h"
 #include "ui/i18n/languages.h"
 #include "ui/theme/header_scaling.h"
-#include "ui/theme/measures.h"
 
 namespace linewright::ui {
 
@@ -47,14 +45,9 @@ void LanguageSwitcher::refresh() {
 }
 
 void LanguageSwitcher::setScale(double scale) {
-  const int fontPx = headerControlPx(scale);
-  m_combo->setStyleSheet(QStringLiteral("font-size: %1px; padding: %2px %3px;")
-                             .arg(fontPx)
-                             .arg(int(std::lround(4 * scale)))
-                             .arg(int(std::lround(8 * scale))));
-  m_combo->setMinimumHeight(int(std::lround(measures::MIN_TOUCH_TARGET * 0.8 * scale)));
-  // Its own sheet: the application's (set again on every theme change) would put its size over a font.
-  m_label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(headerLabelPx(scale)));
+  m_combo->setStyleSheet(headerControlSheet(scale));
+  m_combo->setMinimumHeight(headerControlMinHeight(scale));
+  m_label->setStyleSheet(headerLabelSheet(scale));
 }
 
 }  // namespace linewright::ui

@@ -13,7 +13,6 @@
 #include "ui/document_flows/document_flows.h"
 #include "ui/i18n/i18n.h"
 #include "ui/theme/header_scaling.h"
-#include "ui/theme/measures.h"
 
 namespace linewright::ui {
 
@@ -92,14 +91,9 @@ void PresetSelector::applyWindowWidth(int width) {
   const double scale = settingsControlScale(width);
   // Russian labels are longer: the selector's text is slightly smaller there.
   const double language = m_i18n.language() == QLatin1String("ru") ? 0.9 : 1.0;
-  const int fontPx = headerControlPx(scale, language);
-  m_combo->setStyleSheet(QStringLiteral("font-size: %1px; padding: %2px %3px;")
-                             .arg(fontPx)
-                             .arg(int(std::lround(4 * scale)))
-                             .arg(int(std::lround(8 * scale))));
-  m_combo->setMinimumHeight(int(std::lround(measures::MIN_TOUCH_TARGET * 0.8 * scale)));
-  // Its own sheet: the application's (set again on every theme change) would put its size over a font.
-  m_label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(headerLabelPx(scale)));
+  m_combo->setStyleSheet(headerControlSheet(scale, language));
+  m_combo->setMinimumHeight(headerControlMinHeight(scale));
+  m_label->setStyleSheet(headerLabelSheet(scale));
   // From 1200 px up the label stands above the control.
   m_label->setVisible(width >= 1200);
 }

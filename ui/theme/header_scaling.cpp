@@ -1,6 +1,9 @@
 #include "ui/theme/header_scaling.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "ui/theme/measures.h"
 
 namespace linewright::ui {
 
@@ -43,5 +46,16 @@ int headerLabelPx(double scale) { return std::max(HEADER_MIN_TEXT_PX, int(std::l
 int headerControlPx(double scale, double languageFactor) {
   return std::max(HEADER_MIN_TEXT_PX, int(std::lround(14 * scale * languageFactor)));
 }
+
+QString headerControlSheet(double scale, double languageFactor) {
+  return QStringLiteral("font-size: %1px; padding: %2px %3px;")
+      .arg(headerControlPx(scale, languageFactor))
+      .arg(int(std::lround(4 * scale)))
+      .arg(int(std::lround(8 * scale)));
+}
+
+int headerControlMinHeight(double scale) { return int(std::lround(measures::MIN_TOUCH_TARGET * 0.8 * scale)); }
+
+QString headerLabelSheet(double scale) { return QStringLiteral("font-size: %1px;").arg(headerLabelPx(scale)); }
 
 }  // namespace linewright::ui

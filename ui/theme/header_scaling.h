@@ -2,6 +2,8 @@
 // How the header follows the window width: the title and logo factor, the settings controls'
 // scale and the action buttons' smoothly growing text and padding.
 
+#include <QString>
+
 namespace linewright::ui {
 
 // f: 1.1 above 2000 px; 0.98 for 1801..2000; ... 0.55 at 600 and below.
@@ -19,6 +21,12 @@ inline constexpr int HEADER_MIN_TEXT_PX = 11;
 int headerLabelPx(double scale);
 // A settings control's own text: 14 x s x `languageFactor` px, at least 11.
 int headerControlPx(double scale, double languageFactor = 1.0);
+// A settings control's own style sheet (its text size and padding) and its least height. The
+// control and its label carry their own sheets: the application's sheet, set again on every theme
+// change, would otherwise put its size over a font given to them.
+QString headerControlSheet(double scale, double languageFactor = 1.0);
+int headerControlMinHeight(double scale);
+QString headerLabelSheet(double scale);
 
 struct ActionButtonMetrics {
   double fontPx;      // 10.4 + 0.35 % of the width, within 11.52..17.6
