@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "ui/diagnostics/widgets/status_message_area.h"
 #include "ui/i18n/i18n.h"
@@ -181,7 +183,7 @@ TEST_F(HeaderControls, MessageAreaHoldsWhileHoveredAndEscapeOrder) {
   clock.advance(2000);
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(area.dismissButton(MessageSlot::ExportSuccess)->parentWidget(), &enter);
-  clock.advance(1500);
+  clock.advance(5000);
   EXPECT_TRUE(area.isShown(MessageSlot::ExportSuccess));  // held past its deadline
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(area.dismissButton(MessageSlot::ExportSuccess)->parentWidget(), &leave);
@@ -196,15 +198,48 @@ TEST_F(HeaderControls, MessageAreaHoldsWhileHoveredAndEscapeOrder) {
   EXPECT_FALSE(area.isShown(MessageSlot::ExportError));
   EXPECT_FALSE(area.isShown(MessageSlot::TemplateError));
   EXPECT_TRUE(area.isShown(MessageSlot::TemplateSuccess));
-  clock.advance(3000);
+  clock.advance(6000);
   EXPECT_FALSE(area.isShown(MessageSlot::TemplateSuccess));
 
-  area.setSystemReducedMotion(true);
-  area.setExportError("stays");
-  clock.advance(60000);
-  EXPECT_TRUE(area.isShown(MessageSlot::ExportError));
-  QTest::mouseClick(area.dismissButton(MessageSlot::ExportError), Qt::LeftButton);
-  EXPECT_FALSE(area.isShown(MessageSlot::ExportError));
+  // An error stays until it is dismissed, with or without reduced motion.
+  for (bool reduced : {false, true}) {
+    area.setSystemReducedMotion(reduced);
+    area.setExportError("stays");
+    clock.advance(600000);
+    EXPECT_TRUE(area.isShown(MessageSlot::ExportError));
+    QTest::mouseClick(area.dismissButton(MessageSlot::ExportError), Qt::LeftButton);
+    EXPECT_FALSE(area.isShown(MessageSlot::ExportError));
+  }
+}
+
+TEST_F(HeaderControls, MessageBarTakesSpaceOnlyWhileItHasSomethingToSay) {
+  ManualClock clock;
+  QWidget host;
+  auto* column = new QVBoxLayout(&host);
+  auto* above = new QLabel("header", &host);
+  auto* area = new StatusMessageArea(m_i18n, &host, &clock);
+  auto* below = new QLabel("canvas", &host);
+  column->addWidget(above);
+  column->addWidget(area);
+  column->addWidget(below, 1);
+  host.resize(800, 400);
+  host.show();
+  EXPECT_TRUE(area->isHidden());
+
+  area->setProgress("Exporting...");
+  EXPECT_TRUE(area->isVisible());
+  EXPECT_EQ(area->progressText(), "Exporting...");
+  area->setExportError(QString(400, QChar('x')));  // a long error wraps inside the bar
+  host.layout()->activate();
+  // The bar lies between the two, overlapping neither.
+  EXPECT_GE(area->geometry().top(), above->geometry().bottom());
+  EXPECT_LE(area->geometry().bottom(), below->geometry().top());
+  EXPECT_LE(area->geometry().width(), host.width());
+  area->setProgress(QString());
+  EXPECT_EQ(area->progressText(), QString());
+  EXPECT_TRUE(area->isVisible());  // the error is still there
+  EXPECT_TRUE(area->handleEscape());
+  EXPECT_TRUE(area->isHidden());
 }
 
 TEST_F(HeaderControls, ThemeApplierSetsPaletteAndSheet) {

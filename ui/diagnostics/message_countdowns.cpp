@@ -2,13 +2,13 @@
 
 namespace linewright::ui {
 
-qint64 messageTimeout(MessageSlot slot) {
-  return (slot == MessageSlot::ExportError || slot == MessageSlot::TemplateError) ? ERROR_MESSAGE_TIMEOUT
-                                                                                  : SUCCESS_MESSAGE_TIMEOUT;
+std::optional<qint64> messageTimeout(MessageSlot slot) {
+  if (slot == MessageSlot::ExportError || slot == MessageSlot::TemplateError) return std::nullopt;
+  return SUCCESS_MESSAGE_TIMEOUT;
 }
 
 void MessageCountdowns::run(State& state, qint64 now) const {
-  if (state.shown && !m_reduced && state.holdSources == 0 && !state.runningSince) state.runningSince = now;
+  if (state.shown && state.timed && !m_reduced && state.holdSources == 0 && !state.runningSince) state.runningSince = now;
 }
 
 void MessageCountdowns::show(MessageSlot slot, qint64 now) {
@@ -16,7 +16,9 @@ void MessageCountdowns::show(MessageSlot slot, qint64 now) {
   const int holds = state.holdSources;  // the pointer may already rest where the message appears
   state = State{};
   state.shown = true;
-  state.remaining = messageTimeout(slot);
+  const auto timeout = messageTimeout(slot);
+  state.timed = timeout.has_value();
+  state.remaining = timeout.value_or(0);
   state.holdSources = holds;
   state.holdStartedAt = now;
   run(state, now);
@@ -42,7 +44,7 @@ bool MessageCountdowns::setHold(MessageSlot slot, HoldSource source, bool held, 
     }
     state.holdStartedAt = now;
   } else if (before != 0 && state.holdSources == 0) {
-    if (!m_reduced) {
+    if (!m_reduced && state.timed) {
       state.remaining -= now - state.holdStartedAt;
       if (state.remaining <= 0) {
         dismiss(slot);

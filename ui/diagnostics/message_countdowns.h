@@ -1,8 +1,8 @@
 #pragma once
-// Timed dismissal of the four header status messages, driven by a clock in milliseconds so that
-// it can be tested with a fake one. A message held by the pointer or keyboard focus stops its
-// countdown; the time held is still taken off, so a held message never outlives its deadline by
-// more than the hold itself.
+// Timed dismissal of the message bar's four messages, driven by a clock in milliseconds so that
+// it can be tested with a fake one. Successes go after a while; errors stay until dismissed. A
+// message held by the pointer or keyboard focus stops its countdown; the time held is still taken
+// off, so a held message never outlives its deadline by more than the hold itself.
 
 #include <array>
 #include <optional>
@@ -15,18 +15,20 @@ namespace linewright::ui {
 enum class MessageSlot { ExportSuccess = 0, ExportError = 1, TemplateSuccess = 2, TemplateError = 3 };
 enum class HoldSource { Pointer = 1, Focus = 2 };
 
-inline constexpr qint64 SUCCESS_MESSAGE_TIMEOUT = 3000;  // ms
-inline constexpr qint64 ERROR_MESSAGE_TIMEOUT = 5000;    // ms
+// Long enough to read a sentence and reach it with the pointer; hover or focus holds it longer.
+inline constexpr qint64 SUCCESS_MESSAGE_TIMEOUT = 6000;  // ms
 
-// 3000 ms for the success slots, 5000 ms for the error slots.
-qint64 messageTimeout(MessageSlot slot);
+// SUCCESS_MESSAGE_TIMEOUT for the success slots; nullopt for the error slots, which stay until
+// the user dismisses them.
+std::optional<qint64> messageTimeout(MessageSlot slot);
 // Escape dismisses one message per press in this order.
 inline constexpr std::array<MessageSlot, 4> ESCAPE_ORDER = {MessageSlot::ExportError, MessageSlot::TemplateError,
                                                             MessageSlot::ExportSuccess, MessageSlot::TemplateSuccess};
 
 class MessageCountdowns {
  public:
-  // Starts a full countdown (none while reduced motion is requested); showing again restarts it.
+  // Starts a full countdown (none for an error, none while reduced motion is requested); showing
+  // again restarts it.
   void show(MessageSlot slot, qint64 now);
   void dismiss(MessageSlot slot);
   bool isShown(MessageSlot slot) const { return m_slots[index(slot)].shown; }
@@ -48,6 +50,7 @@ class MessageCountdowns {
  private:
   struct State {
     bool shown = false;
+    bool timed = false;                   // false: stays until dismissed
     qint64 remaining = 0;                 // ms left when not running
     std::optional<qint64> runningSince;  // set while the countdown runs
     int holdSources = 0;

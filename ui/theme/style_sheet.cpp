@@ -91,6 +91,13 @@ QScrollArea#canvasScroll, QScrollArea#canvasScroll > QWidget { background: @canv
 QWidget[role="canvasHeader"] { background: @raised; border-bottom: 1px solid @borderPrimary; }
 QLabel[role="sectionHeading"] { font-size: 16px; font-weight: 600; }
 
+QWidget[role="messageBar"] { background: @sidebar; border-bottom: 1px solid @borderPrimary; }
+QFrame[role="messageRow"] { border-radius: 8px; border-left: 4px solid @accent; background: @accentTenth; }
+QFrame[role="messageRow"][tone="success"] { border-left-color: @success; background: @successTenth; }
+QFrame[role="messageRow"][tone="error"] { border-left-color: @error; background: @errorTenth; }
+QFrame[role="messageRow"] QLabel { background: transparent; }
+QProgressBar { border: 1px solid @borderPrimary; border-radius: 4px; background: @field; max-height: 8px; }
+QProgressBar::chunk { background: @accent; border-radius: 3px; }
 QLabel[role="successMessage"] { color: @successText; font-size: 14px; }
 QLabel[role="errorMessage"] { color: @errorText; font-size: 14px; }
 QLabel[role="validation"] { color: @errorText; font-size: 12px; }
@@ -125,6 +132,8 @@ QHash<QString, QString> roleValues(const Palette& p) {
   accentTenth.alpha = 0.1;
   Rgba errorTenth = p[R::Error];
   errorTenth.alpha = 0.1;
+  Rgba successTenth = p[R::Success];
+  successTenth.alpha = 0.12;
   Rgba amberTenth = p[R::Warning];
   amberTenth.alpha = 0.1;
   return {
@@ -134,7 +143,7 @@ QHash<QString, QString> roleValues(const Palette& p) {
       {"raised", p[R::BackgroundRaised].css()},   {"field", p[R::BackgroundField].css()},
       {"sidebar", p[R::BackgroundSidebar].css()}, {"borderPrimary", p[R::BorderPrimary].css()},
       {"borderSecondary", p[R::BorderSecondary].css()}, {"borderFocus", p[R::BorderFocus].css()},
-      {"accent", p[R::Accent].css()},             {"accentTenth", accentTenth.css()},
+      {"accent", p[R::Accent].css()},             {"accentTenth", accentTenth.css()}, {"successTenth", successTenth.css()},
       {"sliderTrack", p[R::SliderTrack].css()},   {"warning", p[R::Warning].css()},
       {"warningHover", p[R::WarningHover].css()}, {"info", p[R::Info].css()},
       {"infoHover", p[R::InfoHover].css()},       {"success", p[R::Success].css()},

@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -22,15 +24,35 @@ bool isError(MessageSlot slot) { return slot == MessageSlot::ExportError || slot
 StatusMessageArea::StatusMessageArea(I18n& i18n, QWidget* parent, Clock* clock)
     : QWidget(parent), m_i18n(i18n), m_clock(clock ? *clock : realClock()) {
   setObjectName(QStringLiteral("StatusMessageArea"));
+  setProperty("role", QStringLiteral("messageBar"));
+  setAttribute(Qt::WA_StyledBackground);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
+  column->setContentsMargins(12, 6, 12, 6);
   column->setSpacing(4);
+  m_progress = new QFrame(this);
+  m_progress->setProperty("role", QStringLiteral("messageRow"));
+  m_progress->setProperty("tone", QStringLiteral("progress"));
+  auto* progressLine = new QHBoxLayout(m_progress);
+  progressLine->setContentsMargins(12, 6, 12, 6);
+  m_progressText = new QLabel(m_progress);
+  m_progressText->setObjectName(QStringLiteral("progressText"));
+  auto* busy = new QProgressBar(m_progress);
+  busy->setRange(0, 0);  // no measure of how far: a moving bar says it is still working
+  busy->setTextVisible(false);
+  busy->setMaximumWidth(240);
+  busy->setFocusPolicy(Qt::NoFocus);
+  progressLine->addWidget(m_progressText, 1);
+  progressLine->addWidget(busy);
+  m_progress->setVisible(false);
+  column->addWidget(m_progress);
   for (int i = 0; i < 4; ++i) {
     const auto slot = static_cast<MessageSlot>(i);
     Row& r = row(slot);
-    r.box = new QWidget(this);
+    r.box = new QFrame(this);
+    r.box->setProperty("role", QStringLiteral("messageRow"));
+    r.box->setProperty("tone", isError(slot) ? QStringLiteral("error") : QStringLiteral("success"));
     auto* line = new QHBoxLayout(r.box);
-    line->setContentsMargins(8, 0, 0, 0);
+    line->setContentsMargins(12, 0, 0, 0);
     r.text = new QLabel(r.box);
     r.text->setWordWrap(true);
     r.text->setProperty("role", isError(slot) ? "errorMessage" : "successMessage");
@@ -52,7 +74,28 @@ StatusMessageArea::StatusMessageArea(I18n& i18n, QWidget* parent, Clock* clock)
   connect(m_escape, &QShortcut::activated, this, &StatusMessageArea::handleEscape);
   connect(&i18n, &I18n::languageChanged, this, [this] { retranslate(); });
   retranslate();
+  updateVisibility();
 }
+
+void StatusMessageArea::updateVisibility() {
+  bool any = !m_progress->isHidden();
+  for (const Row& r : m_rows) any = any || !r.box->isHidden();
+  setVisible(any);
+}
+
+void StatusMessageArea::setProgress(const QString& text) {
+  if (text == m_progressText->text() && m_progress->isHidden() == text.isEmpty()) return;
+  m_progressText->setText(text);
+  m_progress->setVisible(!text.isEmpty());
+  m_progress->setAccessibleName(text);
+  if (!text.isEmpty()) {
+    QAccessibleEvent announce(m_progressText, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&announce);
+  }
+  updateVisibility();
+}
+
+QString StatusMessageArea::progressText() const { return m_progress->isHidden() ? QString() : m_progressText->text(); }
 
 void StatusMessageArea::retranslate() {
   for (int i = 0; i < 4; ++i) {
@@ -85,9 +128,12 @@ void StatusMessageArea::setSlot(MessageSlot slot, const QString& text) {
     r.text->setText(text);
     r.box->setVisible(true);
     m_countdowns.show(slot, now());
+    r.box->setAccessibleName(text);
+    reschedule();
     // Errors interrupt assistive technology; successes are announced politely.
     QAccessibleEvent announce(r.text, isError(slot) ? QAccessible::Alert : QAccessible::NameChanged);
     QAccessible::updateAccessibility(&announce);
+    return;
   }
   reschedule();
 }
@@ -130,6 +176,7 @@ void StatusMessageArea::tick() {
 }
 
 void StatusMessageArea::reschedule() {
+  updateVisibility();
   bool anyShown = false;
   for (MessageSlot slot : ESCAPE_ORDER) anyShown = anyShown || m_countdowns.isShown(slot);
   m_escape->setEnabled(anyShown);

@@ -1,7 +1,10 @@
 #pragma once
-// The header's four status messages with their "×" buttons and timed dismissal. The texts belong
-// to the shell's state: the area shows what it is given and asks the shell to clear a slot
-// (dismissRequested) when its time is up, its "×" is pressed or Escape reaches it.
+// The message bar below the header: the four status messages, each on its own tinted row with a
+// "×" button, and a progress row while a long operation runs. It takes its own space in the
+// window's column and is hidden while it has nothing to say. The texts belong to the shell's
+// state: the bar shows what it is given and asks the shell to clear a slot (dismissRequested) when
+// a success's time is up, its "×" is pressed or Escape reaches it. Errors stay until dismissed.
+// New messages are announced to screen readers (errors as alerts).
 
 #include <QString>
 #include <QWidget>
@@ -29,6 +32,9 @@ class StatusMessageArea : public QWidget {
   void setExportError(const QString& text);      // empty: none
   void setTemplateSuccess(const QString& text);  // empty: none
   void setTemplateError(const QString& text);    // empty: none
+  // The running operation ("Exporting..."), shown with a busy indicator; empty: none.
+  void setProgress(const QString& text);
+  QString progressText() const;
   // While the system asks for reduced motion, messages stay until dismissed.
   void setSystemReducedMotion(bool reduced);
 
@@ -62,7 +68,11 @@ class StatusMessageArea : public QWidget {
   const Row& row(MessageSlot slot) const { return m_rows[std::size_t(slot)]; }
 
   I18n& m_i18n;
+  void updateVisibility();
+
   std::array<Row, 4> m_rows;
+  QWidget* m_progress = nullptr;
+  QLabel* m_progressText = nullptr;
   MessageCountdowns m_countdowns;
   QShortcut* m_escape = nullptr;
   Clock& m_clock;

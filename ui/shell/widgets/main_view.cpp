@@ -10,6 +10,7 @@
 #include "ui/canvas/widgets/canvas_area.h"
 #include "ui/canvas/widgets/page_canvas.h"
 #include "ui/diagnostics/widgets/status_message_area.h"
+#include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/widgets/confirmation_dialog.h"
 #include "ui/header/header_bar.h"
@@ -21,7 +22,7 @@
 namespace linewright::ui {
 
 MainView::MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, QWidget* parent, Clock* clock)
-    : QWidget(parent), m_shell(shell) {
+    : QWidget(parent), m_shell(shell), m_i18n(i18n) {
   installKeyboardAccess();  // before the controls below exist
   setObjectName(QStringLiteral("mainView"));
   auto* column = new QVBoxLayout(this);
@@ -41,10 +42,11 @@ MainView::MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, 
   row->addWidget(m_left);
   row->addWidget(m_canvasArea, 1);
   row->addWidget(m_properties);
-  column->addWidget(body, 1);
-
   m_messages = new StatusMessageArea(i18n, this, clock);
   m_messages->setObjectName(QStringLiteral("statusMessages"));
+  column->addWidget(m_messages);
+  column->addWidget(body, 1);
+
   connect(m_messages, &StatusMessageArea::dismissRequested, this, [this](MessageSlot slot) {
     switch (slot) {
       case MessageSlot::ExportSuccess: m_shell.dispatch(UiAction::setExportSuccess(false)); break;
@@ -54,6 +56,7 @@ MainView::MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, 
     }
   });
   connect(&m_shell, &Shell::uiStateChanged, this, &MainView::showMessages);
+  connect(&i18n, &I18n::languageChanged, this, &MainView::showMessages);
 
   m_confirmation = new ConfirmationDialog(shell, i18n, this);
   m_shortcuts = new ShortcutFilter(shell, this);
@@ -71,14 +74,11 @@ void MainView::showMessages() {
   m_messages->setExportError(text(s.exportError));
   m_messages->setTemplateSuccess(text(s.templateSuccess));
   m_messages->setTemplateError(text(s.templateError));
-  placeMessages();
-}
-
-void MainView::placeMessages() {
-  m_messages->adjustSize();
-  const QSize size = m_messages->sizeHint().boundedTo(QSize(width() - 40, height()));
-  m_messages->setGeometry((width() - size.width()) / 2, m_header->geometry().bottom() + 8, size.width(), size.height());
-  m_messages->raise();
+  const char* running = s.isExporting         ? "header.exporting"
+                         : s.isSavingTemplate  ? "header.saving"
+                         : s.isLoadingTemplate ? "header.loading"
+                                               : nullptr;
+  m_messages->setProgress(running ? m_i18n.t(QString::fromLatin1(running)) : QString());
 }
 
 QList<QWidget*> MainView::tabOrder() const {
@@ -116,7 +116,6 @@ bool MainView::focusNextPrevChild(bool next) {
 void MainView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   m_header->applyWindowWidth(window()->width());
-  placeMessages();
 }
 
 }  // namespace linewright::ui

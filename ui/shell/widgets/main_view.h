@@ -1,7 +1,7 @@
 #pragma once
 // The main window's contents once start-up is over: the header above, and below it the left
-// sidebar, the canvas area and the properties panel; the status messages float centred below
-// the header; the confirmation dialog and the keyboard shortcuts belong to it.
+// sidebar, the canvas area and the properties panel, with the message bar between the header and
+// them; the confirmation dialog and the keyboard shortcuts belong to it.
 
 #include <QWidget>
 
@@ -45,10 +45,10 @@ class MainView : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
-  void placeMessages();
   void showMessages();
 
   Shell& m_shell;
+  I18n& m_i18n;
   HeaderBar* m_header = nullptr;
   LeftSidebar* m_left = nullptr;
   CanvasArea* m_canvasArea = nullptr;
