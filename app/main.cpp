@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "ui/shell/window_fit.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/startup/splash_screen.h"
 #include "src/image/decoding_limit.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     // Kept between runs in the user's cache folder: from the second start on they are read back.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     linewright::ui::SplashScreen::prepareFirstFrame(
-        QSize(linewright::ui::MainWindow::START_WIDTH, linewright::ui::MainWindow::START_HEIGHT),
+        linewright::ui::startWindowSize(screen->availableGeometry().size()),
         screen->devicePixelRatio(), cache.isEmpty() ? QString() : cache + QStringLiteral("/splash-pictures"));
   }
 

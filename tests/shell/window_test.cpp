@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -39,6 +40,7 @@
 #include "ui/header/header_bar.h"
 #include "ui/shell/widgets/main_view.h"
 #include "ui/shell/widgets/main_window.h"
+#include "ui/shell/window_fit.h"
 #include "ui/sidebars/sidebar_texts.h"
 #include "ui/sidebars/widgets/element_list.h"
 #include "ui/sidebars/widgets/line_settings.h"
@@ -125,7 +127,8 @@ class WindowTest : public ::testing::Test {
 
 TEST_F(WindowTest, WindowHasItsTitleAndMinimumSize) {
   EXPECT_EQ(window->windowTitle(), "Linewright");
-  EXPECT_EQ(window->minimumSize(), QSize(1200, 800));
+  EXPECT_EQ(window->minimumSize(), QSize(1024, 640));
+  EXPECT_EQ(window->size(), QSize(1200, 800));  // the start size, on this 1920 x 1080 screen
   // The icon files are read just after the first frame.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window->windowIcon().isNull(); }, 2000));
   EXPECT_EQ(canvas->accessibleName(), "Template canvas - Use arrow keys to move selected elements");
@@ -467,6 +470,13 @@ TEST_F(WindowTest, ResizeBarsByPointerAndKeyboard) {
   QApplication::sendEvent(leftBar, &move);
   QTest::mouseRelease(leftBar, Qt::LeftButton, {}, at + QPoint(400, 0));
   EXPECT_EQ(shell->uiState().leftSidebarWidth, 500);
+  settle();
+  // On this 1200 px window the canvas keeps its room: both sidebars give way, the wide one most.
+  EXPECT_GT(view->leftSidebar()->width(), 400);
+  EXPECT_LT(view->properties()->width(), 250);
+  EXPECT_GE(view->canvasArea()->width(), CANVAS_LEAST_WIDTH);
+  window->resize(1920, 1000);
+  settle();
   EXPECT_EQ(view->leftSidebar()->width(), 500);
 
   ResizeHandle* rightBar = view->properties()->resizeHandle();
@@ -476,6 +486,80 @@ TEST_F(WindowTest, ResizeBarsByPointerAndKeyboard) {
   QTest::keyClick(rightBar, Qt::Key_Right);
   EXPECT_EQ(shell->uiState().rightSidebarWidth, 255);
   EXPECT_EQ(rightBar->accessibleName(), "Resize right sidebar");
+}
+
+// Everything a control lies within the window, left to right and top to bottom.
+void expectWithinWindow(QWidget* window, QWidget* root) {
+  const QList<QWidget*> controls = root->findChildren<QWidget*>();
+  for (QWidget* w : controls) {
+    if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus || w->width() <= 1) continue;
+    if (w->objectName().startsWith("skipTo")) continue;  // waits above the top edge until focused
+    // Inside a scroll area, out of sight is still within reach.
+    bool scrolled = false;
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+      scrolled = scrolled || qobject_cast<QScrollArea*>(p) != nullptr;
+    if (scrolled) continue;
+    const QRect box(w->mapTo(window, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(window->rect().contains(box)) << w->objectName().toStdString() << " "
+        << w->metaObject()->className() << " at " << box.x() << "," << box.y() << " " << box.width() << "x"
+        << box.height() << " in " << window->width() << "x" << window->height();
+  }
+}
+
+TEST_F(WindowTest, SmallAndLargeWindowsKeepEverythingInReach) {
+  EXPECT_EQ(window->minimumSize(), QSize(1024, 640));
+  window->resize(800, 500);  // never smaller than the least size
+  EXPECT_EQ(window->size(), QSize(1024, 640));
+  struct Case {
+    QSize size;
+    bool grown;  // sidebars wider than the user's 250 px
+  };
+  for (const Case& c : {Case{{1024, 640}, false}, Case{{1366, 768}, true}, Case{{1920, 1080}, true}}) {
+    SCOPED_TRACE(c.size.width());
+    window->resize(c.size);
+    settle();
+    EXPECT_EQ(window->size(), c.size);
+    EXPECT_TRUE(view->leftSidebar()->isVisible());
+    EXPECT_TRUE(view->properties()->isVisible());
+    EXPECT_EQ(view->leftSidebar()->width() > 250, c.grown);
+    EXPECT_GE(view->canvasArea()->width(), CANVAS_LEAST_WIDTH);
+    EXPECT_GT(view->canvasArea()->scrollArea()->viewport()->height(), 300);
+    expectWithinWindow(window.get(), view);
+  }
+}
+
+TEST_F(WindowTest, SidebarTogglesHideAndShowTheirSidebar) {
+  window->resize(1024, 640);
+  settle();
+  QToolButton* left = view->canvasArea()->leftSidebarToggle();
+  QToolButton* right = view->canvasArea()->rightSidebarToggle();
+  EXPECT_EQ(left->accessibleName(), "Elements");
+  EXPECT_EQ(right->accessibleName(), "Properties");
+  EXPECT_TRUE(left->isChecked());
+  const int canvasWidth = view->canvasArea()->width();
+  left->click();
+  settle();
+  EXPECT_TRUE(view->leftSidebar()->isHidden());
+  EXPECT_FALSE(left->isChecked());
+  EXPECT_GT(view->canvasArea()->width(), canvasWidth);
+  EXPECT_FALSE(view->tabOrder().contains(view->leftSidebar()->paletteButton(ElementKind::Text)));
+  // Its accessibility action does what a click does.
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(left);
+  ASSERT_NE(face, nullptr);
+  ASSERT_NE(face->actionInterface(), nullptr);
+  face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  settle();
+  EXPECT_TRUE(view->leftSidebar()->isVisible());
+  EXPECT_TRUE(left->isChecked());
+  // Closed by the user, it stays closed on a wide window.
+  right->click();
+  window->resize(1920, 1000);
+  settle();
+  EXPECT_TRUE(view->properties()->isHidden());
+  EXPECT_TRUE(view->leftSidebar()->isVisible());
+  right->click();
+  settle();
+  EXPECT_TRUE(view->properties()->isVisible());
 }
 
 TEST_F(WindowTest, ZoomBarAndCanvasBounds) {

@@ -86,6 +86,11 @@ QPushButton[role="supportButton"]:focus { border: 2px solid @borderFocus; }
 QFrame[role="section"] { border: none; border-bottom: 1px solid @borderPrimary; }
 QFrame[role="section"][last="true"] { border-bottom: none; }
 QLabel[role="canvasHeading"] { font-size: 16px; font-weight: 600; }
+QToolButton[role="sidebarToggle"] { background: transparent; color: @textPrimary; border: 1px solid @borderPrimary;
+  border-radius: 6px; padding: 4px 10px; min-height: 28px; }
+QToolButton[role="sidebarToggle"]:hover { background: @sidebar; }
+QToolButton[role="sidebarToggle"]:checked { background: @accentTenth; border-color: @borderFocus; }
+QToolButton[role="sidebarToggle"]:focus { border: 2px solid @borderFocus; }
 QFrame#canvasArea { background: @canvasSurround; }
 QScrollArea#canvasScroll, QScrollArea#canvasScroll > QWidget { background: @canvasSurround; border: none; }
 QWidget[role="canvasHeader"] { background: @raised; border-bottom: 1px solid @borderPrimary; }

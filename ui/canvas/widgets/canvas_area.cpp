@@ -3,6 +3,11 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QPixmap>
+#include <QIcon>
+#include <QPainter>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,6 +26,29 @@
 #include "ui/theme/measures.h"
 
 namespace linewright::ui {
+
+namespace {
+
+// A window outline with the sidebar's side filled: the picture on the buttons that show and hide
+// a sidebar. One purple that reads on the light and the dark canvas header.
+QIcon sidebarIcon(bool left) {
+  const qreal ratio = 2;  // drawn at twice the size for fractional and double scales
+  QPixmap picture(QSize(20, 16) * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(0x8b, 0x5c, 0xf6);
+  painter.setPen(QPen(ink, 1.5));
+  painter.drawRoundedRect(QRectF(1, 1, 18, 14), 2.5, 2.5);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ink);
+  painter.drawRect(left ? QRectF(1, 1, 6, 14) : QRectF(13, 1, 6, 14));
+  painter.end();
+  return QIcon(picture);
+}
+
+}  // namespace
 
 ZoomControls::ZoomControls(Shell& shell, I18n& i18n, QWidget* parent) : QWidget(parent), m_shell(shell), m_i18n(i18n) {
   setObjectName(QStringLiteral("zoomControls"));
@@ -86,6 +114,7 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock)
   column->setSpacing(0);
 
   auto* header = new QFrame(this);
+  m_header = header;
   header->setObjectName(QStringLiteral("canvasHeader"));
   header->setProperty("role", QStringLiteral("canvasHeader"));
   auto* headerRow = new QHBoxLayout(header);
@@ -95,9 +124,25 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock)
   m_title->setObjectName(QStringLiteral("canvasTitle"));
   m_title->setProperty("role", QStringLiteral("canvasHeading"));
   m_zoom = new ZoomControls(shell, i18n, header);
+  auto makeToggle = [header](const char* name) {
+    auto* toggle = new QToolButton(header);
+    toggle->setObjectName(QString::fromLatin1(name));
+    toggle->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toggle->setIcon(sidebarIcon(QString::fromLatin1(name).startsWith(QLatin1String("left"))));
+    toggle->setIconSize(QSize(20, 16));
+    toggle->setProperty("role", QStringLiteral("sidebarToggle"));
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    toggle->setCursor(Qt::PointingHandCursor);
+    return toggle;
+  };
+  m_leftToggle = makeToggle("leftSidebarToggle");
+  m_rightToggle = makeToggle("rightSidebarToggle");
+  headerRow->addWidget(m_leftToggle);
   headerRow->addWidget(m_title);
   headerRow->addStretch(1);
   headerRow->addWidget(m_zoom, 0);
+  headerRow->addWidget(m_rightToggle);
   column->addWidget(header);
 
   m_scroll = new QScrollArea(this);
@@ -129,7 +174,38 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock)
   retranslate();
 }
 
-void CanvasArea::retranslate() { m_title->setText(m_i18n.t(QStringLiteral("templatePreview.title"))); }
+void CanvasArea::retranslate() {
+  m_title->setText(m_i18n.t(QStringLiteral("templatePreview.title")));
+  // Named after the sidebar each one shows; a screen reader adds whether it is pressed (shown).
+  m_leftToggle->setText(m_i18n.t(QStringLiteral("sidebar.elements")));
+  m_rightToggle->setText(m_i18n.t(QStringLiteral("propertiesPanel.properties")));
+  for (QToolButton* toggle : {m_leftToggle, m_rightToggle}) {
+    toggle->setAccessibleName(toggle->text());
+    toggle->setToolTip(toggle->text());
+  }
+  fitHeader();
+}
+
+void CanvasArea::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  fitHeader();
+}
+
+void CanvasArea::fitHeader() {
+  const QMargins margins = m_header->layout()->contentsMargins();
+  const int gap = m_header->layout()->spacing() >= 0 ? m_header->layout()->spacing() : 6;
+  const int room = width() - margins.left() - margins.right();
+  QLabel* scale = m_zoom->scaleReadout();
+  const int fixed = m_leftToggle->sizeHint().width() + m_rightToggle->sizeHint().width() + 3 * gap;
+  const int zoomWithoutScale = m_zoom->label()->sizeHint().width() + m_zoom->slider()->minimumWidth() +
+                               m_zoom->resetButton()->sizeHint().width() + 3 * gap;
+  const int scaleWidth = scale->sizeHint().width() + gap;
+  const int titleWidth = m_title->sizeHint().width() + gap;
+  const bool showScale = fixed + zoomWithoutScale + scaleWidth <= room;
+  const bool showTitle = showScale && fixed + zoomWithoutScale + scaleWidth + titleWidth <= room;
+  if (scale->isHidden() == showScale) scale->setVisible(showScale);
+  if (m_title->isHidden() == showTitle) m_title->setVisible(showTitle);
+}
 
 bool CanvasArea::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_canvas && event->type() == QEvent::Wheel) {

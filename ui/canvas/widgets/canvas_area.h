@@ -7,6 +7,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 class QSlider;
 class QWheelEvent;
 
@@ -47,13 +48,20 @@ class CanvasArea : public QFrame {
   PageCanvas* canvas() const { return m_canvas; }
   ZoomControls* zoomControls() const { return m_zoom; }
   QScrollArea* scrollArea() const { return m_scroll; }
+  // The buttons at the header's ends that show and hide the sidebar on their side (checked: shown).
+  QToolButton* leftSidebarToggle() const { return m_leftToggle; }
+  QToolButton* rightSidebarToggle() const { return m_rightToggle; }
 
  protected:
   // Ctrl + mouse wheel over the page zooms about the pointer.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void retranslate();
+  // On a narrow canvas the header drops the heading, then the scale readout, before the zoom
+  // controls would be squeezed.
+  void fitHeader();
   // One zoom step per notch (120 eighths of a degree; a touchpad's small turns add up), keeping
   // the point of the page under the pointer where it is.
   void zoomAtPointer(QWheelEvent* wheel);
@@ -61,6 +69,9 @@ class CanvasArea : public QFrame {
   I18n& m_i18n;
   int m_wheelAngle = 0;
   QLabel* m_title = nullptr;
+  QWidget* m_header = nullptr;
+  QToolButton* m_leftToggle = nullptr;
+  QToolButton* m_rightToggle = nullptr;
   ZoomControls* m_zoom = nullptr;
   QScrollArea* m_scroll = nullptr;
   PageCanvas* m_canvas = nullptr;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include "ui/diagnostics/widgets/status_message_area.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/shell.h"
+#include "ui/shell/window_fit.h"
 #include "ui/shell/widgets/confirmation_dialog.h"
 #include "ui/header/header_bar.h"
 #include "ui/shell/widgets/shortcut_filter.h"
@@ -63,6 +65,47 @@ MainView::MainView(Shell& shell, I18n& i18n, InterfacePreferences& preferences, 
   m_skipLinks = new SkipLinks(this);
   m_skipLinks->setTargets(body, canvas());
   showMessages();
+
+  connect(m_canvasArea->leftSidebarToggle(), &QToolButton::clicked, this,
+          [this](bool shown) { sidebarToggled(true, shown); });
+  connect(m_canvasArea->rightSidebarToggle(), &QToolButton::clicked, this,
+          [this](bool shown) { sidebarToggled(false, shown); });
+  connect(&m_shell, &Shell::uiStateChanged, this, &MainView::fitSidebars);
+  connect(&m_shell, &Shell::selectionChanged, this, [this] {
+    // Choosing an element brings its editor into view where only one sidebar fits.
+    if (m_shell.selection().kind != ElementKind::None && m_rightOpen && m_properties->isHidden()) {
+      m_leftOpenedLast = false;
+      fitSidebars();
+    }
+  });
+  fitSidebars();
+}
+
+void MainView::sidebarToggled(bool left, bool shown) {
+  (left ? m_leftOpen : m_rightOpen) = shown;
+  if (shown) m_leftOpenedLast = left;
+  fitSidebars();
+  if (shown) (left ? static_cast<QWidget*>(m_left) : m_properties)->setFocus(Qt::OtherFocusReason);
+}
+
+void MainView::fitSidebars() {
+  const UiState& s = m_shell.uiState();
+  SidebarRequest request;
+  request.windowWidth = width() > 0 ? width() : window()->width();
+  request.leftWidth = s.leftSidebarWidth;
+  request.rightWidth = s.rightSidebarWidth;
+  request.leftOpen = m_leftOpen;
+  request.rightOpen = m_rightOpen;
+  request.lastOpened = m_leftOpenedLast ? SidebarSide::Left : SidebarSide::Right;
+  const SidebarPlan plan = planSidebars(request);
+  const auto apply = [this](QWidget* sidebar, QToolButton* toggle, int widthPx) {
+    if (widthPx > 0) sidebar->setFixedWidth(widthPx);
+    if (widthPx == 0 && sidebar->isAncestorOf(QApplication::focusWidget())) toggle->setFocus(Qt::OtherFocusReason);
+    sidebar->setVisible(widthPx > 0);
+    toggle->setChecked(widthPx > 0);
+  };
+  apply(m_left, m_canvasArea->leftSidebarToggle(), plan.left);
+  apply(m_properties, m_canvasArea->rightSidebarToggle(), plan.right);
 }
 
 PageCanvas* MainView::canvas() const { return m_canvasArea->canvas(); }
@@ -116,6 +159,7 @@ bool MainView::focusNextPrevChild(bool next) {
 void MainView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   m_header->applyWindowWidth(window()->width());
+  fitSidebars();
 }
 
 }  // namespace linewright::ui

@@ -39,6 +39,9 @@ class MainView : public QWidget {
   // and the canvas, the properties panel; each part read from its start edge (mirrored in
   // right-to-left). Only what is shown and enabled counts.
   QList<QWidget*> tabOrder() const;
+  // Gives the sidebars the widths this window has room for (shown or collapsed behind their
+  // toggles); called on every resize and width change.
+  void fitSidebars();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -46,6 +49,7 @@ class MainView : public QWidget {
 
  private:
   void showMessages();
+  void sidebarToggled(bool left, bool shown);
 
   Shell& m_shell;
   I18n& m_i18n;
@@ -57,6 +61,8 @@ class MainView : public QWidget {
   ConfirmationDialog* m_confirmation = nullptr;
   ShortcutFilter* m_shortcuts = nullptr;
   SkipLinks* m_skipLinks = nullptr;
+  bool m_leftOpen = true, m_rightOpen = true;  // false: closed by the user with its toggle
+  bool m_leftOpenedLast = false;               // which one to keep when only one fits
 };
 
 }  // namespace linewright::ui

@@ -1,9 +1,12 @@
 #include "ui/shell/widgets/main_window.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "ui/shell/shell.h"
+#include "ui/shell/window_fit.h"
 #include "ui/theme/widgets/logo.h"
 #include "ui/shell/widgets/main_view.h"
 #include "ui/theme/widgets/keyboard_access.h"
@@ -17,8 +20,10 @@ MainWindow::MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferenc
   setWindowTitle(QStringLiteral("Linewright"));
   // The icon files are read once the first frame is up; nothing shows the icon before that.
   QTimer::singleShot(100, this, [this] { setWindowIcon(applicationIcon()); });
-  setMinimumSize(START_WIDTH, START_HEIGHT);
-  resize(START_WIDTH, START_HEIGHT);
+  // At most the screen's free area, down to 1024 x 640 (less only on a smaller screen).
+  const QSize available = screen() ? screen()->availableGeometry().size() : QSize();
+  setMinimumSize(leastWindowSize(available));
+  resize(startWindowSize(available));
   auto* placeholder = new QWidget(this);
   placeholder->setObjectName(QStringLiteral("startupBackground"));
   setCentralWidget(placeholder);
@@ -33,6 +38,28 @@ void MainWindow::showUnsavedMark(bool unsaved) {
 #else
   setWindowTitle(unsaved ? QStringLiteral("\u2022 Linewright") : QStringLiteral("Linewright"));
 #endif
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_frameFitted) return;
+  m_frameFitted = true;
+  // The frame's size is known only after the window manager has put it on; give it a moment.
+  QTimer::singleShot(100, this, &MainWindow::fitFrameToScreen);
+}
+
+void MainWindow::fitFrameToScreen() {
+  if (!screen() || isMaximized() || isFullScreen()) return;
+  const QRect available = screen()->availableGeometry();
+  const QSize frameExtra = frameGeometry().size() - size();
+  const QSize target = size().boundedTo(available.size() - frameExtra).expandedTo(minimumSize());
+  if (target != size()) resize(target);
+  // And on screen: the title bar within reach.
+  const QRect frame(frameGeometry().topLeft(), target + frameExtra);
+  QPoint corner = frame.topLeft();
+  corner.setX(std::clamp(corner.x(), available.left(), std::max(available.left(), available.right() + 1 - frame.width())));
+  corner.setY(std::clamp(corner.y(), available.top(), std::max(available.top(), available.bottom() + 1 - frame.height())));
+  if (corner != frame.topLeft()) move(corner);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

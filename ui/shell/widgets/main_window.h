@@ -1,5 +1,6 @@
 #pragma once
-// The application's one top-level window: "Linewright", 1200 x 800 at start and never smaller.
+// The application's one top-level window: "Linewright", 1200 x 800 at start where the screen has
+// room (at most the screen's free area), and never smaller than 1024 x 640.
 // Until start-up is over it shows only its background (the start-up screens draw over it); then
 // the main view with the header, sidebars and canvas.
 
@@ -28,17 +29,18 @@ class MainWindow : public QMainWindow {
   // the window itself once it may). None: the window always closes.
   void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
-  static constexpr int START_WIDTH = 1200, START_HEIGHT = 800;
-
  signals:
   void mainViewShown(linewright::ui::MainView* view);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // "• Linewright" while the document has unsaved changes (macOS: the native mark instead).
   void showUnsavedMark(bool unsaved);
+  // Once the window manager has framed the window: makes the frame too fit the screen's free area.
+  void fitFrameToScreen();
 
   Shell& m_shell;
   I18n& m_i18n;
@@ -46,6 +48,7 @@ class MainWindow : public QMainWindow {
   Clock* m_clock;
   MainView* m_view = nullptr;
   std::function<bool()> m_closeGuard;
+  bool m_frameFitted = false;
 };
 
 }  // namespace linewright::ui

@@ -124,7 +124,6 @@ LeftSidebar::LeftSidebar(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(par
   column->addStretch(1);
 
   connect(&m_shell, &Shell::selectionChanged, this, &LeftSidebar::refreshPalette);
-  connect(&m_shell, &Shell::uiStateChanged, this, [this] { setFixedWidth(int(m_shell.uiState().leftSidebarWidth)); });
   connect(&m_i18n, &I18n::languageChanged, this, &LeftSidebar::retranslate);
   setFixedWidth(int(m_shell.uiState().leftSidebarWidth));
   retranslate();
@@ -201,7 +200,6 @@ PropertiesPanel::PropertiesPanel(Shell& shell, I18n& i18n, QWidget* parent)
     // One display frame later, bring the panel into view and put the focus on its first control.
     QTimer::singleShot(16, this, &PropertiesPanel::focusFirstControl);
   });
-  connect(&m_shell, &Shell::uiStateChanged, this, [this] { setFixedWidth(int(m_shell.uiState().rightSidebarWidth)); });
   connect(&m_i18n, &I18n::languageChanged, this, &PropertiesPanel::retranslate);
   setFixedWidth(int(m_shell.uiState().rightSidebarWidth));
   retranslate();

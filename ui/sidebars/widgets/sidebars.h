@@ -2,6 +2,7 @@
 // The two columns beside the canvas. The left one holds the element palette, the element list,
 // the line settings and the watermark section; the right one, the properties panel, shows the
 // editor of the selected element. Editors are plugged in by kind, so this layer needs none of them.
+// Each opens at the user's width; the main view then sets the width it can give on this window.
 
 #include <QFrame>
 #include <array>
