@@ -100,6 +100,9 @@ QWidget[role="messageBar"] { background: @sidebar; border-bottom: 1px solid @bor
 QFrame[role="messageRow"] { border-radius: 8px; border-left: 4px solid @accent; background: @accentTenth; }
 QFrame[role="messageRow"][tone="success"] { border-left-color: @success; background: @successTenth; }
 QFrame[role="messageRow"][tone="error"] { border-left-color: @error; background: @errorTenth; }
+QFrame[role="messageRow"][rtl="true"] { border-left: none; border-right: 4px solid @accent; }
+QFrame[role="messageRow"][rtl="true"][tone="success"] { border-right-color: @success; }
+QFrame[role="messageRow"][rtl="true"][tone="error"] { border-right-color: @error; }
 QFrame[role="messageRow"] QLabel { background: transparent; }
 QProgressBar { border: 1px solid @borderPrimary; border-radius: 4px; background: @field; max-height: 8px; }
 QProgressBar::chunk { background: @accent; border-radius: 3px; }

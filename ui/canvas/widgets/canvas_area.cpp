@@ -128,7 +128,6 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock)
     auto* toggle = new QToolButton(header);
     toggle->setObjectName(QString::fromLatin1(name));
     toggle->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    toggle->setIcon(sidebarIcon(QString::fromLatin1(name).startsWith(QLatin1String("left"))));
     toggle->setIconSize(QSize(20, 16));
     toggle->setProperty("role", QStringLiteral("sidebarToggle"));
     toggle->setCheckable(true);
@@ -143,6 +142,7 @@ CanvasArea::CanvasArea(Shell& shell, I18n& i18n, QWidget* parent, Clock* clock)
   headerRow->addStretch(1);
   headerRow->addWidget(m_zoom, 0);
   headerRow->addWidget(m_rightToggle);
+  showToggleIcons();
   column->addWidget(header);
 
   m_scroll = new QScrollArea(this);
@@ -184,6 +184,18 @@ void CanvasArea::retranslate() {
     toggle->setToolTip(toggle->text());
   }
   fitHeader();
+}
+
+void CanvasArea::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) showToggleIcons();
+}
+
+void CanvasArea::showToggleIcons() {
+  // The elements sidebar is on the start side: the left, or the right in right-to-left languages.
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  m_leftToggle->setIcon(sidebarIcon(!rtl));
+  m_rightToggle->setIcon(sidebarIcon(rtl));
 }
 
 void CanvasArea::resizeEvent(QResizeEvent* event) {

@@ -56,12 +56,14 @@ class CanvasArea : public QFrame {
   // Ctrl + mouse wheel over the page zooms about the pointer.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void retranslate();
   // On a narrow canvas the header drops the heading, then the scale readout, before the zoom
   // controls would be squeezed.
   void fitHeader();
+  void showToggleIcons();
   // One zoom step per notch (120 eighths of a degree; a touchpad's small turns add up), keeping
   // the point of the page under the pointer where it is.
   void zoomAtPointer(QWheelEvent* wheel);

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,7 +53,7 @@ StatusMessageArea::StatusMessageArea(I18n& i18n, QWidget* parent, Clock* clock)
     r.box->setProperty("role", QStringLiteral("messageRow"));
     r.box->setProperty("tone", isError(slot) ? QStringLiteral("error") : QStringLiteral("success"));
     auto* line = new QHBoxLayout(r.box);
-    line->setContentsMargins(12, 0, 0, 0);
+    line->setContentsMargins(12, 0, 12, 0);
     r.text = new QLabel(r.box);
     r.text->setWordWrap(true);
     r.text->setProperty("role", isError(slot) ? "errorMessage" : "successMessage");
@@ -74,6 +75,7 @@ StatusMessageArea::StatusMessageArea(I18n& i18n, QWidget* parent, Clock* clock)
   connect(m_escape, &QShortcut::activated, this, &StatusMessageArea::handleEscape);
   connect(&i18n, &I18n::languageChanged, this, [this] { retranslate(); });
   retranslate();
+  showEdgeSide();
   updateVisibility();
 }
 
@@ -96,6 +98,23 @@ void StatusMessageArea::setProgress(const QString& text) {
 }
 
 QString StatusMessageArea::progressText() const { return m_progress->isHidden() ? QString() : m_progressText->text(); }
+
+void StatusMessageArea::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) showEdgeSide();
+}
+
+void StatusMessageArea::showEdgeSide() {
+  // The coloured edge stands at the start of each row.
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  QList<QWidget*> rows{m_progress};
+  for (const Row& r : m_rows) rows.push_back(r.box);
+  for (QWidget* box : rows) {
+    box->setProperty("rtl", rtl);
+    box->style()->unpolish(box);
+    box->style()->polish(box);
+  }
+}
 
 void StatusMessageArea::retranslate() {
   for (int i = 0; i < 4; ++i) {

@@ -49,6 +49,7 @@ class StatusMessageArea : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Row {
@@ -69,6 +70,7 @@ class StatusMessageArea : public QWidget {
 
   I18n& m_i18n;
   void updateVisibility();
+  void showEdgeSide();
 
   std::array<Row, 4> m_rows;
   QWidget* m_progress = nullptr;
