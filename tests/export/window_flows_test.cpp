@@ -8,7 +8,6 @@
 #include <QAbstractItemView>
 #include <QBuffer>
 #include <QComboBox>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
@@ -38,6 +37,7 @@
 #include "ui/shell/widgets/main_window.h"
 #include "ui/canvas/widgets/page_canvas.h"
 #include "ui/diagnostics/widgets/status_message_area.h"
+#include "ui/theme/widgets/theme_applier.h"
 
 using namespace linewright::ui;
 using namespace linewright::testing;
@@ -244,9 +244,7 @@ TEST_F(WindowFlowsTest, PreviewShowsThePageKeepsFocusAndGivesItBack) {
   EXPECT_EQ(dialog->pdfDocument()->status(), QPdfDocument::Status::Ready);
   EXPECT_EQ(dialog->pdfDocument()->pageCount(), 1);
   EXPECT_NEAR(dialog->pdfDocument()->pagePointSize(0).width(), 595.28, 0.5);
-  ASSERT_TRUE(waitFor([&] {
-    return static_cast<QGraphicsOpacityEffect*>(dialog->pdfView()->graphicsEffect())->opacity() > 0.99;
-  }, 2000)) << "the page fades in";
+  ASSERT_TRUE(waitFor([&] { return dialog->pageCover() == 0.0; }, 2000)) << "the page fades in";
   EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
   for (int i = 0; i < 6; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -267,6 +265,46 @@ TEST_F(WindowFlowsTest, PreviewShowsThePageKeepsFocusAndGivesItBack) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_FALSE(shell->uiState().showPrintPreview);
   EXPECT_EQ(QApplication::focusWidget(), previewButton);
+}
+
+// Nothing of the window below shows through the preview's card or around its page, during the
+// fade and after it, in both themes: a magenta layer under the dialog must not appear inside it.
+TEST_F(WindowFlowsTest, PreviewIsOpaqueOverTheWindow) {
+  shell->handleAddText();
+  PrintPreviewDialog* dialog = parts.preview;
+  auto* marker = new QWidget(dialog->parentWidget());
+  marker->setAutoFillBackground(true);
+  QPalette magenta = marker->palette();
+  magenta.setColor(QPalette::Window, QColor(255, 0, 255));
+  marker->setPalette(magenta);
+  marker->setGeometry(dialog->parentWidget()->rect());
+  marker->show();
+  for (ResolvedTheme theme : {ResolvedTheme::Light, ResolvedTheme::Dark}) {
+    SCOPED_TRACE(theme == ResolvedTheme::Light ? "light" : "dark");
+    applyTheme(app(), theme);
+    QTest::mouseClick(parts.controls->previewButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog->isVisible());
+    marker->stackUnder(dialog);
+    ASSERT_TRUE(waitFor([&] { return dialog->printButton()->isEnabled(); }));
+    auto magentaInsideCard = [&] {
+      const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      // Inside the rounded corners.
+      const QRect card = QRect(dialog->card()->mapTo(window.get(), QPoint(0, 0)), dialog->card()->size()).adjusted(12, 12, -12, -12);
+      int found = 0;
+      for (int y = card.top(); y <= card.bottom(); ++y)
+        for (int x = card.left(); x <= card.right(); ++x) {
+          const QColor c = shot.pixelColor(x, y);
+          found += c.green() < 40 && c.red() > 80 && c.blue() > 80 && std::abs(c.red() - c.blue()) < 30;
+        }
+      return found;
+    };
+    EXPECT_EQ(magentaInsideCard(), 0) << "while the page fades in";
+    ASSERT_TRUE(waitFor([&] { return dialog->pageCover() == 0.0; }, 2000));
+    EXPECT_EQ(magentaInsideCard(), 0) << "once the page is shown";
+    flows->closePreview();
+    ASSERT_FALSE(dialog->isVisible());
+  }
+  applyTheme(app(), ResolvedTheme::Light);
 }
 
 TEST_F(WindowFlowsTest, KeyboardShortcutsSaveOpenAndPreview) {

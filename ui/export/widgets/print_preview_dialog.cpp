@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -32,6 +31,33 @@ namespace linewright::ui {
 namespace {
 
 constexpr int FADE_MS = 300;
+
+// Painted over the page while it fades in: the card's own colour, from fully covering to gone.
+// (A graphics effect on the PDF view inside the card's shadow effect left both see-through.)
+class PageVeil : public QWidget {
+ public:
+  explicit PageVeil(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+  void setCover(double cover) {
+    m_cover = cover;
+    setVisible(cover > 0.0);
+    update();
+  }
+  double cover() const { return isVisible() ? m_cover : 0.0; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QColor colour = palette().color(QPalette::Window);
+    colour.setAlphaF(float(m_cover));
+    painter.fillRect(rect(), colour);
+  }
+
+ private:
+  double m_cover = 0.0;
+};
 
 void announce(QWidget* widget) {
   QAccessibleEvent event(widget, QAccessible::NameChanged);
@@ -115,7 +141,10 @@ PrintPreviewDialog::PrintPreviewDialog(DocumentFlows& flows, I18n& i18n, QWidget
   m_view->installEventFilter(this);
   m_view->setFocusPolicy(Qt::StrongFocus);
   m_view->setDocument(m_document);
-  m_view->setGraphicsEffect(new QGraphicsOpacityEffect(m_view));
+  // The page sits on an opaque ground: nothing of the window below shows through or around it.
+  m_view->viewport()->setAutoFillBackground(true);
+  m_view->setAutoFillBackground(true);
+  m_veil = new PageVeil(m_view);
   m_body->addWidget(m_loading);
   m_body->addWidget(m_message);
   m_body->addWidget(m_view);
@@ -131,10 +160,14 @@ PrintPreviewDialog::PrintPreviewDialog(DocumentFlows& flows, I18n& i18n, QWidget
     if (status != QPdfDocument::Status::Ready || m_bytes.isEmpty()) return;
     fitPage();
     m_flows.preview().markReady();
-    auto* fade = new QPropertyAnimation(m_view->graphicsEffect(), "opacity", this);
+    auto* veil = static_cast<PageVeil*>(m_veil);
+    veil->setGeometry(m_view->rect());
+    veil->raise();
+    auto* fade = new QVariantAnimation(this);
     fade->setDuration(FADE_MS);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QVariantAnimation::valueChanged, veil, [veil](const QVariant& v) { veil->setCover(v.toDouble()); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
   });
   connect(&m_i18n, &I18n::languageChanged, this, &PrintPreviewDialog::retranslate);
@@ -233,7 +266,8 @@ void PrintPreviewDialog::loadPdf() {
   const PreviewController& preview = m_flows.preview();
   if (preview.pdfRevision() == m_shownRevision) return;
   m_shownRevision = preview.pdfRevision();
-  static_cast<QGraphicsOpacityEffect*>(m_view->graphicsEffect())->setOpacity(0.0);
+  static_cast<PageVeil*>(m_veil)->setGeometry(m_view->rect());
+  static_cast<PageVeil*>(m_veil)->setCover(1.0);
   QBuffer* previous = m_buffer;
   m_buffer = nullptr;
   m_bytes = preview.pdf();
@@ -344,6 +378,8 @@ bool PrintPreviewDialog::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+double PrintPreviewDialog::pageCover() const { return static_cast<const PageVeil*>(m_veil)->cover(); }
+
 void PrintPreviewDialog::fitPage() {
   if (m_document->pageCount() < 1) return;
   const QSizeF points = m_document->pagePointSize(0);
@@ -355,7 +391,10 @@ void PrintPreviewDialog::fitPage() {
 }
 
 bool PrintPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_view && event->type() == QEvent::Resize) fitPage();
+  if (watched == m_view && event->type() == QEvent::Resize) {
+    fitPage();
+    m_veil->setGeometry(m_view->rect());
+  }
   if (watched == m_window && isVisible() && event->type() == QEvent::Resize) cover();
   return QWidget::eventFilter(watched, event);
 }

@@ -37,6 +37,8 @@ class PrintPreviewDialog : public QWidget {
   QLabel* statusLine() const { return m_status; }
   QLabel* messageLabel() const { return m_message; }
   QPdfView* pdfView() const { return m_view; }
+  // How much of the page is still covered by its fade-in (1 at first, 0 once shown).
+  double pageCover() const;
   QPdfDocument* pdfDocument() const { return m_document; }
   QFrame* card() const { return m_card; }
   // Runs the print action (the Print button).
@@ -79,6 +81,7 @@ class PrintPreviewDialog : public QWidget {
   QLabel* m_loading = nullptr;
   QLabel* m_message = nullptr;
   QPdfView* m_view = nullptr;
+  QWidget* m_veil = nullptr;
   QPdfDocument* m_document = nullptr;
   QBuffer* m_buffer = nullptr;
   QByteArray m_bytes;
