@@ -52,6 +52,8 @@ void MainWindow::fitFrameToScreen() {
   if (!screen() || isMaximized() || isFullScreen()) return;
   const QRect available = screen()->availableGeometry();
   const QSize frameExtra = frameGeometry().size() - size();
+  // On a screen just the least size, the title bar's height comes off the least height.
+  setMinimumSize(leastWindowSize(available.size() - frameExtra));
   const QSize target = size().boundedTo(available.size() - frameExtra).expandedTo(minimumSize());
   if (target != size()) resize(target);
   // And on screen: the title bar within reach.
