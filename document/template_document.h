@@ -109,7 +109,15 @@ struct Watermark {
   friend bool operator==(const Watermark&, const Watermark&) = default;
 };
 
+using engine::LineStyle;
+using engine::MarginRule;
+using engine::PageSize;
+using engine::Ruling;
+using engine::RulingKind;
+
 struct TemplateSettings {
+  PageSize pageSize = PageSize::A4;
+  Ruling ruling;                              // default: black 0.5 pt solid ruled lines
   double lineSpacing = DEFAULT_LINE_SPACING;  // mm
   Margins margins = DEFAULT_MARGINS;          // mm
   std::optional<double> lineStartOffset;      // mm, none counts as 0

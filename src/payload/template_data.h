@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "src/payload/page_format.h"
+
 namespace linewright::engine {
 
 // Immutable, shared encoded file bytes (images, logos); null means "none".
@@ -84,6 +86,8 @@ struct QRCodeElement {
 };
 
 struct TemplateData {
+  PageSize page_size = PageSize::A4;
+  Ruling ruling;
   double line_spacing = 0;  // mm
   Margins margins;
   std::optional<double> line_start_offset;  // mm, none counts as 0
