@@ -513,3 +513,50 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+namespace {
+
+TEST(ShellPaper, APageSizeIsOneUndoStepAndMovesWhatNoLongerFitsInside) {
+  Shell shell;
+  shell.add(ElementKind::Qr);
+  shell.add(ElementKind::Text);
+  // A text near the top right of the A4 content area (170 x 257 mm with 20 mm margins).
+  const doc::ElementRef text = shell.refAt(ElementKind::Text, 0);
+  shell.move(text, 160, 250);
+  const doc::TemplateDocument a4 = shell.document();
+
+  struct Case {
+    doc::PageSize size;
+    double width, height;  // content area, mm
+    int moved;
+  };
+  for (const Case& c : {Case{doc::PageSize::Letter, 175.9, 239.4, 1}, Case{doc::PageSize::A5, 108, 170, 2},
+                        Case{doc::PageSize::Legal, 175.9, 315.6, 0}}) {
+    SCOPED_TRACE(std::string(linewright::engine::pageSizeName(c.size)));
+    shell.replaceDocument(a4);
+    const std::size_t steps = shell.history().size();
+    EXPECT_EQ(shell.setPageSize(c.size), c.moved);
+    EXPECT_EQ(shell.history().size(), steps + 1);
+    const doc::PositionBounds b = shell.positionBounds();
+    EXPECT_NEAR(b.maxX, c.width, 1e-9);
+    EXPECT_NEAR(b.maxY, c.height, 1e-9);
+    for (const auto& t : shell.document().textElements) {
+      EXPECT_LE(t.position.x, b.maxX);
+      EXPECT_LE(t.position.y, b.maxY);
+    }
+    shell.undo();
+    EXPECT_EQ(shell.document().settings.pageSize, doc::PageSize::A4);
+    EXPECT_EQ(shell.document().textElements.at(0).position.y, a4.textElements.at(0).position.y);
+  }
+  EXPECT_EQ(shell.setPageSize(doc::PageSize::A4), 0);  // unchanged: no step
+
+  doc::Ruling dots;
+  dots.kind = doc::RulingKind::DotGrid;
+  const std::size_t steps = shell.history().size();
+  shell.setRuling(dots);
+  shell.setRuling(dots);
+  EXPECT_EQ(shell.history().size(), steps + 1);
+  EXPECT_EQ(shell.document().settings.ruling.kind, doc::RulingKind::DotGrid);
+}
+
+}  // namespace

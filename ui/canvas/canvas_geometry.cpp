@@ -13,6 +13,20 @@
 
 namespace linewright::ui {
 
+engine::PageDimensions pageOf(const document::TemplateSettings& settings) {
+  return engine::pageDimensions(settings.pageSize);
+}
+
+PositionBounds pageBounds(const document::TemplateSettings& settings) {
+  const engine::PageDimensions page = pageOf(settings);
+  const auto& m = settings.margins;
+  auto held = [](double margin, double dimension) { return std::isfinite(margin) ? std::clamp(margin, 0.0, dimension) : 0.0; };
+  PositionBounds b;
+  b.maxX = std::max(0.0, page.width - held(m.left, page.width) - held(m.right, page.width));
+  b.maxY = std::max(0.0, page.height - held(m.top, page.height) - held(m.bottom, page.height));
+  return b;
+}
+
 namespace {
 
 bool finite(double v) { return std::isfinite(v); }

@@ -30,23 +30,25 @@ PageLayout::PageLayout(const document::TemplateDocument& doc, double zoom, doubl
                        ElementMeasures measures)
     : m_doc(doc), m_zoom(zoom), m_canvasWidth(canvasWidth), m_measures(std::move(measures)) {}
 
-QSize PageLayout::canvasSize(double zoom) {
-  return QSize(int(std::ceil(document::A4_WIDTH_MM * zoom + 2 * PAGE_PADDING_PX)),
-               int(std::ceil(document::A4_HEIGHT_MM * zoom + 2 * PAGE_PADDING_PX)));
+QSize PageLayout::canvasSize(double zoom, const engine::PageDimensions& page) {
+  return QSize(int(std::ceil(page.width * zoom + 2 * PAGE_PADDING_PX)),
+               int(std::ceil(page.height * zoom + 2 * PAGE_PADDING_PX)));
 }
 
 QRectF PageLayout::pageRect() const {
-  const double w = document::A4_WIDTH_MM * m_zoom, h = document::A4_HEIGHT_MM * m_zoom;
+  const engine::PageDimensions page = pageOf(m_doc.settings);
+  const double w = page.width * m_zoom, h = page.height * m_zoom;
   const double x = std::max(PAGE_PADDING_PX, (m_canvasWidth - w) / 2);
   return {std::round(x), PAGE_PADDING_PX, w, h};
 }
 
 QRectF PageLayout::contentRect() const {
   const auto& m = m_doc.settings.margins;
-  const auto b = document::positionBounds(m);
+  const auto b = pageBounds(m_doc.settings);
   const QRectF page = pageRect();
-  const double left = std::clamp(m.left, 0.0, document::A4_WIDTH_MM);
-  const double top = std::clamp(m.top, 0.0, document::A4_HEIGHT_MM);
+  const engine::PageDimensions paper = pageOf(m_doc.settings);
+  const double left = std::clamp(m.left, 0.0, paper.width);
+  const double top = std::clamp(m.top, 0.0, paper.height);
   return {page.left() + left * m_zoom, page.top() + top * m_zoom, b.maxX * m_zoom, b.maxY * m_zoom};
 }
 
@@ -62,7 +64,7 @@ QPointF PageLayout::textBaseline(const document::TextElement& e) const {
 SizeMm PageLayout::imageSize(const document::ImageElement& e) const {
   // The printed size: the page's rule, from the picture's own size when a side is unset. Until the
   // picture is decoded an unset side shows as the 50 mm stand-in.
-  const double contentWidth = document::A4_WIDTH_MM - m_doc.settings.margins.left - m_doc.settings.margins.right;
+  const double contentWidth = pageOf(m_doc.settings).width - m_doc.settings.margins.left - m_doc.settings.margins.right;
   const std::optional<SizeMm> natural = m_measures.naturalImageSize ? m_measures.naturalImageSize(e) : std::nullopt;
   if (const auto s = printedImageSize(e.width, e.height, natural, contentWidth);
       s && std::isfinite(s->width) && std::isfinite(s->height))

@@ -37,11 +37,11 @@ class PageLayout {
   PageLayout(const document::TemplateDocument& doc, double zoom, double canvasWidth, ElementMeasures measures);
 
   double zoom() const { return m_zoom; }
-  // The whole A4 page and the area inside its margins.
+  // The whole page (its size from the settings) and the area inside its margins.
   QRectF pageRect() const;
   QRectF contentRect() const;
-  // The size of the canvas that holds the page at this zoom, px.
-  static QSize canvasSize(double zoom);
+  // The size of the canvas that holds a page of `page` mm at this zoom, px.
+  static QSize canvasSize(double zoom, const engine::PageDimensions& page = {});
 
   // Where element `index` of `kind` lies; null when there is none.
   QRectF elementRect(ElementKind kind, int index) const;

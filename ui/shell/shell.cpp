@@ -54,23 +54,23 @@ std::string deletionLabel(const document::ImageElement&) { return {}; }
 
 // Writes the size a resize asks for, after the commit rules (rounding and bounds); false when
 // nothing changes.
-bool applySize(document::QRCodeElement& e, const ElementSize& size) {
+bool applySize(document::QRCodeElement& e, const ElementSize& size, const engine::PageDimensions&) {
   const double rounded = std::isfinite(size.qrSize) ? std::round(size.qrSize) : document::MIN_QR_SIZE_PX;
   const double bounded = std::clamp(rounded, document::MIN_QR_SIZE_PX, document::MAX_QR_SIZE_PX);
   if (bounded == e.options.size) return false;
   e.options.size = bounded;
   return true;
 }
-bool applySize(document::TextElement& e, const ElementSize& size) {
+bool applySize(document::TextElement& e, const ElementSize& size, const engine::PageDimensions&) {
   const double bounded = roundTo(
       document::validateAndClamp(size.fontSize, document::MIN_TEXT_FONT_SIZE, document::MAX_TEXT_FONT_SIZE), 10);
   if (bounded == e.font_size) return false;
   e.font_size = bounded;
   return true;
 }
-bool applySize(document::ImageElement& e, const ElementSize& size) {
-  const double w = roundTo(document::validateAndClamp(size.widthMm, 5, document::A4_WIDTH_MM), 100);
-  const double h = roundTo(document::validateAndClamp(size.heightMm, 5, document::A4_HEIGHT_MM), 100);
+bool applySize(document::ImageElement& e, const ElementSize& size, const engine::PageDimensions& page) {
+  const double w = roundTo(document::validateAndClamp(size.widthMm, 5, page.width), 100);
+  const double h = roundTo(document::validateAndClamp(size.heightMm, 5, page.height), 100);
   if (e.width == w && e.height == h) return false;
   e.width = w;
   e.height = h;
@@ -101,7 +101,7 @@ void Shell::updateUnsaved() {
   emit unsavedChangesChanged(unsaved);
 }
 
-document::PositionBounds Shell::positionBounds() const { return document::positionBounds(m_document.settings.margins); }
+document::PositionBounds Shell::positionBounds() const { return pageBounds(m_document.settings); }
 
 // ---- UI state -------------------------------------------------------------------------------
 
@@ -293,7 +293,7 @@ void Shell::resize(const document::ElementRef& ref, const ElementSize& size) {
   if (index < 0) return;
   document::TemplateDocument next = m_document;
   bool changed = false;
-  document::visitElement(next, ref.kind, index, [&](auto& e) { changed = applySize(e, size); });
+  document::visitElement(next, ref.kind, index, [&](auto& e) { changed = applySize(e, size, pageOf(next.settings)); });
   if (!changed) return;
   commit(std::move(next));
   // The editor's remembered options follow the selected code's size.
@@ -375,6 +375,38 @@ void Shell::setLineEndOffset(double mm) {
   if (std::isnan(mm)) return;
   document::TemplateDocument next = m_document;
   next.settings.lineEndOffset = mm;
+  commit(std::move(next));
+}
+
+int Shell::setPageSize(document::PageSize size) {
+  if (size == m_document.settings.pageSize) return 0;
+  document::TemplateDocument next = m_document;
+  next.settings.pageSize = size;
+  // Positions stay measured from the content area; what no longer fits is moved inside it.
+  const document::PositionBounds b = pageBounds(next.settings);
+  int moved = 0;
+  for (const ElementKind kind : document::ELEMENT_KINDS) {
+    for (int i = 0; i < int(document::elementCount(next, kind)); ++i) {
+      document::visitElement(next, kind, i, [&](auto& e) {
+        const SizeMm footprint = moveFootprint(e).value_or(SizeMm{});
+        const Point p = clampPositionToBounds(b, e.position.x, e.position.y, e.position.x, e.position.y,
+                                              footprint.width, footprint.height);
+        if (p.x != e.position.x || p.y != e.position.y) {
+          e.position.x = p.x;
+          e.position.y = p.y;
+          ++moved;
+        }
+      });
+    }
+  }
+  commit(std::move(next));
+  return moved;
+}
+
+void Shell::setRuling(const document::Ruling& ruling) {
+  if (ruling == m_document.settings.ruling) return;
+  document::TemplateDocument next = m_document;
+  next.settings.ruling = ruling;
   commit(std::move(next));
 }
 

@@ -83,7 +83,7 @@ class Shell : public QObject {
   void handleUpdateTextPosition(int index, double x, double y) { move(refAt(ElementKind::Text, index), x, y); }
   void handleUpdateImagePosition(int index, double x, double y) { move(refAt(ElementKind::Image, index), x, y); }
   // QR: size units, rounded and held to 50..500. Text: points, 8..72 to one decimal.
-  // Image: width 5..210 mm and height 5..297 mm, to two decimals.
+  // Image: width 5 mm..page width and height 5 mm..page height, to two decimals.
   void handleResizeQR(int index, double size) { resize(refAt(ElementKind::Qr, index), {.qrSize = size}); }
   void handleResizeText(int index, double fontSize) {
     resize(refAt(ElementKind::Text, index), {.fontSize = fontSize});
@@ -108,6 +108,11 @@ class Shell : public QObject {
   void setLineStartOffset(double mm);
   void setLineEndOffset(double mm);
   void setWatermark(const std::optional<document::Watermark>& watermark);
+  // The paper: one undo step; elements that would lie outside the new content area are moved
+  // inside it. Returns how many moved.
+  int setPageSize(document::PageSize size);
+  // How the writing lines are drawn (kind, colour, weight, style, margin rule): one undo step.
+  void setRuling(const document::Ruling& ruling);
 
   // Gestures: while one runs no snapshot is recorded; its end records exactly one.
   void setDragging(bool dragging);

@@ -115,7 +115,7 @@ qint64 PageCanvas::now() const { return m_clock.nowMs(); }
 
 double PageCanvas::zoom() const { return m_shell.uiState().canvasZoom; }
 
-QSize PageCanvas::sizeHint() const { return PageLayout::canvasSize(zoom()); }
+QSize PageCanvas::sizeHint() const { return PageLayout::canvasSize(zoom(), pageOf(m_shell.document().settings)); }
 
 void PageCanvas::onZoomChanged() { updateGeometryForZoom(); }
 
@@ -129,6 +129,7 @@ void PageCanvas::updateGeometryForZoom() {
 }
 
 void PageCanvas::onDocumentChanged() {
+  updateGeometryForZoom();  // the paper's size may have changed
   const auto& doc = m_shell.document();
   m_qrPreviews->update(doc.qrCodeElements);
   m_images->retain(doc.imageElements);

@@ -10,6 +10,7 @@
 
 #include "src/core/text.h"
 #include "src/geometry/print_geometry.h"
+#include "src/geometry/ruling_geometry.h"
 #include "src/pdf/text/fallback_fonts.h"
 #include "src/pdf/text/text_layout.h"
 #include "ui/canvas/image_previews.h"
@@ -17,6 +18,7 @@
 #include "ui/canvas/qr_preview_cache.h"
 #include "ui/canvas/screen_fonts.h"
 #include "ui/canvas/widgets/page_canvas.h"
+
 #include "ui/shell/shell.h"
 #include "ui/theme/measures.h"
 
@@ -158,13 +160,51 @@ void PageCanvas::paintLines(QPainter& p) const {
   const auto b = m_shell.positionBounds();
   const QRectF area = contentRect();
   const double z = zoom();
+  const engine::Ruling& ruling = settings.ruling;
+  const geometry::RulingMarks marks = geometry::rulingMarks(
+      ruling, {b.maxX, b.maxY, settings.lineSpacing, settings.lineStartOffset.value_or(0),
+               settings.lineEndOffset.value_or(0)});
   p.save();
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(QPen(LINE_COLOR, 1));
-  for (double offset : ruledLineOffsets(b.maxY, settings.lineSpacing, settings.lineStartOffset.value_or(0),
-                                        settings.lineEndOffset.value_or(0))) {
-    const double y = std::floor(area.top() + offset * z) + 0.5;
-    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+  if (ruling.isDefault()) {
+    // The plain page as it has always looked: one crisp pixel per line in the canvas's line grey.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(LINE_COLOR, 1));
+    for (const geometry::RulingLine& line : marks.lines) {
+      const double y = std::floor(area.top() + line.y0 * z) + 0.5;
+      p.drawLine(QPointF(area.left() + line.x0 * z, y), QPointF(area.left() + line.x1 * z, y));
+    }
+    p.restore();
+    return;
+  }
+  // Black prints as black; on screen it is the canvas's line grey, as for the plain page.
+  auto colourOf = [](const engine::RulingColor& c) {
+    return c == engine::RulingColor{} ? LINE_COLOR : QColor(c.r, c.g, c.b);
+  };
+  const double widthPx = std::max(1.0, geometry::lineWeightMm(ruling.weight) * z);
+  auto penFor = [&](const geometry::RulingLine& line) {
+    QPen pen(colourOf(line.marginRule ? ruling.marginRule.color : ruling.color), widthPx);
+    pen.setCapStyle(Qt::FlatCap);
+    if (line.style == engine::LineStyle::Dashed) {
+      pen.setDashPattern({geometry::DASH_ON_MM * z / widthPx, geometry::DASH_OFF_MM * z / widthPx});
+    } else if (line.style == engine::LineStyle::Dotted) {
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setDashPattern({0.01, geometry::DOT_PITCH_MM * z / widthPx});
+    }
+    return pen;
+  };
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (const geometry::RulingLine& line : marks.lines) {
+    p.setPen(penFor(line));
+    p.drawLine(QPointF(area.left() + line.x0 * z, area.top() + line.y0 * z),
+               QPointF(area.left() + line.x1 * z, area.top() + line.y1 * z));
+  }
+  if (!marks.dotX.empty()) {
+    const double d = std::max(1.0, marks.dotDiameter * z);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colourOf(ruling.color));
+    for (double y : marks.dotY)
+      for (double x : marks.dotX)
+        p.drawEllipse(QPointF(area.left() + x * z, area.top() + y * z), d / 2, d / 2);
   }
   p.restore();
 }

@@ -263,7 +263,8 @@ void ImageEditor::commit(const document::ImageElement& element) {
 }
 
 void ImageEditor::applySize(bool isWidth, const QString& text) {
-  const double max = isWidth ? document::A4_WIDTH_MM : document::A4_HEIGHT_MM;
+  const engine::PageDimensions page = pageOf(m_shell.document().settings);
+  const double max = isWidth ? page.width : page.height;
   EditorMessage* message = isWidth ? m_widthMessage : m_heightMessage;
   const SizeFieldResult r = imageSizeField(text, max);
   if (r.notANumber) {

@@ -3,6 +3,7 @@
 #include "ui/editors/print_warning.h"
 #include "ui/editors/qr_editor_rules.h"
 #include "ui/editors/widgets/image_editor.h"
+#include "ui/editors/widgets/paper_editor.h"
 #include "ui/editors/widgets/qr_code_editor.h"
 #include "ui/editors/widgets/text_editor.h"
 #include "ui/editors/widgets/watermark_editor.h"
@@ -25,6 +26,7 @@ void installEditors(MainView& view, Shell& shell, I18n& i18n) {
   panel->setEditorFactory(ElementKind::Text, [&shell, &i18n](QWidget* parent) { return new TextEditor(shell, i18n, parent); });
   panel->setEditorFactory(ElementKind::Image,
                           [&shell, &i18n](QWidget* parent) { return new ImageEditor(shell, i18n, parent); });
+  view.leftSidebar()->setPaperEditor([&shell, &i18n](QWidget* parent) { return new PaperEditor(shell, i18n, parent); });
   view.leftSidebar()->setWatermarkEditor(
       [&shell, &i18n](QWidget* parent) { return new WatermarkEditor(shell, i18n, parent); });
   auto* printMarks = new TextPrintMarks(shell, i18n, *view.leftSidebar()->elementList(), &view);

@@ -112,6 +112,7 @@ LeftSidebar::LeftSidebar(Shell& shell, I18n& i18n, QWidget* parent) : QFrame(par
   section->addWidget(m_list);
 
   column->addWidget(makeSidebarSection(body, &m_headings[2], &section, QStringLiteral("settingsSection")));
+  m_settingsBody = section;
   m_spacing = new LineSpacingSlider(m_shell, m_i18n, body);
   m_offsets = new LinePositionControls(m_shell, m_i18n, body);
   section->addWidget(m_spacing);
@@ -155,6 +156,15 @@ void LeftSidebar::setWatermarkEditor(const EditorFactory& factory) {
   if (m_watermarkEditor || !factory) return;
   m_watermarkEditor = factory(m_watermarkBody->parentWidget());
   m_watermarkBody->addWidget(m_watermarkEditor);
+}
+
+void LeftSidebar::setPaperEditor(const EditorFactory& factory) {
+  if (m_paperEditor || !factory) return;
+  m_paperEditor = factory(m_settingsBody->parentWidget());
+  // Below the heading and its gap, above the line spacing.
+  const int at = m_settingsBody->indexOf(m_spacing);
+  m_settingsBody->insertWidget(at, m_paperEditor);
+  m_settingsBody->insertSpacing(at + 1, measures::spacing(3));
 }
 
 // ---- PropertiesPanel --------------------------------------------------------------------------

@@ -38,6 +38,9 @@ class LeftSidebar : public QFrame {
   LeftSidebar(Shell& shell, I18n& i18n, QWidget* parent = nullptr);
   // Puts the watermark editor into its section (made once, when first called).
   void setWatermarkEditor(const EditorFactory& factory);
+  // Puts the paper editor (page size and ruling) at the top of the settings section (made once).
+  void setPaperEditor(const EditorFactory& factory);
+  QWidget* paperEditor() const { return m_paperEditor; }
   QPushButton* paletteButton(ElementKind kind) const;
   ElementList* elementList() const { return m_list; }
   LineSpacingSlider* lineSpacing() const { return m_spacing; }
@@ -55,6 +58,8 @@ class LeftSidebar : public QFrame {
   LineSpacingSlider* m_spacing = nullptr;
   LinePositionControls* m_offsets = nullptr;
   QVBoxLayout* m_watermarkBody = nullptr;
+  QVBoxLayout* m_settingsBody = nullptr;
+  QWidget* m_paperEditor = nullptr;
   QWidget* m_watermarkEditor = nullptr;
   ResizeHandle* m_handle = nullptr;
 };
