@@ -54,8 +54,9 @@ bool same(const Watermark& a, const Watermark& b) {
          same(a.angle, b.angle);
 }
 bool same(const TemplateSettings& a, const TemplateSettings& b) {
-  return same(a.lineSpacing, b.lineSpacing) && same(a.margins, b.margins) &&
-         same(a.lineStartOffset, b.lineStartOffset) && same(a.lineEndOffset, b.lineEndOffset);
+  return a.pageSize == b.pageSize && a.ruling == b.ruling && same(a.lineSpacing, b.lineSpacing) &&
+         same(a.margins, b.margins) && same(a.lineStartOffset, b.lineStartOffset) &&
+         same(a.lineEndOffset, b.lineEndOffset);
 }
 template <class T>
 bool same(const std::vector<T>& a, const std::vector<T>& b) {

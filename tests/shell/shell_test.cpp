@@ -552,6 +552,7 @@ TEST(ShellPaper, APageSizeIsOneUndoStepAndMovesWhatNoLongerFitsInside) {
 
   doc::Ruling dots;
   dots.kind = doc::RulingKind::DotGrid;
+  shell.replaceDocument(a4);
   const std::size_t steps = shell.history().size();
   shell.setRuling(dots);
   shell.setRuling(dots);
