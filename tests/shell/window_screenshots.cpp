@@ -20,6 +20,7 @@
 
 #include "ui/canvas/image_previews.h"
 #include "ui/canvas/qr_preview_cache.h"
+#include "ui/canvas/widgets/canvas_area.h"
 #include "ui/canvas/widgets/page_canvas.h"
 #include "ui/editors/scan_verdict.h"
 #include "ui/editors/widgets/color_picker.h"
@@ -270,6 +271,56 @@ int focusShots(MainWindow& window, const QString& out, const QString& variant) {
   return written;
 }
 
+// Each ruling on the canvas (the page's top part, where the lines start), and the paper editor.
+int rulingShots(MainView* view, Shell& shell, const QString& out, const QString& variant) {
+  namespace engine = linewright::engine;
+  int written = 0;
+  shell.clearSelection();
+  struct Look {
+    const char* name;
+    engine::Ruling ruling;
+  };
+  engine::Ruling lines;
+  lines.color = {0x60, 0x7d, 0xb8};
+  lines.marginRule.enabled = true;
+  engine::Ruling dots;
+  dots.kind = engine::RulingKind::DotGrid;
+  dots.weight = 1.0;
+  dots.color = {0x80, 0x80, 0x80};
+  engine::Ruling squares;
+  squares.kind = engine::RulingKind::SquaredGrid;
+  squares.weight = 0.25;
+  squares.color = {0x93, 0xc5, 0xfd};
+  engine::Ruling hand;
+  hand.kind = engine::RulingKind::Handwriting;
+  hand.color = {0x40, 0x40, 0x40};
+  engine::Ruling dashed;
+  dashed.style = engine::LineStyle::Dashed;
+  dashed.weight = 0.75;
+  for (const Look& look : {Look{"lines-margin-rule", lines}, Look{"dot-grid", dots}, Look{"squared-grid", squares},
+                           Look{"handwriting", hand}, Look{"dashed-lines", dashed}}) {
+    shell.setRuling(look.ruling);
+    settle(view);
+    QWidget* area = view->canvasArea();
+    const QString file = QStringLiteral("%1/canvas-ruling-%2-%3.png").arg(out, QString::fromLatin1(look.name), variant);
+    if (area->grab(QRect(0, 0, area->width(), std::min(area->height(), 560))).save(file)) {
+      ++written;
+      std::printf("%s\n", qPrintable(file));
+    }
+  }
+  shell.setRuling(lines);
+  settle(view);
+  if (QWidget* paper = view->leftSidebar()->paperEditor()) {
+    const QString file = QStringLiteral("%1/settings-paper-%2.png").arg(out, variant);
+    if (grabWhole(paper->parentWidget()).save(file)) {
+      ++written;
+      std::printf("%s\n", qPrintable(file));
+    }
+  }
+  shell.setRuling({});
+  return written;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
@@ -312,6 +363,8 @@ int main(int argc, char** argv) {
     }
     written += focusShots(window, out, QString::fromLatin1(v.name));
     written += editorShots(view, shell, out, QString::fromLatin1(v.name));
+    written += rulingShots(view, shell, out, QString::fromLatin1(v.name));
   }
-  return written == int(std::size(variants)) * 9 ? 0 : 1;  // the window, two focus and six editor pictures each
+  // The window, two focus, six editor, five ruling pictures and the paper settings each.
+  return written == int(std::size(variants)) * 15 ? 0 : 1;
 }
