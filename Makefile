@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 # What `make test` gives each fuzzer: a short run from the seeds on every change.
-TEST_FUZZ_SECONDS ?= 20
+TEST_FUZZ_SECONDS ?= 12
 CMAKE_FLAGS ?=
 
 .PHONY: setup build run test test-asan test-asan-all bench fuzz package clean

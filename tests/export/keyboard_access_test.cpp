@@ -129,8 +129,9 @@ const std::vector<QString> READING_ORDER = {
     "lineEndOffsetSlider", "watermarkEnable", "watermarkText", "watermarkFontSize", "swatch0", "swatch1", "swatch2",
     "swatch3", "swatch4", "swatch5", "swatch6", "swatch7", "swatch8", "swatch9", "colorWheel", "hexField",
     "watermarkOpacity", "watermarkAngle", "leftResizeHandle",
-    // the zoom bar and the canvas, then the properties panel
-    "zoomSlider", "zoomReset", "pageCanvas", "rightResizeHandle"};
+    // the canvas header (the sidebar toggles at its ends, the zoom bar), the canvas, then the
+    // properties panel
+    "leftSidebarToggle", "zoomSlider", "zoomReset", "rightSidebarToggle", "pageCanvas", "rightResizeHandle"};
 
 TEST_F(KeyboardAccess, TabAndShiftTabFollowTheReadingOrderInBothDirectionsOfWriting) {
   for (const char* language : {"en", "ar"}) {

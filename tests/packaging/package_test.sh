@@ -41,7 +41,7 @@ depends="$(field Depends)"
 # The libraries the programs link, as dpkg-shlibdeps names them on Debian 12.
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6multimedia6 \
   libqt6pdf6 libqt6printsupport6 libqrencode4 libharfbuzz0b libharfbuzz-subset0 libfribidi0 \
-  librlottie0-1 libzxing2 zlib1g; do
+  librlottie0-1 libzxing2 zlib1g libcups2; do
   [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "Depends lacks $lib: $depends"
 done
 [[ "$depends" == *"("*">="* ]] || fail "Depends carries no versions, so it was not made by dpkg-shlibdeps: $depends"

@@ -59,7 +59,51 @@ Status printPdfPages(QPdfDocument& document, QPrinter& printer) {
   return {};
 }
 
-Status printWithDialog(QPdfDocument& document, QWidget* parent) {
+PrintSystem cupsPrintSystem() {
+  return {[](const QString& printer) { return isCupsDestination(printer); }, &printPdfThroughCups};
+}
+
+PrintChoices printChoices(const QPrinter& printer) {
+  PrintChoices choices;
+  choices.title = printer.docName().toStdString();
+  choices.copies = printer.copyCount();
+  choices.collate = printer.collateCopies();
+  choices.fromPage = printer.fromPage();
+  choices.toPage = printer.toPage();
+  switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+      choices.duplex = PrintChoices::Duplex::None;
+      break;
+    case QPrinter::DuplexAuto:
+      choices.duplex = PrintChoices::Duplex::Auto;
+      break;
+    case QPrinter::DuplexLongSide:
+      choices.duplex = PrintChoices::Duplex::LongSide;
+      break;
+    case QPrinter::DuplexShortSide:
+      choices.duplex = PrintChoices::Duplex::ShortSide;
+      break;
+  }
+  choices.grayscale = printer.colorMode() == QPrinter::GrayScale;
+  return choices;
+}
+
+Status printPdf(QPdfDocument& document, const QByteArray& pdf, QPrinter& printer, const PrintSystem& system) {
+  // A printer of the print system, not a file: hand it the PDF, so text stays text.
+  const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty() &&
+                       !printer.printerName().isEmpty() && !pdf.isEmpty();
+  if (toQueue && system.takesPdf && system.submit && system.takesPdf(printer.printerName())) {
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() <= 0) {
+      return fail("the PDF has no pages");
+    }
+    const QSizeF points = document.pagePointSize(0);
+    return system.submit(printer.printerName(), pdf,
+                         cupsJobOptions(printChoices(printer), document.pageCount(), points.width(), points.height()));
+  }
+  return printPdfPages(document, printer);
+}
+
+Status printWithDialog(QPdfDocument& document, const QByteArray& pdf, QWidget* parent) {
   if (document.status() != QPdfDocument::Status::Ready) return fail("the PDF is not loaded");
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(lookUp(QStringLiteral("printPreview.printJobName")));
@@ -70,7 +114,7 @@ Status printWithDialog(QPdfDocument& document, QWidget* parent) {
   // Shown means sent: the user may still cancel in the system's dialog.
   if (dialog.exec() != QDialog::Accepted) return {};
   if (dialog.printRange() == QAbstractPrintDialog::AllPages) printer.setFromTo(0, 0);
-  return printPdfPages(document, printer);
+  return printPdf(document, pdf, printer);
 }
 
 PrintWindow::PrintWindow(const QByteArray& pdf, QWidget* parent) : QWidget(parent, Qt::Window), m_bytes(pdf) {
@@ -90,7 +134,7 @@ PrintWindow::PrintWindow(const QByteArray& pdf, QWidget* parent) : QWidget(paren
   m_printTimer.setInterval(250);
   connect(&m_printTimer, &QTimer::timeout, this, [this] {
     emit printRequested();
-    (void)printWithDialog(*m_document, this);
+    (void)printWithDialog(*m_document, m_bytes, this);
   });
   connect(m_document, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
     if (status == QPdfDocument::Status::Ready) m_printTimer.start();

@@ -295,7 +295,7 @@ void PrintPreviewDialog::print() {
   steps.systemViewer = [this, pdf] { return m_flows.printFiles().openInSystemViewer(pdf); };
   steps.embeddedPrint = [this] {
     m_view->setFocus(Qt::OtherFocusReason);
-    return printWithDialog(*m_document, window());
+    return printWithDialog(*m_document, m_bytes, window());
   };
   steps.windowPrint = [this, pdf] {
     QByteArray bytes = pdf;
@@ -303,7 +303,7 @@ void PrintPreviewDialog::print() {
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);
-    return printWithDialog(document, window());
+    return printWithDialog(document, bytes, window());
   };
   steps.printWindow = [this, pdf] {
     auto* popup = new PrintWindow(pdf, window());
