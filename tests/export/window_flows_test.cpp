@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -444,3 +447,61 @@ TEST(PdfPrinting, BandedPagesMatchTheOriginal) {
   EXPECT_GT(dark, 5000) << "the page has lines, a code and text";
   EXPECT_LT(difference / blocks, 1.6) << "printed bands sit where the page has them";
 }
+
+namespace {
+
+// The printer is asked for the page's own paper: a page of each size printed through Qt's path
+// comes out on that size (pdfinfo), and the printer names the standard size.
+TEST(PdfPrinting, ThePrinterIsAskedForThePagesPaper) {
+  app();
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    QSizeF points;
+    QPageSize::PageSizeId id;
+  };
+  const Case cases[] = {{"A4", {595.28, 841.89}, QPageSize::A4},
+                        {"US Letter", {612, 792}, QPageSize::Letter},
+                        {"US Legal", {612, 1008}, QPageSize::Legal},
+                        {"A5", {419.53, 595.28}, QPageSize::A5},
+                        {"B5 (JIS)", {515.91, 728.5}, QPageSize::JisB5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A one-page PDF of that size, as the engine writes one.
+    QByteArray source;
+    {
+      QBuffer sink(&source);
+      sink.open(QIODevice::WriteOnly);
+      QPdfWriter writer(&sink);
+      writer.setPageSize(QPageSize(c.points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      QPainter painter(&writer);
+      painter.drawText(QPointF(200, 200), QStringLiteral("page"));
+    }
+    QBuffer buffer(&source);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    ASSERT_EQ(document.status(), QPdfDocument::Status::Ready);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(72);
+    printer.setPageSize(QPageSize(QPageSize::Tabloid));  // whatever the printer held before
+    matchPaperToDocument(printer, document);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), c.id);
+    const QString printed = dir.filePath(QStringLiteral("printed-%1.pdf").arg(int(c.id)));
+    printer.setOutputFileName(printed);
+    ASSERT_TRUE(printPdfPages(document, printer).ok());
+    std::string problems;
+    const auto info = runPoppler("pdfinfo", {printed.toStdString()}, &problems);
+    ASSERT_EQ(problems, "");
+    const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const auto match = size.match(QString::fromStdString(info.out));
+    ASSERT_TRUE(match.hasMatch()) << info.out;
+    EXPECT_NEAR(match.captured(1).toDouble(), c.points.width(), 1.5);
+    EXPECT_NEAR(match.captured(2).toDouble(), c.points.height(), 1.5);
+  }
+}
+
+}  // namespace

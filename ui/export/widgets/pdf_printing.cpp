@@ -103,9 +103,20 @@ Status printPdf(QPdfDocument& document, const QByteArray& pdf, QPrinter& printer
   return printPdfPages(document, printer);
 }
 
+void matchPaperToDocument(QPrinter& printer, QPdfDocument& document) {
+  if (document.pageCount() <= 0) return;
+  const QSizeF points = document.pagePointSize(0);
+  if (points.isEmpty()) return;
+  // A size within a point of a standard one takes that one's name (A4, Letter, Legal, A5, B5 ...),
+  // so the printer is asked for paper it knows; the page stays portrait as designed.
+  printer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
+  printer.setPageOrientation(points.width() > points.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 Status printWithDialog(QPdfDocument& document, const QByteArray& pdf, QWidget* parent) {
   if (document.status() != QPdfDocument::Status::Ready) return fail("the PDF is not loaded");
   QPrinter printer(QPrinter::HighResolution);
+  matchPaperToDocument(printer, document);
   printer.setDocName(lookUp(QStringLiteral("printPreview.printJobName")));
   printer.setFromTo(1, document.pageCount());
   QPrintDialog dialog(&printer, parent);

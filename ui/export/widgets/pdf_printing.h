@@ -39,6 +39,9 @@ PrintChoices printChoices(const QPrinter& printer);
 // the painter's reason.
 Status printPdf(QPdfDocument& document, const QByteArray& pdf, QPrinter& printer,
                 const PrintSystem& system = cupsPrintSystem());
+// Asks `printer` for paper of the PDF's page size (the dialog then proposes it, and Qt's path
+// prints on it).
+void matchPaperToDocument(QPrinter& printer, QPdfDocument& document);
 // Shows the system's print dialog over `parent` and prints `pdf` (loaded in `document`) when it is
 // accepted. Failure: the document is not loaded, or printing failed.
 Status printWithDialog(QPdfDocument& document, const QByteArray& pdf, QWidget* parent);
