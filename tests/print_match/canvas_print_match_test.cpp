@@ -177,6 +177,51 @@ std::vector<PageCase> pages() {
     p.watermark = doc::Watermark{"SAMPLE", 72, {128, 128, 128}, 0.3, 45};
     cases.push_back({"every kind over ruled lines", p, false});
   }
+  // Other paper: the elements keep their place from the content area, the page its size.
+  for (const doc::PageSize size : {doc::PageSize::Letter, doc::PageSize::Legal, doc::PageSize::A5, doc::PageSize::B5}) {
+    auto p = blankPage();
+    p.settings.pageSize = size;
+    p.settings.lineStartOffset = 0.0;
+    p.settings.lineSpacing = 400;  // no rows
+    p.qrCodeElements.push_back(qr("paper-qr", "square", false, 5, 5));
+    p.textElements.push_back(text("paper-text", "Helvetica", 14, 80));
+    p.watermark = doc::Watermark{"PAPER", 48, {90, 90, 90}, 1.0, 30};
+    cases.push_back({"elements on " + std::string(linewright::engine::pageSizeName(size)) + " paper", p});
+  }
+  // Every ruling, compared as a whole and by the box its marks fill.
+  struct Ruled {
+    const char* what;
+    doc::PageSize size;
+    doc::Ruling ruling;
+  };
+  doc::Ruling dashed;
+  dashed.style = doc::LineStyle::Dashed;
+  dashed.weight = 1.0;
+  dashed.color = {40, 60, 160};
+  dashed.marginRule.enabled = true;
+  doc::Ruling dots;
+  dots.kind = doc::RulingKind::DotGrid;
+  dots.weight = 1.5;
+  doc::Ruling squares;
+  squares.kind = doc::RulingKind::SquaredGrid;
+  squares.weight = 0.5;
+  squares.color = {60, 90, 200};
+  doc::Ruling hand;
+  hand.kind = doc::RulingKind::Handwriting;
+  hand.weight = 0.75;
+  hand.marginRule = {true, 12, {200, 40, 60}};
+  doc::Ruling dotted;
+  dotted.style = doc::LineStyle::Dotted;
+  dotted.weight = 2.0;
+  for (const Ruled& r : {Ruled{"dashed lines with a margin rule", doc::PageSize::A4, dashed},
+                         Ruled{"dot grid", doc::PageSize::A4, dots}, Ruled{"squared grid", doc::PageSize::Letter, squares},
+                         Ruled{"handwriting ruling", doc::PageSize::A5, hand},
+                         Ruled{"dotted lines", doc::PageSize::Legal, dotted}}) {
+    auto p = blankPage(true);
+    p.settings.pageSize = r.size;
+    p.settings.ruling = r.ruling;
+    cases.push_back({std::string(r.what) + " on " + std::string(linewright::engine::pageSizeName(r.size)), p});
+  }
   return cases;
 }
 

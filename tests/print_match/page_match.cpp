@@ -20,7 +20,8 @@ QImage canvasPage(ui::PageCanvas& canvas) {
   return whole.copy(canvas.pageRect().toAlignedRect()).convertToFormat(QImage::Format_RGB888);
 }
 
-QImage pdfPage(const std::vector<std::uint8_t>& pdf, double zoom, std::string* problems) {
+QImage pdfPage(const std::vector<std::uint8_t>& pdf, double zoom, std::string* problems,
+              const engine::PageDimensions& page) {
   static int counter = 0;
   const std::string id = "print-match-" + std::to_string(++counter);
   const std::string path = writeTempFile(id + ".pdf", pdf);
@@ -29,7 +30,7 @@ QImage pdfPage(const std::vector<std::uint8_t>& pdf, double zoom, std::string* p
   // one pixel per millimetre would move its edges by up to a millimetre; averaged over several
   // samples per pixel the edge comes out where it is, as the canvas's own anti-aliasing shows it.
   constexpr int SAMPLES = 4;
-  const int width = int(std::lround(210 * zoom)), height = int(std::lround(297 * zoom));
+  const int width = int(std::lround(page.width * zoom)), height = int(std::lround(page.height * zoom));
   const auto r = runPoppler("pdftoppm",
                             {"-scale-to-x", std::to_string(width * SAMPLES), "-scale-to-y",
                              std::to_string(height * SAMPLES), "-png", "-singlefile", path, prefix},
@@ -186,13 +187,16 @@ std::vector<MmBox> canvasOnlyMarks(const document::TemplateDocument& doc, double
     marks.push_back({l - px, t - px, l + px, b + px, false});
     marks.push_back({r - px, t - px, r + px, b + px, false});
   };
-  frame(0, 0, 210, 297);
-  frame(m.left, m.top, 210 - m.right, 297 - m.bottom);
-  const double usable = 297 - m.top - m.bottom;
+  const engine::PageDimensions page = engine::pageDimensions(doc.settings.pageSize);
+  frame(0, 0, page.width, page.height);
+  frame(m.left, m.top, page.width - m.right, page.height - m.bottom);
+  // Plain ruled lines are whole screen pixels on the canvas; other rulings are drawn as printed.
+  if (!doc.settings.ruling.isDefault()) return marks;
+  const double usable = page.height - m.top - m.bottom;
   for (double offset : ui::ruledLineOffsets(usable, doc.settings.lineSpacing, doc.settings.lineStartOffset.value_or(0),
                                             doc.settings.lineEndOffset.value_or(0))) {
     const double y = m.top + offset;
-    marks.push_back({m.left - px, y - px, 210 - m.right + px, y + px, false});
+    marks.push_back({m.left - px, y - px, page.width - m.right + px, y + px, false});
   }
   return marks;
 }
@@ -203,7 +207,7 @@ PrintComparison comparePrint(ui::PageCanvas& canvas, const document::TemplateDoc
   PrintComparison out;
   const double zoom = canvas.zoom();
   const QImage onCanvas = canvasPage(canvas);
-  const QImage printed = pdfPage(pdf, zoom, &out.error);
+  const QImage printed = pdfPage(pdf, zoom, &out.error, engine::pageDimensions(doc.settings.pageSize));
   if (printed.isNull() || printed.size() != onCanvas.size()) {
     out.error += " (no page of the canvas's size rendered)";
     return out;
@@ -235,7 +239,13 @@ PrintComparison comparePrint(ui::PageCanvas& canvas, const document::TemplateDoc
   for (int i = 0; i < int(doc.qrCodeElements.size()); ++i) element(ui::ElementKind::Qr, i, doc.qrCodeElements[i].id);
   for (int i = 0; i < int(doc.textElements.size()); ++i) element(ui::ElementKind::Text, i, doc.textElements[i].id);
   for (int i = 0; i < int(doc.imageElements.size()); ++i) element(ui::ElementKind::Image, i, doc.imageElements[i].id);
-  if (doc.watermark) measure("watermark", MmBox{0, 0, 210, 297, false});
+  const engine::PageDimensions page = engine::pageDimensions(doc.settings.pageSize);
+  if (doc.watermark) measure("watermark", MmBox{0, 0, page.width, page.height, false});
+  if (!doc.settings.ruling.isDefault()) {
+    // The box the ruling's marks fill: its first and last rows, its left and right ends.
+    const auto& m = doc.settings.margins;
+    measure("ruling", MmBox{m.left - 2, m.top - 2, page.width - m.right + 2, page.height - m.bottom + 2, false});
+  }
   return out;
 }
 

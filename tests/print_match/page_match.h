@@ -22,10 +22,13 @@ struct MmBox {
   bool empty = true;
 };
 
-// The page part of the canvas as drawn now (selection and hover as they are), RGB, 210z x 297z px.
+// The page part of the canvas as drawn now (selection and hover as they are), RGB, the page's
+// width x height times z px.
 QImage canvasPage(ui::PageCanvas& canvas);
-// The PDF's page rendered by pdftoppm at z pixels per mm, RGB; null on failure.
-QImage pdfPage(const std::vector<std::uint8_t>& pdf, double zoom, std::string* problems);
+// The PDF's page rendered by pdftoppm at z pixels per mm of a `page` (A4 unless given), RGB; null
+// on failure.
+QImage pdfPage(const std::vector<std::uint8_t>& pdf, double zoom, std::string* problems,
+               const engine::PageDimensions& page = {});
 // The PDF the program prints for `doc` (the export's conversion and the engine's build).
 std::vector<std::uint8_t> printedPdf(const document::TemplateDocument& doc, std::string* error);
 
