@@ -186,7 +186,7 @@ bool wholeColor(Check& c, const json* v, const std::string& path) {
 bool ruling(Check& c, const json* v, const std::string& path, double pageWidth) {
   if (!object(c, v, path)) return false;
   const json* kind = member(*v, "kind");
-  if (present(kind) && !knownName(c, kind, at(path, "kind"), "ruling", engine::RULING_KINDS, engine::rulingKindName))
+  if (present(kind) && !knownName(c, kind, at(path, "kind"), "ruling kind", engine::RULING_KINDS, engine::rulingKindName))
     return false;
   const json* rgb = member(*v, "color");
   if (present(rgb) && !wholeColor(c, rgb, at(path, "color"))) return false;
