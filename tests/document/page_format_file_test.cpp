@@ -40,10 +40,10 @@ Ruling everyMember() {
 
 }  // namespace
 
-// Every template file the program keeps opens as an A4 page with the default ruling and is written
-// again without a new member: the presets byte for byte as the program writes them, the fuzzing
-// seed written by the program (basic.json) byte for byte as stored, every other seed that opens the
-// same on a second writing.
+// Every template file the program keeps is written again as it was: the presets (A4 pages with the
+// default ruling) byte for byte as the program writes them with no new member, the fuzzing seeds
+// the program wrote byte for byte as stored, every other seed that opens the same on a second
+// writing, with the new members only when its page is not a plain A4 one.
 TEST(PageFormatFile, StoredFilesAreWrittenAgainByteForByte) {
   for (const auto& name : getBuiltinPresetNames()) {
     const auto preset = builtinPresetJson(name);
@@ -58,10 +58,13 @@ TEST(PageFormatFile, StoredFilesAreWrittenAgainByteForByte) {
     EXPECT_EQ(written(*opened, expected["metadata"]["created"].get<std::string>()), templateFileText(expected)) << name;
   }
   const std::filesystem::path corpus = std::filesystem::path(LINEWRIGHT_SOURCE_DIR) / "fuzz/corpus/template_file";
-  const std::string basic = readText(corpus / "basic.json");
-  auto opened = decodeTemplateText(basic);
-  ASSERT_TRUE(opened.ok()) << opened.error();
-  EXPECT_EQ(written(*opened), basic);
+  // basic.json as every earlier version wrote it, page_format.json with the new members.
+  for (const char* name : {"basic.json", "page_format.json"}) {
+    const std::string stored = readText(corpus / name);
+    auto opened = decodeTemplateText(stored);
+    ASSERT_TRUE(opened.ok()) << name << ": " << opened.error();
+    EXPECT_EQ(written(*opened), stored) << name;
+  }
   int rewritten = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     auto first = decodeTemplateText(readText(entry.path()));
@@ -70,8 +73,8 @@ TEST(PageFormatFile, StoredFilesAreWrittenAgainByteForByte) {
     auto second = decodeTemplateText(once);
     ASSERT_TRUE(second.ok()) << entry.path() << ": " << second.error();
     EXPECT_EQ(written(*second), once) << entry.path();
-    EXPECT_EQ(once.find("pageSize"), std::string::npos) << entry.path();
-    EXPECT_EQ(once.find("ruling"), std::string::npos) << entry.path();
+    EXPECT_EQ(once.find("\"pageSize\"") == std::string::npos, first->settings.pageSize == PageSize::A4) << entry.path();
+    EXPECT_EQ(once.find("\"ruling\"") == std::string::npos, first->settings.ruling.isDefault()) << entry.path();
     ++rewritten;
   }
   EXPECT_GE(rewritten, 3);
