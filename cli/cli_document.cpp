@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "document/builtin_presets.h"
 #include "document/file_checks.h"
+#include "document/page_change.h"
 #include "document/payload_conversion.h"
 #include "document/script_detection.h"
 #include "document/template_file.h"
@@ -101,6 +104,27 @@ void warnAboutUnprintableText(const engine::TemplateData& data) {
   if (data.watermark) report("Watermark", "Helvetica", data.watermark->text);
 }
 
+// "a4, letter, legal, a5, b5".
+std::string pageSizeChoices() {
+  std::string out;
+  for (const engine::PageSize size : engine::PAGE_SIZES) out += (out.empty() ? "" : ", ") + std::string(engine::pageSizeName(size));
+  return out;
+}
+
+// The document moved onto paper of size `size`, with a warning for each element moved inside the
+// new content area.
+document::TemplateDocument onPaper(document::TemplateDocument doc, engine::PageSize size) {
+  document::PageSizeChange change = document::changePageSize(std::move(doc), size);
+  for (const document::MovedElement& moved : change.moved) {
+    const char* kind = moved.ref.kind == document::ElementKind::Qr     ? "QR code"
+                       : moved.ref.kind == document::ElementKind::Text ? "Text element"
+                                                                       : "Image";
+    std::fprintf(stderr, "Warning: %s %zu would lie outside the content area on %s paper; it was moved inside\n", kind,
+                 moved.index + 1, std::string(engine::pageSizeName(size)).c_str());
+  }
+  return std::move(change.document);
+}
+
 std::string defaultPdfPath(const std::string& templatePath) {
   const auto slash = templatePath.find_last_of('/');
   const auto dot = templatePath.find_last_of('.');
@@ -145,9 +169,30 @@ int renderDocument(document::TemplateDocument doc, const std::string& outPath) {
 }  // namespace
 
 int runRender(const std::vector<std::string>& args) {
+  constexpr const char* USAGE = "Usage: linewright-cli render TEMPLATE.json [-o OUT.pdf] [--page-size SIZE]";
   std::string templatePath, outPath, why;
-  if (!readArgs(args, templatePath, outPath, why) || templatePath.empty()) {
-    return failWith((why.empty() ? std::string() : why + "\n") + "Usage: linewright-cli render TEMPLATE.json [-o OUT.pdf]");
+  std::optional<std::string> sizeName;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--page-size") {
+      if (i + 1 >= args.size()) return failWith("--page-size needs a size (" + pageSizeChoices() + ")\n" + USAGE);
+      sizeName = args[++i];
+    } else if (args[i].starts_with("--page-size=")) {
+      sizeName = args[i].substr(std::string_view("--page-size=").size());
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (!readArgs(rest, templatePath, outPath, why) || templatePath.empty()) {
+    return failWith((why.empty() ? std::string() : why + "\n") + USAGE);
+  }
+  std::optional<engine::PageSize> pageSize;
+  if (sizeName) {
+    pageSize = engine::pageSizeFromName(*sizeName);
+    if (!pageSize) {
+      return failWith("Unknown page size " + engine::displayQuoted(*sizeName, 40) + " (expected one of " +
+                      pageSizeChoices() + ")");
+    }
   }
   if (outPath.empty()) outPath = defaultPdfPath(templatePath);
   // Before any work: a PDF written over its own template would destroy it.
@@ -159,6 +204,7 @@ int runRender(const std::vector<std::string>& args) {
   auto opened = document::openTemplateFile(templatePath, document::PathSource::Typed);
   if (!opened) return failWith(document::FlowFailure::failed("load template", opened.error()).text());
   try {
+    if (pageSize) return renderDocument(onPaper(std::move(opened).value(), *pageSize), outPath);
     return renderDocument(std::move(opened).value(), outPath);
   } catch (const std::bad_alloc&) {
     return failWith(document::FlowFailure::failed("export PDF", notEnoughMemory("build the PDF")).text());

@@ -7,7 +7,8 @@
 
 namespace linewright::cli {
 
-// render TEMPLATE.json [-o OUT.pdf]   (default output: the template's name with ".pdf")
+// render TEMPLATE.json [-o OUT.pdf] [--page-size SIZE]   (default output: the template's name with ".pdf";
+// SIZE one of a4, letter, legal, a5, b5, replacing the file's own page size)
 int runRender(const std::vector<std::string>& args);
 // presets   (one line per preset: name and description)
 int runPresets(const std::vector<std::string>& args);

@@ -33,7 +33,9 @@ const Subcommand SUBCOMMANDS[] = {
     {"fonts", "fonts                          list the 57 fonts and whether each custom font file is found", linewright::cli::runFonts},
     {"check-qr", "check-qr < ARGS.json          will a QR code scan when printed? (generate_qr_code's arguments)",
      linewright::cli::runCheckQr},
-    {"render", "render TEMPLATE.json [-o PDF] build the PDF of a template file", linewright::cli::runRender},
+    {"render", "render TEMPLATE.json [-o PDF] [--page-size SIZE]\n"
+               "                                build the PDF of a template file, on SIZE paper if given",
+     linewright::cli::runRender},
     {"presets", "presets                       list the built-in presets with their descriptions",
      linewright::cli::runPresets},
     {"preset", "preset NAME [-o FILE.json]    write a built-in preset as a template file", linewright::cli::runPreset},
@@ -60,6 +62,10 @@ void printHelp() {
       "(/dev/null, /dev/stdout) is written as it is, never replaced, and a pipe that no program reads\n"
       "from is refused. A folder, a disk device, a socket, a symbolic link to a missing file and, for\n"
       "render, the template file itself are refused with a message naming the file.\n\n"
+      "render --page-size prints the template on a4, letter (US Letter), legal (US Legal), a5 or\n"
+      "b5 (JIS) paper instead of the size its file names; its elements keep their distance from the\n"
+      "content area's top-left corner, and one that would leave the content area is moved inside\n"
+      "(with a warning).\n\n"
       "check-qr prints the verdict and its reason, then a line of codes for scripts, and exits 0\n"
       "when the code scans, 3 when it does not (or only at a larger size), 1 on bad input.\n");
 }

@@ -53,10 +53,15 @@ bool same(const Watermark& a, const Watermark& b) {
   return a.text == b.text && same(a.font_size, b.font_size) && same(a.color, b.color) && same(a.opacity, b.opacity) &&
          same(a.angle, b.angle);
 }
+bool same(const Ruling& a, const Ruling& b) {
+  return a.kind == b.kind && a.color == b.color && same(a.weight, b.weight) && a.style == b.style &&
+         a.marginRule.enabled == b.marginRule.enabled && same(a.marginRule.distance, b.marginRule.distance) &&
+         a.marginRule.color == b.marginRule.color;
+}
 bool same(const TemplateSettings& a, const TemplateSettings& b) {
-  return a.pageSize == b.pageSize && a.ruling == b.ruling && same(a.lineSpacing, b.lineSpacing) &&
-         same(a.margins, b.margins) && same(a.lineStartOffset, b.lineStartOffset) &&
-         same(a.lineEndOffset, b.lineEndOffset);
+  return a.pageSize == b.pageSize && same(a.ruling, b.ruling) && same(a.lineSpacing, b.lineSpacing) &&
+         same(a.margins, b.margins) &&
+         same(a.lineStartOffset, b.lineStartOffset) && same(a.lineEndOffset, b.lineEndOffset);
 }
 template <class T>
 bool same(const std::vector<T>& a, const std::vector<T>& b) {

@@ -98,6 +98,8 @@ ExportTemplate buildTemplatePayload(const TemplateSettings& settings, const std:
                                     const std::vector<TextElement>& texts, const std::vector<ImageElement>& images,
                                     const std::optional<Watermark>& watermark) {
   ExportTemplate t;
+  t.pageSize = settings.pageSize;
+  t.ruling = settings.ruling;
   t.lineSpacing = settings.lineSpacing;
   t.margins = settings.margins;
   t.lineStartOffset = settings.lineStartOffset.value_or(0.0);
@@ -115,6 +117,8 @@ ExportTemplate buildTemplatePayload(const TemplateDocument& d) {
 
 ExportTemplate buildTemplatePayload(TemplateDocument&& d) {
   ExportTemplate t;
+  t.pageSize = d.settings.pageSize;
+  t.ruling = d.settings.ruling;
   t.lineSpacing = d.settings.lineSpacing;
   t.margins = d.settings.margins;
   t.lineStartOffset = d.settings.lineStartOffset.value_or(0.0);
@@ -129,6 +133,8 @@ ExportTemplate buildTemplatePayload(TemplateDocument&& d) {
 Result<engine::TemplateData> convertTemplateToBackend(const ExportTemplate& t) {
   try {
     engine::TemplateData data;
+    data.page_size = t.pageSize;
+    data.ruling = t.ruling;
     data.line_spacing = t.lineSpacing;
     data.margins = t.margins;
     data.line_start_offset = t.lineStartOffset;
@@ -163,6 +169,8 @@ Color documentColor(const engine::Rgb& c) { return {double(c.r), double(c.g), do
 
 TemplateDocument documentFromBackend(const engine::TemplateData& page) {
   TemplateDocument d = initialDocument();
+  d.settings.pageSize = page.page_size;
+  d.settings.ruling = page.ruling;
   d.settings.lineSpacing = page.line_spacing;
   d.settings.margins = page.margins;
   d.settings.lineStartOffset = page.line_start_offset;

@@ -13,6 +13,8 @@ namespace linewright::document {
 
 // The document gathered for export; absent offsets are 0, empty lists stand for absent ones.
 struct ExportTemplate {
+  PageSize pageSize = PageSize::A4;
+  Ruling ruling;
   double lineSpacing = DEFAULT_LINE_SPACING;
   Margins margins = DEFAULT_MARGINS;
   double lineStartOffset = 0;

@@ -21,12 +21,17 @@ TemplateDocument initialDocument() {
   return d;
 }
 
-PositionBounds positionBounds(const Margins& m) {
+PositionBounds positionBounds(const Margins& m, PageSize page) {
+  const PageDimensions paper = pageDimensions(page);
   const auto held = [](double v, double limit) { return std::clamp(v, 0.0, limit); };
-  const double width = A4_WIDTH_MM - held(m.left, A4_WIDTH_MM) - held(m.right, A4_WIDTH_MM);
-  const double height = A4_HEIGHT_MM - held(m.top, A4_HEIGHT_MM) - held(m.bottom, A4_HEIGHT_MM);
+  const double width = paper.width - held(m.left, paper.width) - held(m.right, paper.width);
+  const double height = paper.height - held(m.top, paper.height) - held(m.bottom, paper.height);
   return PositionBounds{0.0, std::max(0.0, width), 0.0, std::max(0.0, height)};
 }
+
+PositionBounds positionBounds(const Margins& m) { return positionBounds(m, PageSize::A4); }
+
+PositionBounds positionBounds(const TemplateSettings& s) { return positionBounds(s.margins, s.pageSize); }
 
 long long nowMilliseconds() {
   using namespace std::chrono;

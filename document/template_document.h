@@ -22,6 +22,8 @@ using Color = std::array<double, 3>;
 
 inline constexpr double A4_WIDTH_MM = 210.0;
 inline constexpr double A4_HEIGHT_MM = 297.0;
+using engine::PageDimensions;
+using engine::pageDimensions;
 inline constexpr double PIXELS_TO_MM = units::PX_PER_MM;  // px per mm at 96 per inch
 inline constexpr double POINTS_PER_MM = units::PT_PER_MM;  // the canvas shows font sizes with it
 inline constexpr double DEFAULT_LINE_SPACING = 10.0;               // mm
@@ -143,8 +145,13 @@ TemplateDocument initialDocument();
 struct PositionBounds {
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
-// Usable width and height inside the margins, each margin first held to [0, page dimension]; never negative.
+// Usable width and height inside the margins of a page of size `page`, each margin first held to
+// [0, page dimension]; never negative.
+PositionBounds positionBounds(const Margins& margins, PageSize page);
+// The same on an A4 page.
 PositionBounds positionBounds(const Margins& margins);
+// The same for the settings' own margins and page size.
+PositionBounds positionBounds(const TemplateSettings& settings);
 
 // "element-{ms}-{9 base-36 characters}", for elements the shell adds.
 std::string generateElementId();

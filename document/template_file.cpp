@@ -76,6 +76,25 @@ ojson qrOptionsJson(const QRCodeOptions& o) {
   return j;
 }
 
+ojson rulingColorJson(const engine::RulingColor& c) { return ojson::array({c.r, c.g, c.b}); }
+
+// Kind, colour, weight and style always; the margin rule when it is not the default one.
+ojson rulingJson(const Ruling& r) {
+  ojson j = ojson::object();
+  j["kind"] = std::string(engine::rulingKindName(r.kind));
+  j["color"] = rulingColorJson(r.color);
+  j["weight"] = number(r.weight);
+  j["style"] = std::string(engine::lineStyleName(r.style));
+  if (r.marginRule != MarginRule{}) {
+    ojson rule = ojson::object();
+    rule["enabled"] = r.marginRule.enabled;
+    rule["distance"] = number(r.marginRule.distance);
+    rule["color"] = rulingColorJson(r.marginRule.color);
+    j["marginRule"] = std::move(rule);
+  }
+  return j;
+}
+
 // `imageStandIn`, when given, is written in place of each image's base64 followed by the
 // image's index in the document, so that a streaming writer can encode the bytes itself.
 ojson templateJson(const TemplateDocument& d, const std::string* imageStandIn = nullptr) {
@@ -89,6 +108,10 @@ ojson templateJson(const TemplateDocument& d, const std::string* imageStandIn = 
   t["margins"] = std::move(margins);
   if (d.settings.lineStartOffset) t["lineStartOffset"] = number(*d.settings.lineStartOffset);
   if (d.settings.lineEndOffset) t["lineEndOffset"] = number(*d.settings.lineEndOffset);
+  // A page as pages have always been (A4, black 0.5 pt solid lines) writes neither member, so its
+  // file is the file earlier versions wrote.
+  if (d.settings.pageSize != PageSize::A4) t["pageSize"] = std::string(engine::pageSizeName(d.settings.pageSize));
+  if (!d.settings.ruling.isDefault()) t["ruling"] = rulingJson(d.settings.ruling);
 
   if (!d.qrCodeElements.empty()) {
     ojson list = ojson::array();
@@ -227,6 +250,25 @@ QRCodeElement readQRElement(const json& v, std::string id) {
   return e;
 }
 
+// The structure check has passed: names are known, numbers in range, colours whole numbers.
+engine::RulingColor readRulingColor(const json& v) {
+  return {static_cast<std::uint8_t>(v[0].get<double>()), static_cast<std::uint8_t>(v[1].get<double>()),
+          static_cast<std::uint8_t>(v[2].get<double>())};
+}
+Ruling readRuling(const json& v) {
+  Ruling r;
+  if (const json* k = member(v, "kind")) r.kind = engine::rulingKindFromName(k->get_ref<const std::string&>()).value();
+  if (const json* c = member(v, "color")) r.color = readRulingColor(*c);
+  if (const json* w = member(v, "weight")) r.weight = w->get<double>();
+  if (const json* s = member(v, "style")) r.style = engine::lineStyleFromName(s->get_ref<const std::string&>()).value();
+  if (const json* m = member(v, "marginRule")) {
+    if (const json* e = member(*m, "enabled")) r.marginRule.enabled = e->get<bool>();
+    if (const json* d = member(*m, "distance")) r.marginRule.distance = d->get<double>();
+    if (const json* c = member(*m, "color")) r.marginRule.color = readRulingColor(*c);
+  }
+  return r;
+}
+
 std::optional<double> readOffset(const json& t, const char* key) {
   const json* v = member(t, key);
   if (!v) return std::nullopt;
@@ -326,6 +368,8 @@ Result<TemplateDocument> deserializeTemplate(const json& input, const KeptString
                                m["right"].get<double>()};
   d.settings.lineStartOffset = readOffset(t, "lineStartOffset");
   d.settings.lineEndOffset = readOffset(t, "lineEndOffset");
+  if (const json* size = member(t, "pageSize")) d.settings.pageSize = engine::pageSizeFromName(size->get_ref<const std::string&>()).value();
+  if (const json* ruling = member(t, "ruling")) d.settings.ruling = readRuling(*ruling);
 
   const json* single = member(t, "qrCode");
   if (single && single->is_object()) {

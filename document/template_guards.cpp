@@ -1,11 +1,13 @@
 #include "document/template_guards.h"
 
+#include <array>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "document/validation.h"
 #include "src/core/display_text.h"
+#include "src/payload/page_format.h"
 
 namespace linewright::document {
 namespace {
@@ -23,6 +25,11 @@ class Check {
       text += ", got " + (value ? shown(*value) : std::string("nothing"));
       m_problem = std::move(text);
     }
+    return false;
+  }
+  // A problem told in full, for a value the sentence itself names.
+  bool refuseAs(const std::string& path, const std::string& text) {
+    if (!m_problem) m_problem = path + ": " + text;
     return false;
   }
   const std::optional<std::string>& problem() const { return m_problem; }
@@ -149,8 +156,68 @@ bool margins(Check& c, const json* v, const std::string& path) {
          number(c, *v, path, "left") && number(c, *v, path, "right");
 }
 
+// A name from `names` ("a4", "letter", ...): `what` says which kind of name in the message,
+// "unknown page size "tabloid" (expected one of a4, letter, legal, a5, b5)".
+template <class T, std::size_t N, class NameOf>
+bool knownName(Check& c, const json* v, const std::string& path, const char* what, const std::array<T, N>& values,
+               NameOf nameOf) {
+  std::string expected;
+  for (const T value : values) expected += (expected.empty() ? "" : ", ") + std::string(nameOf(value));
+  if (!v || !v->is_string()) return c.refuse(path, std::string("must be the name of a ") + what + " (one of " + expected + ")", v);
+  const std::string& name = v->get_ref<const std::string&>();
+  for (const T value : values)
+    if (nameOf(value) == name) return true;
+  return c.refuseAs(path, std::string("unknown ") + what + " " + engine::displayQuoted(name, 40) + " (expected one of " +
+                              expected + ")");
+}
+
+// A colour the ruling can hold: three whole numbers from 0 to 255.
+bool wholeColor(Check& c, const json* v, const std::string& path) {
+  if (!color(c, v, path)) return false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const json& channel = (*v)[i];
+    if (channel.get<double>() != std::floor(channel.get<double>()))
+      return c.refuse(at(path, i), "must be a whole number from 0 to 255", &channel);
+  }
+  return true;
+}
+
+// Every member optional (absent or null: the default); the margin rule's distance lies on the page.
+bool ruling(Check& c, const json* v, const std::string& path, double pageWidth) {
+  if (!object(c, v, path)) return false;
+  const json* kind = member(*v, "kind");
+  if (present(kind) && !knownName(c, kind, at(path, "kind"), "ruling kind", engine::RULING_KINDS, engine::rulingKindName))
+    return false;
+  const json* rgb = member(*v, "color");
+  if (present(rgb) && !wholeColor(c, rgb, at(path, "color"))) return false;
+  if (present(member(*v, "weight")) &&
+      !numberWithin(c, *v, path, "weight", engine::MIN_LINE_WEIGHT_PT, engine::MAX_LINE_WEIGHT_PT))
+    return false;
+  const json* style = member(*v, "style");
+  if (present(style) && !knownName(c, style, at(path, "style"), "line style", engine::LINE_STYLES, engine::lineStyleName))
+    return false;
+  const json* rule = member(*v, "marginRule");
+  if (!present(rule)) return true;
+  const std::string rulePath = at(path, "marginRule");
+  if (!object(c, rule, rulePath)) return false;
+  const json* enabled = member(*rule, "enabled");
+  if (present(enabled) && !enabled->is_boolean()) return c.refuse(at(rulePath, "enabled"), "must be true or false", enabled);
+  if (present(member(*rule, "distance")) && !numberWithin(c, *rule, rulePath, "distance", 0, pageWidth)) return false;
+  const json* ruleColor = member(*rule, "color");
+  return !present(ruleColor) || wholeColor(c, ruleColor, at(rulePath, "color"));
+}
+
 bool templateData(Check& c, const json* v, const std::string& path) {
-  return object(c, v, path) && number(c, *v, path, "lineSpacing") && margins(c, member(*v, "margins"), at(path, "margins"));
+  if (!(object(c, v, path) && number(c, *v, path, "lineSpacing") && margins(c, member(*v, "margins"), at(path, "margins"))))
+    return false;
+  engine::PageSize page = engine::PageSize::A4;
+  const json* size = member(*v, "pageSize");
+  if (present(size)) {
+    if (!knownName(c, size, at(path, "pageSize"), "page size", engine::PAGE_SIZES, engine::pageSizeName)) return false;
+    page = *engine::pageSizeFromName(size->get_ref<const std::string&>());
+  }
+  const json* r = member(*v, "ruling");
+  return !present(r) || ruling(c, r, at(path, "ruling"), engine::pageDimensions(page).width);
 }
 
 // Absent and null pass; otherwise a list whose every item passes `guard`.

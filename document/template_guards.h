@@ -17,7 +17,7 @@ bool isTextElement(const nlohmann::json& v);       // text, font, font_size > 0,
 bool isImageElement(const nlohmann::json& v);      // non-empty image_data_base64, width/height absent, null or >= 0, position
 bool isWatermark(const nlohmann::json& v);         // text, font_size > 0, color, opacity 0..1, angle
 bool isMargins(const nlohmann::json& v);           // number top, bottom, left, right
-bool isTemplateData(const nlohmann::json& v);      // number lineSpacing and margins
+bool isTemplateData(const nlohmann::json& v);      // number lineSpacing and margins; pageSize and ruling known when present
 bool isTemplatePreset(const nlohmann::json& v);    // version, template with valid element lists, string metadata
 bool validatePreset(const nlohmann::json& v);      // the same as isTemplatePreset
 

@@ -9,6 +9,14 @@ namespace {
 constexpr float RADIANS_PER_DEGREE = 0.017453292f;
 }
 
+PageBox pageBox(engine::PageSize size) {
+  if (size == engine::PageSize::A4) return PageBox{};
+  const engine::PageDimensions d = engine::pageDimensions(size);
+  const auto points = [](double mm) { return static_cast<float>(mm * units::PT_PER_MM); };
+  return PageBox{static_cast<float>(d.width), static_cast<float>(d.height), points(d.width), points(d.height),
+                 points(d.width / 2), points(d.height / 2)};
+}
+
 PageMm contentOrigin(double leftMarginMm, double bottomMarginMm) {
   return {static_cast<float>(leftMarginMm), static_cast<float>(bottomMarginMm)};
 }
@@ -47,17 +55,17 @@ PageMm textBaselineStart(PageMm origin, double x, double y, bool hasCjk) {
   return p;
 }
 
-TextMatrix watermarkTextMatrix(float angleDeg, std::size_t utf8Bytes, float fontSize) {
-  const float x0 =
-      WATERMARK_CENTRE_X_PT - static_cast<float>(utf8Bytes) * fontSize * WATERMARK_GLYPH_WIDTH * 0.5f;
+TextMatrix watermarkTextMatrix(float angleDeg, std::size_t utf8Bytes, float fontSize, engine::PageSize page) {
+  const PageBox box = pageBox(page);
+  const float x0 = box.centreXPt - static_cast<float>(utf8Bytes) * fontSize * WATERMARK_GLYPH_WIDTH * 0.5f;
   const float radians = angleDeg * RADIANS_PER_DEGREE;
   const float cs = std::cos(radians);
   const float sn = std::sin(radians);
-  return {cs, sn, -sn, cs, x0, WATERMARK_CENTRE_Y_PT};
+  return {cs, sn, -sn, cs, x0, box.centreYPt};
 }
 
-PageMm watermarkStart(std::size_t utf8Bytes, float fontSize) {
-  const TextMatrix m = watermarkTextMatrix(0.0f, utf8Bytes, fontSize);
+PageMm watermarkStart(std::size_t utf8Bytes, float fontSize, engine::PageSize page) {
+  const TextMatrix m = watermarkTextMatrix(0.0f, utf8Bytes, fontSize, page);
   return {static_cast<float>(m.e / PDF_PT_PER_MM), static_cast<float>(m.f / PDF_PT_PER_MM)};
 }
 

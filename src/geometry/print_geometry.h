@@ -17,12 +17,14 @@
 #include <optional>
 
 #include "src/core/units.h"
+#include "src/payload/page_format.h"
 
 namespace linewright::geometry {
 
 inline constexpr float PT_PER_MM = units::PT_PER_MM_F;        // the engine's factor for margins and lines
 inline constexpr double PDF_PT_PER_MM = units::PDF_PT_PER_MM;  // what one PDF unit (1/72 in) is in mm
 inline constexpr float PX_PER_MM = units::PX_PER_MM_F;        // 96 pixels per inch: QR sizes, natural sizes
+// A4's sides; every other size comes from pageBox().
 inline constexpr float PAGE_WIDTH_MM = 210.0f;
 inline constexpr float PAGE_HEIGHT_MM = 297.0f;
 inline constexpr float AUTO_IMAGE_MAX_HEIGHT_MM = 50.0f;
@@ -30,8 +32,18 @@ inline constexpr float AUTO_IMAGE_MAX_HEIGHT_MM = 50.0f;
 inline constexpr float CJK_BASELINE_OFFSET_MM = -0.5f;
 // The watermark's estimate of its own width: 0.6 of the font size per UTF-8 byte.
 inline constexpr float WATERMARK_GLYPH_WIDTH = 0.6f;
-inline constexpr float WATERMARK_CENTRE_X_PT = 297.63824f;  // 105 mm at 2.83465
-inline constexpr float WATERMARK_CENTRE_Y_PT = 420.9455f;   // 148.5 mm at 2.83465
+inline constexpr float WATERMARK_CENTRE_X_PT = 297.63824f;  // A4: 105 mm at 2.83465
+inline constexpr float WATERMARK_CENTRE_Y_PT = 420.9455f;   // A4: 148.5 mm at 2.83465
+
+// One page size as the page arithmetic uses it, single precision: sides in mm, the same in points
+// with the engine's factor (the line layout's top and right edges), and the page centre in points
+// (where the watermark turns). A4 holds the values every A4 page has always been built with.
+struct PageBox {
+  float widthMm = PAGE_WIDTH_MM, heightMm = PAGE_HEIGHT_MM;
+  float widthPt = 595.2765f, heightPt = 841.89105f;
+  float centreXPt = WATERMARK_CENTRE_X_PT, centreYPt = WATERMARK_CENTRE_Y_PT;
+};
+PageBox pageBox(engine::PageSize size);
 
 struct PageMm {
   float x = 0;  // mm from the page's left edge
@@ -68,15 +80,16 @@ double fontSizeMm(double fontSizePt);
 // holds CJK characters.
 PageMm textBaselineStart(PageMm origin, double x, double y, bool hasCjk);
 
-// The watermark's text matrix in PDF points [a b c d e f]: its baseline starts left of the page
-// centre by half of 0.6 x fontSize per UTF-8 byte, and turns counter-clockwise on the page by
+// The watermark's text matrix in PDF points [a b c d e f]: its baseline starts left of the page's
+// centre (pageBox(page).centreXPt, centreYPt) by half of 0.6 x fontSize per UTF-8 byte, and turns counter-clockwise on the page by
 // `angleDeg` about that start point (a positive angle rises to the right).
 struct TextMatrix {
   float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
 };
-TextMatrix watermarkTextMatrix(float angleDeg, std::size_t utf8Bytes, float fontSize);
+TextMatrix watermarkTextMatrix(float angleDeg, std::size_t utf8Bytes, float fontSize,
+                               engine::PageSize page = engine::PageSize::A4);
 // The same start point in page mm.
-PageMm watermarkStart(std::size_t utf8Bytes, float fontSize);
+PageMm watermarkStart(std::size_t utf8Bytes, float fontSize, engine::PageSize page = engine::PageSize::A4);
 
 // Watermark fill channel 0..1: c / 255 * opacity + (1 - opacity), toward white as opacity falls.
 float lightenedChannel(std::uint8_t c, float opacity);

@@ -1,5 +1,6 @@
 #include "src/payload/payload_reader.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -92,7 +93,7 @@ constexpr Range OFFSET_MM{0, 10000};
 constexpr Range FONT_SIZE_PT{0, 10000, true};
 constexpr Range OPACITY{0, 1};
 constexpr Range PICTURE_SIDE_MM{0, 100000};
-constexpr double PAGE_WIDTH_MM = 210, PAGE_HEIGHT_MM = 297;
+constexpr Range LINE_WEIGHT_PT{MIN_LINE_WEIGHT_PT, MAX_LINE_WEIGHT_PT};
 
 constexpr const char* U8 = "a whole number from 0 to 255";
 constexpr const char* U32 = "a whole number from 0 to 4294967295";
@@ -181,24 +182,64 @@ class Reader {
                     number(require(v, path, "y"), appendPointer(path, "y"), POSITION_MM)};
   }
 
-  Margins margins(const json& v, const std::string& path) const {
+  // Margins of a page of size `paper`.
+  Margins margins(const json& v, const std::string& path, const PageDimensions& paper) const {
     expectObject(v, path, "Margins");
     Margins m;
-    m.top = number(require(v, path, "top"), appendPointer(path, "top"), {0, PAGE_HEIGHT_MM});
-    m.bottom = number(require(v, path, "bottom"), appendPointer(path, "bottom"), {0, PAGE_HEIGHT_MM});
-    m.left = number(require(v, path, "left"), appendPointer(path, "left"), {0, PAGE_WIDTH_MM});
-    m.right = number(require(v, path, "right"), appendPointer(path, "right"), {0, PAGE_WIDTH_MM});
+    m.top = number(require(v, path, "top"), appendPointer(path, "top"), {0, paper.height});
+    m.bottom = number(require(v, path, "bottom"), appendPointer(path, "bottom"), {0, paper.height});
+    m.left = number(require(v, path, "left"), appendPointer(path, "left"), {0, paper.width});
+    m.right = number(require(v, path, "right"), appendPointer(path, "right"), {0, paper.width});
     // Margins that overlap leave no content area: lines would run backwards and every position
     // would lie off the page.
-    if (m.left + m.right > PAGE_WIDTH_MM) {
+    if (m.left + m.right > paper.width) {
       refuse(path, "left (" + displayNumber(m.left) + " mm) and right (" + displayNumber(m.right) +
-                       " mm) together exceed the page width (210 mm)");
+                       " mm) together exceed the page width (" + displayNumber(paper.width) + " mm)");
     }
-    if (m.top + m.bottom > PAGE_HEIGHT_MM) {
+    if (m.top + m.bottom > paper.height) {
       refuse(path, "top (" + displayNumber(m.top) + " mm) and bottom (" + displayNumber(m.bottom) +
-                       " mm) together exceed the page height (297 mm)");
+                       " mm) together exceed the page height (" + displayNumber(paper.height) + " mm)");
     }
     return m;
+  }
+
+  // One of the names `nameOf` gives to `values`: "unknown variant "x", expected one of `a`, `b`".
+  template <class T, std::size_t N, class NameOf>
+  static T variant(const json& v, const std::string& path, const std::array<T, N>& values, NameOf nameOf) {
+    if (!v.is_string()) invalidType(v, path, "variant identifier");
+    const auto& name = v.get_ref<const std::string&>();
+    std::string expected;
+    for (const T value : values) {
+      if (nameOf(value) == name) return value;
+      expected += (expected.empty() ? "`" : ", `") + std::string(nameOf(value)) + "`";
+    }
+    refuse(path, "unknown variant " + displayQuoted(name, 60) + ", expected one of " + expected);
+  }
+
+  static RulingColor rulingColor(const json& v, const std::string& path) {
+    const Rgb c = rgb(v, path);
+    return RulingColor{c.r, c.g, c.b};
+  }
+
+  // Every member optional, each absent one its default; `paper` bounds the margin rule's distance.
+  Ruling ruling(const json& v, const std::string& path, const PageDimensions& paper) const {
+    expectObject(v, path, "Ruling");
+    const auto at = [&path](const char* key) { return appendPointer(path, key); };
+    Ruling r;
+    if (const json* k = optional(v, path, "kind")) r.kind = variant(*k, at("kind"), RULING_KINDS, rulingKindName);
+    if (const json* c = optional(v, path, "color")) r.color = rulingColor(*c, at("color"));
+    if (const json* w = optional(v, path, "weight")) r.weight = number(*w, at("weight"), LINE_WEIGHT_PT);
+    if (const json* s = optional(v, path, "style")) r.style = variant(*s, at("style"), LINE_STYLES, lineStyleName);
+    if (const json* m = optional(v, path, "margin_rule")) {
+      const std::string rulePath = at("margin_rule");
+      expectObject(*m, rulePath, "MarginRule");
+      const auto in = [&rulePath](const char* key) { return appendPointer(rulePath, key); };
+      if (const json* e = optional(*m, rulePath, "enabled")) r.marginRule.enabled = boolean(*e, in("enabled"));
+      if (const json* d = optional(*m, rulePath, "distance"))
+        r.marginRule.distance = number(*d, in("distance"), {0, paper.width});
+      if (const json* c = optional(*m, rulePath, "color")) r.marginRule.color = rulingColor(*c, in("color"));
+    }
+    return r;
   }
 
   TextElement text(const json& v, const std::string& path) const {
@@ -299,8 +340,13 @@ class Reader {
   TemplateData templateData(const json& v, const std::string& path) const {
     expectObject(v, path, "TemplateData");
     TemplateData t;
+    // The page size first: the margins and the margin rule are measured against it.
+    if (const json* p = optional(v, path, "page_size"))
+      t.page_size = variant(*p, appendPointer(path, "page_size"), PAGE_SIZES, pageSizeName);
+    const PageDimensions paper = pageDimensions(t.page_size);
     t.line_spacing = number(require(v, path, "line_spacing"), appendPointer(path, "line_spacing"));
-    t.margins = margins(require(v, path, "margins"), appendPointer(path, "margins"));
+    t.margins = margins(require(v, path, "margins"), appendPointer(path, "margins"), paper);
+    if (const json* r = optional(v, path, "ruling")) t.ruling = ruling(*r, appendPointer(path, "ruling"), paper);
     if (const json* s = optional(v, path, "line_start_offset")) {
       t.line_start_offset = number(*s, appendPointer(path, "line_start_offset"), OFFSET_MM);
     }
@@ -408,6 +454,17 @@ json toJson(const QRCodeOptions& o, BytesForm form) {
 json toJson(const TemplateData& t, BytesForm form) {
   json j{{"line_spacing", t.line_spacing},
          {"margins", {{"top", t.margins.top}, {"bottom", t.margins.bottom}, {"left", t.margins.left}, {"right", t.margins.right}}}};
+  // The page size and ruling only when they are not the defaults, so a plain page's payload is as it always was.
+  if (t.page_size != PageSize::A4) j["page_size"] = std::string(pageSizeName(t.page_size));
+  if (!t.ruling.isDefault()) {
+    const auto color = [](const RulingColor& c) { return json::array({c.r, c.g, c.b}); };
+    const MarginRule& m = t.ruling.marginRule;
+    j["ruling"] = json{{"kind", std::string(rulingKindName(t.ruling.kind))},
+                       {"color", color(t.ruling.color)},
+                       {"weight", t.ruling.weight},
+                       {"style", std::string(lineStyleName(t.ruling.style))},
+                       {"margin_rule", {{"enabled", m.enabled}, {"distance", m.distance}, {"color", color(m.color)}}}};
+  }
   if (t.line_start_offset) j["line_start_offset"] = *t.line_start_offset;
   if (t.line_end_offset) j["line_end_offset"] = *t.line_end_offset;
   json qrs = json::array();

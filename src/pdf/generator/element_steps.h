@@ -16,8 +16,10 @@ class PdfDocument;
 Status placeQrCode(PdfDocument& doc, const QRCodeElement& element, std::size_t number, float originXMm,
                    float originYMm);
 Status drawTextElement(PdfDocument& doc, const TextElement& element, float originXMm, float originYMm);
+// A picture larger than the page (of size `page`) is drawn from the page's pixels at print resolution.
 Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm, float originYMm,
-                  float contentWidthMm);
-Status drawWatermark(PdfDocument& doc, const Watermark& watermark);
+                  float contentWidthMm, PageSize page = PageSize::A4);
+// Centred on a page of size `page`.
+Status drawWatermark(PdfDocument& doc, const Watermark& watermark, PageSize page = PageSize::A4);
 
 }  // namespace linewright::engine::pdf

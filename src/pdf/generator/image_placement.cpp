@@ -47,7 +47,7 @@ ColourAndAlpha resampled(Raster picture, PixelSize target) {
 }  // namespace
 
 Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm, float originYMm,
-                  float contentWidthMm) {
+                  float contentWidthMm, PageSize page) {
   const Bytes& data = element.image_data;
   if (!data) return fail("Failed to create image reader: no image data");
   if (data->size() > std::size_t(std::numeric_limits<int>::max()))
@@ -80,7 +80,7 @@ Status placeImage(PdfDocument& doc, const ImageElement& element, float originXMm
   const PixelSize wanted{imagePrintPixels(size.width, pixels.width), imagePrintPixels(size.height, pixels.height)};
   if (wanted.width > MAX_BUILT_RASTER_SIDE || wanted.height > MAX_BUILT_RASTER_SIDE)
     return fail(oversizedImageMessage(wanted));
-  const PixelSize target = withinPrintedPage(wanted);
+  const PixelSize target = withinPrintedPage(wanted, page);
   PageBudget& budget = PageBudget::of(doc);
   if (Status st = budget.chargeDrawn(std::uint64_t(target.width) * target.height); !st) return st;
 

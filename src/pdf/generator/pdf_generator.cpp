@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "src/geometry/print_geometry.h"
 #include "src/pdf/generator/element_steps.h"
 #include "src/pdf/generator/page_budget.h"
 #include "src/pdf/generator/page_geometry.h"
@@ -64,40 +65,6 @@ int elementProgress(std::size_t i, std::size_t n, double span, double base, int 
   return static_cast<int>(std::clamp(value, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
-Status ruleLines(PdfDocument& doc, const TemplateData& data) {
-  const float k = PT_PER_MM;
-  const float top = static_cast<float>(data.margins.top);
-  const float bottom = static_cast<float>(data.margins.bottom);
-  const float left = static_cast<float>(data.margins.left);
-  const float right = static_cast<float>(data.margins.right);
-
-  const float topEdge = PAGE_HEIGHT_PT - top * k;
-  const float usable = topEdge - bottom * k;
-  const float s = static_cast<float>(data.line_start_offset.value_or(0.0)) * k;
-  const float e = static_cast<float>(data.line_end_offset.value_or(0.0)) * k;
-  if (s + e > usable) {
-    return fail("Line offsets (" + shortestFloatText((s + e) / k) + "mm total) exceed usable page height (" +
-                shortestFloatText(usable / k) + "mm)");
-  }
-  const float spacing = static_cast<float>(data.line_spacing) * k;
-  const std::uint64_t count = ruledLineCount(usable - s - e, spacing);
-
-  ContentStream& c = doc.content();
-  c.setStrokeRgb(0, 0, 0);
-  c.setLineWidth(LINE_WIDTH_PT);
-  const float x1 = left * k;
-  const float x2 = x1 + (PAGE_WIDTH_PT - left * k - right * k);
-  const float firstY = topEdge - s;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const float y = firstY - static_cast<float>(i) * spacing;
-    if (y < 0.0f) break;
-    c.moveTo(pointsToMm(x1), pointsToMm(y));
-    c.lineTo(pointsToMm(x2), pointsToMm(y));
-    c.stroke();
-  }
-  return {};
-}
-
 Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const BuildCallbacks& callbacks) {
   Checkpoints cp(callbacks);
   const auto cancelled = [] { return fail(CANCELLED_MESSAGE); };
@@ -107,7 +74,10 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
   // Texts are measured before anything is drawn; pictures are charged as each is placed.
   if (Status st = checkPageTexts(data); !st) return fail(st.error());
 
-  PdfDocument doc("Template", PAGE_WIDTH_MM, PAGE_HEIGHT_MM, "Layer 1");
+  // The page box from the exact sizes (Letter is 612 x 792 points), the arithmetic in floats.
+  const PageDimensions paper = pageDimensions(data.page_size);
+  const geometry::PageBox box = geometry::pageBox(data.page_size);
+  PdfDocument doc("Template", paper.width, paper.height, "Layer 1");
   const float left = static_cast<float>(data.margins.left);
   const float bottom = static_cast<float>(data.margins.bottom);
   const float right = static_cast<float>(data.margins.right);
@@ -149,12 +119,12 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
   if (Status st = PdfFonts::of(doc).subsetPrograms(); !st) return fail(st.error());
 
   const std::size_t ni = data.image_elements.size();
-  const float contentWidth = PAGE_WIDTH_MM - left - right;
+  const float contentWidth = box.widthMm - left - right;
   for (std::size_t i = 0; i < ni; ++i) {
     const std::string name = "Image " + std::to_string(i + 1);
     if (Status st = drawChecked(doc, name,
                                 [&]() -> Status {
-                                  Status placed = placeImage(doc, data.image_elements[i], left, bottom, contentWidth);
+                                  Status placed = placeImage(doc, data.image_elements[i], left, bottom, contentWidth, data.page_size);
                                   if (!placed) return fail(name + ": " + placed.error());
                                   return {};
                                 });
@@ -167,7 +137,7 @@ Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const Build
   if (ni == 0) cp.report(80);
 
   if (data.watermark) {
-    if (Status st = drawChecked(doc, "The watermark", [&] { return drawWatermark(doc, *data.watermark); }); !st) {
+    if (Status st = drawChecked(doc, "The watermark", [&] { return drawWatermark(doc, *data.watermark, data.page_size); }); !st) {
       return fail(st.error());
     }
     if (cp.cancelled()) return cancelled();

@@ -1,5 +1,5 @@
 #pragma once
-// The PDF build: one A4 page, the ruled lines, then QR codes, texts, images and the watermark.
+// The PDF build: one page of the template's size, its ruling, then QR codes, texts, images and the watermark.
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +22,10 @@ inline constexpr const char* CANCELLED_MESSAGE = "PDF generation was cancelled";
 // The finished file's bytes, or one error string (never a partial file).
 Result<std::vector<std::uint8_t>> buildPdf(const TemplateData& data, const BuildCallbacks& callbacks);
 
-// Rules the writing lines into the document's layer (stroke colour and width always set).
+// Rules the writing lines into the document's layer as vector paths, the ruling's kind, colour,
+// weight, style and margin rule as src/geometry/ruling_layout.h lays them out. The default ruling
+// (black 0.5 pt solid lines) sets stroke colour and width even when no line is ruled; any other
+// ruling draws inside q ... Q, so nothing of its state reaches later drawing.
 // Fails with "Line offsets ({}mm total) exceed usable page height ({}mm)".
 Status ruleLines(PdfDocument& doc, const TemplateData& data);
 

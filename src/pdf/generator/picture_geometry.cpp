@@ -38,8 +38,15 @@ std::uint32_t imagePrintPixels(float mm, std::uint32_t source) {
   return std::max(1u, std::min({sharp, source, MAX_BUILT_RASTER_SIDE}));
 }
 
-PixelSize withinPrintedPage(PixelSize wanted) {
-  return {std::min(wanted.width, PRINTED_PAGE_WIDTH_PX), std::min(wanted.height, PRINTED_PAGE_HEIGHT_PX)};
+PixelSize printedPagePixels(PageSize page) {
+  const PageDimensions d = pageDimensions(page);
+  const auto pixels = [](double mm) { return static_cast<std::uint32_t>(std::lround(mm / 25.4 * IMAGE_PRINT_PPI)); };
+  return {pixels(d.width), pixels(d.height)};
+}
+
+PixelSize withinPrintedPage(PixelSize wanted, PageSize page) {
+  const PixelSize limit = printedPagePixels(page);
+  return {std::min(wanted.width, limit.width), std::min(wanted.height, limit.height)};
 }
 
 PixelSize vectorLogoRasterSize(float ratio, float sideMm, float svgWidth, float svgHeight) {

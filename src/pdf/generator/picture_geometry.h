@@ -22,7 +22,7 @@ inline constexpr double LOGO_DPI = 288.0;
 // image). A whole A4 page is 2381 x 3368 pixels at the logo's 288 per inch, so nothing that fits
 // on the page is refused, while a hand-edited template cannot make one canvas exceed 64 MiB.
 inline constexpr std::uint32_t MAX_BUILT_RASTER_SIDE = 4096;
-// The page at print resolution, 300 pixels per inch: 210 x 297 mm.
+// An A4 page at print resolution, 300 pixels per inch: 210 x 297 mm.
 inline constexpr std::uint32_t PRINTED_PAGE_WIDTH_PX = 2480;
 inline constexpr std::uint32_t PRINTED_PAGE_HEIGHT_PX = 3508;
 
@@ -57,10 +57,12 @@ inline constexpr float IMAGE_PRINT_PPI = 300.0f;
 // MAX_BUILT_RASTER_SIDE, that count (imageTargetPixels) is returned and the caller refuses it.
 std::uint32_t imagePrintPixels(float mm, std::uint32_t source);
 
-// `wanted` limited to what the page shows at print resolution: at most 2480 pixels wide and 3508
-// high (210 x 297 mm at 300 per inch). Only a picture larger than the page is limited; the caller
-// keeps the placed size by its scale.
-PixelSize withinPrintedPage(PixelSize wanted);
+// `wanted` limited to what the page shows at print resolution, its sides at 300 per inch rounded
+// (A4: at most 2480 pixels wide and 3508 high; Letter 2550 x 3300). Only a picture larger than the
+// page is limited; the caller keeps the placed size by its scale.
+PixelSize withinPrintedPage(PixelSize wanted, PageSize page = PageSize::A4);
+// The page's sides at 300 pixels per inch, rounded.
+PixelSize printedPagePixels(PageSize page);
 
 // The vector logo's raster in pixels: the longer side is ratio * side * 3 * 3.7795277 truncated
 // (negative or NaN gives 0), the other follows the drawing's aspect (svgWidth / svgHeight), truncated.

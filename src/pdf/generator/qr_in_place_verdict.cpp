@@ -170,12 +170,12 @@ std::optional<PlacedLine> textLine(const TextElement& t, PageMm origin) {
                     geometry::fontSizeMm(t.font_size), 0};
 }
 
-std::optional<PlacedLine> watermarkLine(const Watermark& w) {
+std::optional<PlacedLine> watermarkLine(const Watermark& w, PageSize page) {
   if (w.text.empty() || !std::isfinite(w.angle)) return std::nullopt;
   auto layout = pdf::sharedLayout(pdf::WATERMARK_FONT, w.text);
   if (!layout.ok()) return std::nullopt;
   const float size = float(w.font_size);
-  return PlacedLine{layout.value(), geometry::watermarkStart(w.text.size(), size), geometry::fontSizeMm(size), w.angle};
+  return PlacedLine{layout.value(), geometry::watermarkStart(w.text.size(), size, page), geometry::fontSizeMm(size), w.angle};
 }
 
 std::uint8_t lightened(std::uint8_t c, float opacity) {
@@ -197,7 +197,8 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
   v.corner = geometry::pagePoint(origin, code.position.x, code.position.y);
   v.side = geometry::qrSideMm(code.options.size);
   const MmRect square = v.square();
-  const float contentWidth = geometry::PAGE_WIDTH_MM - float(page.margins.left) - float(page.margins.right);
+  const float contentWidth =
+      geometry::pageBox(page.page_size).widthMm - float(page.margins.left) - float(page.margins.right);
 
   // What the page prints after this code and over its square, in print order.
   std::vector<std::pair<const QRCodeElement*, MmRect>> codes;
@@ -217,7 +218,7 @@ Result<QrScanVerdict> qr_scan_verdict_in_place(const TemplateData& page, std::si
     if (const MmRect r{at.x, at.y, size ? size->width : 0, size ? size->height : 0}; size && r.intersects(square))
       pictures.emplace_back(&e, r);
   }
-  std::optional<PlacedLine> watermark = page.watermark ? watermarkLine(*page.watermark) : std::nullopt;
+  std::optional<PlacedLine> watermark = page.watermark ? watermarkLine(*page.watermark, page.page_size) : std::nullopt;
   if (watermark && !meets(*watermark, square)) watermark.reset();
   if (codes.empty() && texts.empty() && pictures.empty() && !watermark) return alone;
 

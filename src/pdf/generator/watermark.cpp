@@ -13,7 +13,7 @@
 
 namespace linewright::engine::pdf {
 
-Status drawWatermark(PdfDocument& doc, const Watermark& watermark) {
+Status drawWatermark(PdfDocument& doc, const Watermark& watermark, PageSize page) {
   warnAboutNonLatinText(watermark.text, "watermark");
 
   PdfFonts& fonts = PdfFonts::of(doc);
@@ -39,7 +39,7 @@ Status drawWatermark(PdfDocument& doc, const Watermark& watermark) {
 
   const float opacity = static_cast<float>(watermark.opacity);
   const float fontSize = static_cast<float>(watermark.font_size);
-  const TextMatrix m = watermarkTextMatrix(static_cast<float>(watermark.angle), watermark.text.size(), fontSize);
+  const TextMatrix m = watermarkTextMatrix(static_cast<float>(watermark.angle), watermark.text.size(), fontSize, page);
   const std::string matrix = pdfNumber(m.a) + ' ' + pdfNumber(m.b) + ' ' + pdfNumber(m.c) + ' ' + pdfNumber(m.d) +
                              ' ' + pdfNumber(m.e) + ' ' + pdfNumber(m.f) + " Tm";
 
