@@ -1,6 +1,7 @@
 #include "print_match/page_match.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -17,11 +18,15 @@ QImage canvasPage(ui::PageCanvas& canvas) {
   QImage whole(canvas.size(), QImage::Format_RGB32);
   whole.fill(Qt::white);
   canvas.render(&whole);
-  return whole.copy(canvas.pageRect().toAlignedRect()).convertToFormat(QImage::Format_RGB888);
+  // The page's own size rounded as the printed page's rendering rounds it (a Letter page is 215.9
+  // mm wide: 216 px at zoom 1, whatever fraction of a pixel its rectangle starts at).
+  const QRectF paper = canvas.pageRect();
+  const QRect cut(paper.topLeft().toPoint(), QSize(int(std::lround(paper.width())), int(std::lround(paper.height()))));
+  return whole.copy(cut).convertToFormat(QImage::Format_RGB888);
 }
 
 QImage pdfPage(const std::vector<std::uint8_t>& pdf, double zoom, std::string* problems,
-              const engine::PageDimensions& page) {
+              const engine::PageDimensions& paper) {
   static int counter = 0;
   const std::string id = "print-match-" + std::to_string(++counter);
   const std::string path = writeTempFile(id + ".pdf", pdf);
@@ -30,14 +35,24 @@ QImage pdfPage(const std::vector<std::uint8_t>& pdf, double zoom, std::string* p
   // one pixel per millimetre would move its edges by up to a millimetre; averaged over several
   // samples per pixel the edge comes out where it is, as the canvas's own anti-aliasing shows it.
   constexpr int SAMPLES = 4;
-  const int width = int(std::lround(page.width * zoom)), height = int(std::lround(page.height * zoom));
+  const int width = int(std::lround(paper.width * zoom)), height = int(std::lround(paper.height * zoom));
+  // At the canvas's own scale (a page whose side is not a whole number of pixels is not stretched
+  // to one), then cut to the pixels the canvas shows.
   const auto r = runPoppler("pdftoppm",
-                            {"-scale-to-x", std::to_string(width * SAMPLES), "-scale-to-y",
-                             std::to_string(height * SAMPLES), "-png", "-singlefile", path, prefix},
+                            {"-r", std::to_string(zoom * 25.4 * SAMPLES), "-png", "-singlefile", path, prefix},
                             problems);
   if (r.exitCode != 0) return {};
-  const QImage fine = QImage(QString::fromStdString(prefix + ".png")).convertToFormat(QImage::Format_RGB888);
-  if (fine.width() != width * SAMPLES || fine.height() != height * SAMPLES) return {};
+  QImage fine = QImage(QString::fromStdString(prefix + ".png")).convertToFormat(QImage::Format_RGB888);
+  if (std::abs(fine.width() - width * SAMPLES) > SAMPLES || std::abs(fine.height() - height * SAMPLES) > SAMPLES)
+    return {};
+  if (fine.width() < width * SAMPLES || fine.height() < height * SAMPLES) {
+    QImage padded(width * SAMPLES, height * SAMPLES, QImage::Format_RGB888);
+    padded.fill(Qt::white);
+    QPainter painter(&padded);
+    painter.drawImage(0, 0, fine);
+    painter.end();
+    fine = padded;
+  }
   QImage page(width, height, QImage::Format_RGB888);
   for (int y = 0; y < height; ++y) {
     uchar* out = page.scanLine(y);

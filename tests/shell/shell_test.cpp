@@ -530,7 +530,9 @@ TEST(ShellPaper, APageSizeIsOneUndoStepAndMovesWhatNoLongerFitsInside) {
     double width, height;  // content area, mm
     int moved;
   };
-  for (const Case& c : {Case{doc::PageSize::Letter, 175.9, 239.4, 1}, Case{doc::PageSize::A5, 108, 170, 2},
+  // On A5 the centred code and the text (its start 160 mm from the left) would leave the content
+  // area; a text's start is kept inside as a point.
+  for (const Case& c : {Case{doc::PageSize::Letter, 175.9, 239.4, 0}, Case{doc::PageSize::A5, 108, 170, 2},
                         Case{doc::PageSize::Legal, 175.9, 315.6, 0}}) {
     SCOPED_TRACE(std::string(linewright::engine::pageSizeName(c.size)));
     shell.replaceDocument(a4);
@@ -544,6 +546,8 @@ TEST(ShellPaper, APageSizeIsOneUndoStepAndMovesWhatNoLongerFitsInside) {
       EXPECT_LE(t.position.x, b.maxX);
       EXPECT_LE(t.position.y, b.maxY);
     }
+    // The text keeps its distance from the top of the content area.
+    EXPECT_NEAR(b.maxY - shell.document().textElements.at(0).position.y, 257 - a4.textElements.at(0).position.y, 1e-9);
     shell.undo();
     EXPECT_EQ(shell.document().settings.pageSize, doc::PageSize::A4);
     EXPECT_EQ(shell.document().textElements.at(0).position.y, a4.textElements.at(0).position.y);

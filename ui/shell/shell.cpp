@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "document/page_change.h"
 #include "document/validation.h"
 #include "src/core/text.h"
 #include "ui/canvas/canvas_geometry.h"
@@ -380,27 +381,11 @@ void Shell::setLineEndOffset(double mm) {
 
 int Shell::setPageSize(document::PageSize size) {
   if (size == m_document.settings.pageSize) return 0;
-  document::TemplateDocument next = m_document;
-  next.settings.pageSize = size;
-  // Positions stay measured from the content area; what no longer fits is moved inside it.
-  const document::PositionBounds b = pageBounds(next.settings);
-  int moved = 0;
-  for (const ElementKind kind : document::ELEMENT_KINDS) {
-    for (int i = 0; i < int(document::elementCount(next, kind)); ++i) {
-      document::visitElement(next, kind, i, [&](auto& e) {
-        const SizeMm footprint = moveFootprint(e).value_or(SizeMm{});
-        const Point p = clampPositionToBounds(b, e.position.x, e.position.y, e.position.x, e.position.y,
-                                              footprint.width, footprint.height);
-        if (p.x != e.position.x || p.y != e.position.y) {
-          e.position.x = p.x;
-          e.position.y = p.y;
-          ++moved;
-        }
-      });
-    }
-  }
-  commit(std::move(next));
-  return moved;
+  // Elements keep their distance from the content area's top-left corner; what no longer fits is
+  // moved inside (the rule templates follow when they are printed on other paper).
+  document::PageSizeChange change = document::changePageSize(m_document, size);
+  commit(std::move(change.document));
+  return int(change.moved.size());
 }
 
 void Shell::setRuling(const document::Ruling& ruling) {

@@ -108,8 +108,9 @@ class Shell : public QObject {
   void setLineStartOffset(double mm);
   void setLineEndOffset(double mm);
   void setWatermark(const std::optional<document::Watermark>& watermark);
-  // The paper: one undo step; elements that would lie outside the new content area are moved
-  // inside it. Returns how many moved.
+  // The paper: one undo step. Elements keep their distance from the content area's top-left
+  // corner; those that would lie outside the new content area are moved inside it. Returns how
+  // many were moved inside.
   int setPageSize(document::PageSize size);
   // How the writing lines are drawn (kind, colour, weight, style, margin rule): one undo step.
   void setRuling(const document::Ruling& ruling);

@@ -10,7 +10,7 @@
 
 #include "src/core/text.h"
 #include "src/geometry/print_geometry.h"
-#include "src/geometry/ruling_geometry.h"
+#include "src/geometry/ruling_layout.h"
 #include "src/pdf/text/fallback_fonts.h"
 #include "src/pdf/text/text_layout.h"
 #include "ui/canvas/image_previews.h"
@@ -157,55 +157,93 @@ void PageCanvas::paintPaper(QPainter& p) const {
 
 void PageCanvas::paintLines(QPainter& p) const {
   const auto& settings = m_shell.document().settings;
-  const auto b = m_shell.positionBounds();
-  const QRectF area = contentRect();
-  const double z = zoom();
   const engine::Ruling& ruling = settings.ruling;
-  const geometry::RulingMarks marks = geometry::rulingMarks(
-      ruling, {b.maxX, b.maxY, settings.lineSpacing, settings.lineStartOffset.value_or(0),
-               settings.lineEndOffset.value_or(0)});
   p.save();
   if (ruling.isDefault()) {
     // The plain page as it has always looked: one crisp pixel per line in the canvas's line grey.
+    const auto b = m_shell.positionBounds();
+    const QRectF area = contentRect();
+    const double z = zoom();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(LINE_COLOR, 1));
-    for (const geometry::RulingLine& line : marks.lines) {
-      const double y = std::floor(area.top() + line.y0 * z) + 0.5;
-      p.drawLine(QPointF(area.left() + line.x0 * z, y), QPointF(area.left() + line.x1 * z, y));
+    for (double offset : ruledLineOffsets(b.maxY, settings.lineSpacing, settings.lineStartOffset.value_or(0),
+                                          settings.lineEndOffset.value_or(0))) {
+      const double y = std::floor(area.top() + offset * z) + 0.5;
+      p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
     }
     p.restore();
     return;
   }
-  // Black prints as black; on screen it is the canvas's line grey, as for the plain page.
-  auto colourOf = [](const engine::RulingColor& c) {
-    return c == engine::RulingColor{} ? LINE_COLOR : QColor(c.r, c.g, c.b);
+  // Every other ruling from the page's own layout, in points from the page's lower-left corner.
+  engine::TemplateData page;
+  page.page_size = settings.pageSize;
+  page.ruling = ruling;
+  page.line_spacing = settings.lineSpacing;
+  page.margins = settings.margins;
+  page.line_start_offset = settings.lineStartOffset;
+  page.line_end_offset = settings.lineEndOffset;
+  const geometry::RulingLayout layout = geometry::rulingLayout(page);
+  const geometry::PageBox box = geometry::pageBox(settings.pageSize);
+  const QRectF paper = pageRect();
+  const double pxPerPt = zoom() / geometry::PT_PER_MM;
+  auto at = [&](float xPt, float yPt) {
+    return QPointF(paper.left() + xPt * pxPerPt, paper.top() + (box.heightPt - yPt) * pxPerPt);
   };
-  const double widthPx = std::max(1.0, geometry::lineWeightMm(ruling.weight) * z);
-  auto penFor = [&](const geometry::RulingLine& line) {
-    QPen pen(colourOf(line.marginRule ? ruling.marginRule.color : ruling.color), widthPx);
-    pen.setCapStyle(Qt::FlatCap);
-    if (line.style == engine::LineStyle::Dashed) {
-      pen.setDashPattern({geometry::DASH_ON_MM * z / widthPx, geometry::DASH_OFF_MM * z / widthPx});
-    } else if (line.style == engine::LineStyle::Dotted) {
-      pen.setCapStyle(Qt::RoundCap);
-      pen.setDashPattern({0.01, geometry::DOT_PITCH_MM * z / widthPx});
-    }
-    return pen;
+  // Drawn as printed: the colour itself, dashes and dots where the page puts them (each line's
+  // pattern starts at its start), lines thinner than a pixel a pixel wide and lighter.
+  auto colourOf = [&](const engine::RulingColor& c) {
+    QColor colour(c.r, c.g, c.b);
+    const double widthPx = ruling.weight * pxPerPt;
+    if (widthPx < 1) colour.setAlphaF(float(std::max(0.35, widthPx)));
+    return colour;
   };
+  const double penPx = std::max(1.0, ruling.weight * pxPerPt);
   p.setRenderHint(QPainter::Antialiasing, true);
-  for (const geometry::RulingLine& line : marks.lines) {
-    p.setPen(penFor(line));
-    p.drawLine(QPointF(area.left() + line.x0 * z, area.top() + line.y0 * z),
-               QPointF(area.left() + line.x1 * z, area.top() + line.y1 * z));
-  }
-  if (!marks.dotX.empty()) {
-    const double d = std::max(1.0, marks.dotDiameter * z);
+  // One line from (x0, y0) to (x1, y1) in points, in `style`.
+  auto line = [&](float x0, float y0, float x1, float y1, engine::LineStyle style, const engine::RulingColor& c) {
+    const QPointF a = at(x0, y0), b = at(x1, y1);
+    if (style == engine::LineStyle::Solid) {
+      QPen pen(colourOf(c), penPx);
+      pen.setCapStyle(Qt::FlatCap);
+      p.setPen(pen);
+      p.drawLine(a, b);
+      return;
+    }
+    const geometry::DashPattern dash = geometry::dashPattern(style, ruling.weight);
+    const double length = std::hypot(double(x1 - x0), double(y1 - y0));
+    const double period = double(dash.on) + double(dash.off);
+    if (!(length > 0) || !(period > 0)) return;
+    const QPointF step = (b - a) / length;  // px per point along the line
+    if (style == engine::LineStyle::Dotted) {
+      // Round dots of the weight's diameter every period.
+      p.setPen(Qt::NoPen);
+      p.setBrush(colourOf(c));
+      const double r = std::max(0.5, ruling.weight * pxPerPt / 2);
+      for (double t = 0; t <= length + 1e-6; t += period) p.drawEllipse(a + step * t, r, r);
+      return;
+    }
+    QPen pen(colourOf(c), penPx);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    for (double t = 0; t < length; t += period) p.drawLine(a + step * t, a + step * std::min(length, t + double(dash.on)));
+  };
+  const bool dots = ruling.kind == engine::RulingKind::DotGrid;
+  if (!dots) {
+    for (float y : layout.rows) line(layout.leftPt, y, layout.rightPt, y, ruling.style, ruling.color);
+    if (ruling.kind == engine::RulingKind::SquaredGrid)
+      for (float x : layout.columns) line(x, layout.marksTopPt, x, layout.marksBottomPt, ruling.style, ruling.color);
+    for (float y : layout.midlines) line(layout.leftPt, y, layout.rightPt, y, engine::LineStyle::Dashed, ruling.color);
+  } else {
+    // Round dots of twice the weight.
+    const double r = std::max(0.5, ruling.weight * pxPerPt);
     p.setPen(Qt::NoPen);
-    p.setBrush(colourOf(ruling.color));
-    for (double y : marks.dotY)
-      for (double x : marks.dotX)
-        p.drawEllipse(QPointF(area.left() + x * z, area.top() + y * z), d / 2, d / 2);
+    p.setBrush(QColor(ruling.color.r, ruling.color.g, ruling.color.b));
+    for (float y : layout.rows)
+      for (float x : layout.columns) p.drawEllipse(at(x, y), r, r);
   }
+  if (layout.hasMarginRule)
+    line(layout.marginRuleXPt, layout.marksTopPt, layout.marginRuleXPt, layout.marksBottomPt, engine::LineStyle::Solid,
+         ruling.marginRule.color);
   p.restore();
 }
 
@@ -227,9 +265,10 @@ void PageCanvas::paintWatermark(QPainter& p) const {
   const QColor colour = QColor::fromRgbF(channel(w->color[0]), channel(w->color[1]), channel(w->color[2]));
   const QString text = QString::fromStdString(w->text);
   if (!(pixelSize > 0) || !std::isfinite(pixelSize)) return;
-  const geometry::PageMm start = geometry::watermarkStart(w->text.size(), fontSize);
+  const engine::PageSize paper = m_shell.document().settings.pageSize;
+  const geometry::PageMm start = geometry::watermarkStart(w->text.size(), fontSize, paper);
   const QRectF page = pageRect();
-  const QPointF at(page.left() + start.x * z, page.top() + (geometry::PAGE_HEIGHT_MM - start.y) * z);
+  const QPointF at(page.left() + start.x * z, page.top() + (geometry::pageBox(paper).heightMm - start.y) * z);
   // The picture is copied on whole pixels; the start point's fraction of a pixel is drawn into it.
   const QPointF whole(std::floor(at.x()), std::floor(at.y()));
   const QPointF fraction = at - whole;
@@ -323,7 +362,11 @@ void PageCanvas::paintQr(QPainter& p, int index) {
   if (!preview.isNull()) {
     // Scaled once per size: repainting during a drag only copies pixels.
     const qreal dpr = devicePixelRatioF();
-    const QSize wanted = (QSizeF(preview.size()).scaled(r.size(), Qt::KeepAspectRatio) * dpr).toSize();
+    // Each edge on the device pixel nearest to where the page prints it (so no edge is more than
+    // half a pixel off), the picture sized to fill between them.
+    const int left = int(std::lround(r.left() * dpr)), top = int(std::lround(r.top() * dpr));
+    const QSize wanted(std::max(1, int(std::lround(r.right() * dpr)) - left),
+                       std::max(1, int(std::lround(r.bottom() * dpr)) - top));
     m_qrPreviews->noteDisplaySize(e.id, wanted);
     ScaledPreview& cached = m_scaledQr[e.id];
     if (cached.source != preview.cacheKey() || cached.size != wanted) {
@@ -335,10 +378,8 @@ void PageCanvas::paintQr(QPainter& p, int index) {
       cached.pixmap = QPixmap::fromImage(std::move(scaled));
       cached.pixmap.setDevicePixelRatio(dpr);
     }
-    const QSizeF shown = cached.pixmap.deviceIndependentSize();
     // On whole pixels: a pixmap placed between pixels is resampled on every paint instead of copied.
-    p.drawPixmap(QPointF(std::round(r.center().x() - shown.width() / 2), std::round(r.center().y() - shown.height() / 2)),
-                 cached.pixmap);
+    p.drawPixmap(QPointF(left / dpr, top / dpr), cached.pixmap);
     return;
   }
   QLinearGradient g(r.topLeft(), r.bottomRight());
