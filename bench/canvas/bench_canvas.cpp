@@ -83,11 +83,19 @@ struct Fixture {
   I18n i18n{store};
   Shell shell;
   std::unique_ptr<PageCanvas> canvas;
-  Fixture() {
+  // `ruling`: the page's ruling; `spacing`: mm between its rows (0: the busy page's own).
+  explicit Fixture(const doc::Ruling& ruling = {}, double spacing = 0) {
     app();
     i18n.initI18n({"en"});
     setI18n(&i18n);
-    shell.replaceDocument(busyPage());
+    doc::TemplateDocument page = busyPage();
+    page.settings.ruling = ruling;
+    if (spacing > 0) {
+      page.settings.lineSpacing = spacing;
+      page.settings.lineStartOffset = 0.0;
+      page.settings.lineEndOffset = 0.0;
+    }
+    shell.replaceDocument(page);
     shell.clearSelection();
     shell.dispatch(UiAction::setCanvasZoom(4));
     canvas = std::make_unique<PageCanvas>(shell);
@@ -115,6 +123,21 @@ void BM_CanvasRepaintZoom4(benchmark::State& state) {
   state.counters["previews"] = double(f.canvas->qrPreviews().cachedCount());
 }
 BENCHMARK(BM_CanvasRepaintZoom4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same page over a 5 mm dot grid or squared grid (about 1 800 dots or 90 lines at zoom 4).
+void BM_CanvasRepaintZoom4Grid5mm(benchmark::State& state) {
+  doc::Ruling ruling;
+  ruling.kind = state.range(0) == 0 ? doc::RulingKind::DotGrid : doc::RulingKind::SquaredGrid;
+  ruling.color = {120, 120, 120};
+  Fixture f(ruling, 5);
+  QImage target(f.canvas->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    f.canvas->render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+  }
+  state.SetLabel(state.range(0) == 0 ? "dot grid" : "squared grid");
+}
+BENCHMARK(BM_CanvasRepaintZoom4Grid5mm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 2000 mouse events over 2 s of simulated time, a display frame every 16.67 ms: each frame handles
 // the events since the last one, applies the latest position and repaints the canvas.

@@ -139,6 +139,9 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
                               "textFallbackLabel", "loadTemplateTitle", "loadTemplateMessage", "loadPresetTitle",
                               "loadPresetMessage", "qrLengthTitle", "qrLengthItem", "qrLengthTemplateOne",
                               "qrLengthTemplateMany", "qrLengthPresetOne", "qrLengthPresetMany"}},
+      {"paper", {"pageSize", "sizes.a4", "sizes.letter", "sizes.legal", "sizes.a5", "sizes.b5", "ruling", "rulings.lines",
+                 "rulings.dots", "rulings.squares", "rulings.handwriting", "lineStyle", "styles.solid", "styles.dashed",
+                 "styles.dotted", "lineWeight", "lineColor", "marginRule", "marginRuleDistance", "marginRuleColor"}},
       {"unsavedWork", {"closeTitle", "closeMessage", "save", "closeDiscard", "cancel", "restoreTitle",
                        "restoreMessage", "restore", "restoreDiscard"}},
   };
@@ -147,7 +150,7 @@ TEST(Catalogue, EnglishHoldsEveryKeyTheInterfaceUses) {
     for (const QString& name : names) expected.insert(group + "." + name);
   }
   const QSet<QString> english = keySet(loadOrFail("en"));
-  EXPECT_EQ(english.size(), 437);
+  EXPECT_EQ(english.size(), 457);
   EXPECT_TRUE((expected - english).isEmpty()) << "missing: " << join((expected - english).values());
   EXPECT_TRUE((english - expected).isEmpty()) << "unexpected: " << join((english - expected).values());
 }
@@ -234,6 +237,7 @@ const QStringList SAME_EVERYWHERE = {
     "app.aboutDialog.appName",   // the product's name
     "startScreen.briskEdition",  // the edition's name, shown in English as on the splash
     "textEditor.x", "textEditor.y",  // the axis letters
+    "paper.sizes.a4", "paper.sizes.a5", "paper.sizes.b5",  // ISO and JIS paper names
 };
 
 // Any other text equal to the English one is a text left untranslated. The lists below name the
@@ -253,24 +257,26 @@ TEST(Catalogue, NothingEmptyAndNothingLeftInEnglishByMistake) {
       {"ar", {"units.percent"}},
   };
   // The same word in the language itself ("Text", "Logo", "Zoom", "Orange", "Beige", "Image", "Error").
+  // US paper keeps its English name where print dialogs in the language show it so (sv, fi, pl too).
+  const QStringList usPaper = {"paper.sizes.letter", "paper.sizes.legal"};
   const std::map<QString, QStringList> deliberate = {
       {"sv", {"app.aboutDialog.version", "imageEditor.auto", "imageEditor.original", "sidebar.text",
               "textEditor.defaultLabel", "canvas.zoom", "canvas.zoomLabel", "colorPicker.colors.orange",
-              "colorPicker.colors.beige"}},
+              "colorPicker.colors.beige", "paper.sizes.letter", "paper.sizes.legal"}},
       {"es", {"qrEditor.gradientDirectionDiagonal", "qrEditor.gradientDirectionHorizontal",
               "qrEditor.gradientDirectionVertical", "textEditor.color", "watermarkEditor.color", "canvas.zoom",
               "canvas.zoomLabel", "imageEditor.errorPrefix"}},
       {"fr", {"app.aboutDialog.version", "header.exportPDF", "imageEditor.image", "sidebar.image", "qrEditor.logo",
               "qrEditor.opaque", "qrEditor.transparent", "imageEditor.imageWithSize", "imageEditor.imageNumberWithSize",
               "fileDialogs.imagesFilter", "canvas.zoom", "colorPicker.colors.orange", "colorPicker.colors.beige"}},
-      {"fi", {"qrEditor.logo", "colorPicker.colors.beige"}},
-      {"pl", {"qrEditor.gradient", "qrEditor.logo"}},
+      {"fi", {"qrEditor.logo", "colorPicker.colors.beige", "paper.sizes.letter", "paper.sizes.legal"}},
+      {"pl", {"qrEditor.gradient", "qrEditor.logo", "paper.sizes.letter", "paper.sizes.legal"}},
       {"de", {"app.aboutDialog.version", "qrEditor.gradientDirectionDiagonal", "qrEditor.logo", "sidebar.text",
               "textEditor.defaultLabel", "textEditor.position", "qrEditor.transparent", "canvas.zoom",
               "canvas.zoomLabel", "colorPicker.colors.orange", "colorPicker.colors.beige"}},
       {"ja", {}},
-      {"ru", {}},
-      {"ar", {}},
+      {"ru", usPaper},
+      {"ar", usPaper},
   };
   const Catalogue english = loadOrFail("en");
   for (const QString& key : english.keys()) {

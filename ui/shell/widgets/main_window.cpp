@@ -23,7 +23,8 @@ MainWindow::MainWindow(Shell& shell, I18n& i18n, InterfacePreferences& preferenc
   // At most the screen's free area, down to 1024 x 640 (less only on a smaller screen).
   const QSize available = screen() ? screen()->availableGeometry().size() : QSize();
   setMinimumSize(leastWindowSize(available));
-  resize(startWindowSize(available));
+  m_startSize = startWindowSize(available);
+  resize(m_startSize);
   auto* placeholder = new QWidget(this);
   placeholder->setObjectName(QStringLiteral("startupBackground"));
   setCentralWidget(placeholder);
@@ -49,7 +50,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::fitFrameToScreen() {
-  if (!screen() || isMaximized() || isFullScreen()) return;
+  // Only the size the window opened at: a size the user (or the window manager) has chosen since stays.
+  if (!screen() || isMaximized() || isFullScreen() || size() != m_startSize) return;
   const QRect available = screen()->availableGeometry();
   const QSize frameExtra = frameGeometry().size() - size();
   // On a screen just the least size, the title bar's height comes off the least height.

@@ -49,6 +49,7 @@ class MainWindow : public QMainWindow {
   MainView* m_view = nullptr;
   std::function<bool()> m_closeGuard;
   bool m_frameFitted = false;
+  QSize m_startSize;
 };
 
 }  // namespace linewright::ui
