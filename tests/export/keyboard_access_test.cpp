@@ -21,6 +21,7 @@
 
 #include "export_test_support.h"
 #include "document/element_ref.h"
+#include "ui/editors/widgets/color_picker.h"
 #include "ui/canvas/widgets/page_canvas.h"
 #include "ui/document_flows/document_flows.h"
 #include "ui/document_flows/widgets/flows_view.h"
@@ -125,7 +126,11 @@ const std::vector<QString> READING_ORDER = {
     "exportPdfButton", "presetSelectorBox", "LanguageSwitcher", "PerformanceModeToggle", "ThemeToggle",
     "SoundToggle", "supportButton",
     // the left sidebar from top to bottom, its resize bar last
-    "paletteQr", "paletteText", "paletteImage", "lineSpacingSlider", "lineStartOffsetSlider",
+    "paletteQr", "paletteText", "paletteImage",
+    // the settings: the paper, then the lines
+    "pageSizeBox", "rulingBox", "lineStyleBox", "lineWeightSlider", "swatch0", "swatch1", "swatch2", "swatch3",
+    "swatch4", "swatch5", "swatch6", "swatch7", "swatch8", "swatch9", "colorWheel", "hexField", "marginRuleBox",
+    "lineSpacingSlider", "lineStartOffsetSlider",
     "lineEndOffsetSlider", "watermarkEnable", "watermarkText", "watermarkFontSize", "swatch0", "swatch1", "swatch2",
     "swatch3", "swatch4", "swatch5", "swatch6", "swatch7", "swatch8", "swatch9", "colorWheel", "hexField",
     "watermarkOpacity", "watermarkAngle", "leftResizeHandle",
@@ -228,6 +233,11 @@ TEST_F(KeyboardAccess, EnterActivatesTheFocusedButton) {
 // A button's accessibility action (what a screen reader's "activate" calls) has a click's effect:
 // the clicked signal once, and for a palette button a new element, also through "Toggle".
 TEST_F(KeyboardAccess, EveryButtonsAccessibilityActionIsAClick) {
+  // The colour wheels would open the system's colour chooser: answer as if it were closed.
+  ColorPicker::setChooserForTesting([](const Rgb&, QWidget*) { return std::optional<QString>(); });
+  struct RestoreChooser {
+    ~RestoreChooser() { ColorPicker::setChooserForTesting(nullptr); }
+  } restore;
   std::vector<QPointer<QAbstractButton>> buttons;
   for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
     if (b->isVisible() && b->isEnabled()) buttons.emplace_back(b);
