@@ -138,9 +138,10 @@ class CupsPrint : public ::testing::Test {
 
   // Prints the export to `queue` as the print dialog leaves the printer (the queue chosen, every
   // page, the job's name) and waits until the job is done.
-  void print(const std::string& queue) {
+  void print(const std::string& queue, QByteArray* bytes = nullptr) {
     ASSERT_FALSE(queue.empty()) << "cups_print_test.sh names the queues";
-    QBuffer buffer(s_bytes);
+    if (!bytes) bytes = s_bytes;
+    QBuffer buffer(bytes);
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);
@@ -156,7 +157,7 @@ class CupsPrint : public ::testing::Test {
       ++submitted;
       return real(name, pdf, options);
     };
-    const Status printed = ui::printPdf(document, *s_bytes, printer, system);
+    const Status printed = ui::printPdf(document, *bytes, printer, system);
     ASSERT_TRUE(printed.ok()) << printed.error();
     EXPECT_EQ(submitted, 1) << "the page went through Qt's painter, not to the queue as a PDF";
     ASSERT_TRUE(queueDrained(queue)) << "the job on " << queue << " was not done after " << JOB_WAIT_MS / 1000 << " s";
@@ -207,6 +208,26 @@ TEST_F(CupsPrint, PdfPrinterGetsTheExportedPage) {
   }
   EXPECT_EQ(problems, "");
   expectSameCodes(file);
+}
+
+// Other paper reaches the printer as that paper: the letterhead on US Legal comes out 612 x 1008 pt
+// (the queue's own paper is US Letter).
+TEST_F(CupsPrint, PdfPrinterGetsThePagesOwnPaper) {
+  const std::string file = env("LINEWRIGHT_PDF_QUEUE_FILE");
+  ASSERT_FALSE(file.empty());
+  engine::TemplateData legal = *s_page;
+  legal.page_size = engine::PageSize::Legal;
+  auto built = engine::pdf::buildPdf(legal, {});
+  ASSERT_TRUE(built.ok()) << built.error();
+  QByteArray bytes(reinterpret_cast<const char*>(built.value().data()), qsizetype(built.value().size()));
+  QFile::remove(QString::fromStdString(file));
+  print(env("LINEWRIGHT_PDF_QUEUE"), &bytes);
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(file))) << "the queue wrote no " << file;
+  std::string problems;
+  const auto printed = pdfFacts(file, &problems);
+  ASSERT_TRUE(printed) << problems;
+  EXPECT_NEAR(printed->size.width(), 612, 1.0);
+  EXPECT_NEAR(printed->size.height(), 1008, 1.0);
 }
 
 // Debian's PDF printer is a PostScript printer: its PDF is Ghostscript's reading of the PostScript
