@@ -51,6 +51,7 @@ RulingLayout rulingLayout(const engine::TemplateData& page) {
 
   const engine::Ruling& ruling = page.ruling;
   const float spacing = static_cast<float>(page.line_spacing) * k;
+  out.spacingPt = spacing;
   const std::uint64_t count = wholeSpacings(out.usablePt - s - e, spacing, MAX_RULED_ROWS);
   const float firstY = topEdge - s;
   if (ruling.kind == engine::RulingKind::DotGrid || ruling.kind == engine::RulingKind::SquaredGrid) {

@@ -51,6 +51,7 @@ struct RulingLayout {
   bool offsetsExceed() const { return offsetsPt > usablePt; }
 
   float leftPt = 0, rightPt = 0;  // the content area's left and right edges
+  float spacingPt = 0;             // between rows, and between columns
   std::vector<float> rows;         // y of each row, top to bottom
   std::vector<float> columns;      // x of each column, left to right (dots and squares only)
   std::vector<float> midlines;     // y of each handwriting midline, top to bottom
