@@ -31,6 +31,7 @@
 // style draws the top lines and baselines.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "src/geometry/print_geometry.h"
@@ -60,8 +61,13 @@ struct RulingLayout {
   float marksTopPt = 0, marksBottomPt = 0;  // first and last row: the span of verticals and the margin rule
 };
 
-// The layout of `page`'s ruling on its page size. Counts are bounded by the limits above (dots:
-// whole rows are left out once the next would pass MAX_RULED_DOTS).
+// The layout of a ruling on paper of size `page` with these margins (mm), line spacing (mm) and
+// line offsets (mm, none counts as 0). Counts are bounded by the limits above (dots: whole rows
+// are left out once the next would pass MAX_RULED_DOTS).
+RulingLayout rulingLayout(engine::PageSize page, const engine::Margins& margins, double lineSpacing,
+                          std::optional<double> lineStartOffset, std::optional<double> lineEndOffset,
+                          const engine::Ruling& ruling);
+// The same for a payload's page.
 RulingLayout rulingLayout(const engine::TemplateData& page);
 
 // Dash pattern lengths in points for a line of `weight` points: {on, off}; {0, 0} for solid.

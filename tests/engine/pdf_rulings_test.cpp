@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "src/geometry/ruling_layout.h"
 #include "src/pdf/generator/pdf_generator.h"
 #include "tests/support/outside_tools.h"
 
@@ -366,6 +367,25 @@ TEST(Rulings, AnyRulingButTheDefaultKeepsItsStateToItself) {
   ASSERT_NE(Q, std::string::npos);
   EXPECT_LT(content.find("1 J"), Q);
   EXPECT_EQ(content.find(" d\n", Q), std::string::npos) << "no dash after the ruling";
+}
+
+// The margin rule lies on the content area or not at all; the layout the canvas draws from is the
+// one the page is built from.
+TEST(Rulings, AMarginRuleBeyondTheContentAreaIsLeftOut) {
+  const struct {
+    double distance;
+    bool drawn;
+  } cases[] = {{0, true}, {170, true}, {170.5, false}, {210, false}};
+  for (const auto& c : cases) {
+    TemplateData t = page(PageSize::A4, 10, RulingKind::Lines);
+    t.ruling.marginRule = {true, c.distance, {255, 0, 0}};
+    const auto layout = geometry::rulingLayout(t.page_size, t.margins, t.line_spacing, t.line_start_offset,
+                                               t.line_end_offset, t.ruling);
+    EXPECT_EQ(layout.hasMarginRule, c.drawn) << c.distance;
+    std::size_t red = 0;
+    for (const auto& s : strokes(qpdfContentStream(build(t)))) red += s.color == "1 0 0";
+    EXPECT_EQ(red, c.drawn ? 1u : 0u) << c.distance;
+  }
 }
 
 TEST(Rulings, ATinySpacingIsBounded) {
