@@ -32,25 +32,32 @@ std::vector<float> columnsAcross(float left, float right, float spacing) {
 }  // namespace
 
 RulingLayout rulingLayout(const engine::TemplateData& page) {
+  return rulingLayout(page.page_size, page.margins, page.line_spacing, page.line_start_offset, page.line_end_offset,
+                      page.ruling);
+}
+
+RulingLayout rulingLayout(engine::PageSize page, const engine::Margins& margins, double lineSpacing,
+                          std::optional<double> lineStartOffset, std::optional<double> lineEndOffset,
+                          const engine::Ruling& ruling) {
   const float k = PT_PER_MM;
-  const PageBox box = pageBox(page.page_size);
-  const float top = static_cast<float>(page.margins.top);
-  const float bottom = static_cast<float>(page.margins.bottom);
-  const float left = static_cast<float>(page.margins.left);
-  const float right = static_cast<float>(page.margins.right);
+  const PageBox box = pageBox(page);
+  const float top = static_cast<float>(margins.top);
+  const float bottom = static_cast<float>(margins.bottom);
+  const float left = static_cast<float>(margins.left);
+  const float right = static_cast<float>(margins.right);
 
   RulingLayout out;
   const float topEdge = box.heightPt - top * k;
   out.usablePt = topEdge - bottom * k;
-  const float s = static_cast<float>(page.line_start_offset.value_or(0.0)) * k;
-  const float e = static_cast<float>(page.line_end_offset.value_or(0.0)) * k;
+  const float s = static_cast<float>(lineStartOffset.value_or(0.0)) * k;
+  const float e = static_cast<float>(lineEndOffset.value_or(0.0)) * k;
   out.offsetsPt = s + e;
   out.leftPt = left * k;
   out.rightPt = out.leftPt + (box.widthPt - left * k - right * k);
   if (out.offsetsExceed()) return out;
 
-  const engine::Ruling& ruling = page.ruling;
-  const float spacing = static_cast<float>(page.line_spacing) * k;
+  const float spacing = static_cast<float>(lineSpacing) * k;
+  out.spacingPt = spacing;
   const std::uint64_t count = wholeSpacings(out.usablePt - s - e, spacing, MAX_RULED_ROWS);
   const float firstY = topEdge - s;
   if (ruling.kind == engine::RulingKind::DotGrid || ruling.kind == engine::RulingKind::SquaredGrid) {

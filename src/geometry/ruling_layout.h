@@ -31,6 +31,7 @@
 // style draws the top lines and baselines.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "src/geometry/print_geometry.h"
@@ -51,6 +52,7 @@ struct RulingLayout {
   bool offsetsExceed() const { return offsetsPt > usablePt; }
 
   float leftPt = 0, rightPt = 0;  // the content area's left and right edges
+  float spacingPt = 0;             // between rows, and between columns
   std::vector<float> rows;         // y of each row, top to bottom
   std::vector<float> columns;      // x of each column, left to right (dots and squares only)
   std::vector<float> midlines;     // y of each handwriting midline, top to bottom
@@ -59,8 +61,13 @@ struct RulingLayout {
   float marksTopPt = 0, marksBottomPt = 0;  // first and last row: the span of verticals and the margin rule
 };
 
-// The layout of `page`'s ruling on its page size. Counts are bounded by the limits above (dots:
-// whole rows are left out once the next would pass MAX_RULED_DOTS).
+// The layout of a ruling on paper of size `page` with these margins (mm), line spacing (mm) and
+// line offsets (mm, none counts as 0). Counts are bounded by the limits above (dots: whole rows
+// are left out once the next would pass MAX_RULED_DOTS).
+RulingLayout rulingLayout(engine::PageSize page, const engine::Margins& margins, double lineSpacing,
+                          std::optional<double> lineStartOffset, std::optional<double> lineEndOffset,
+                          const engine::Ruling& ruling);
+// The same for a payload's page.
 RulingLayout rulingLayout(const engine::TemplateData& page);
 
 // Dash pattern lengths in points for a line of `weight` points: {on, off}; {0, 0} for solid.

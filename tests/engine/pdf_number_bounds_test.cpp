@@ -119,6 +119,15 @@ TEST(PdfNumberBounds, PageContentScan) {
       {"BT <0041FFFF> Tj [(a) -120000 (b)] TJ ET", "-120000 (in glyph spacing)"},
       {"/Fancy99999999 gs (a \\) 99999999 (nested) ) Tj", ""},
       {"1 2 m 3 4 l S 40000", "40000 (in a page operator)"},
+      // Short numbers are passed without being read; anything else still is.
+      {"9999.99999 -9999 .5 -.25 5. 0 w", ""},
+      {"00032767 w", ""},
+      {"00032768 w", "00032768 (in a line width)"},
+      {"1.2.3 w", "1.2.3 (in a line width)"},
+      {"12-3 w", "12-3 (in a line width)"},
+      {"- w", "- (in a line width)"},
+      {". w", ". (in a line width)"},
+      {"+-5 +12 w", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(pdf::pageNumberProblem(c.ops), c.problem) << c.ops;
   EXPECT_EQ(pdf::pdfNumber(std::numeric_limits<double>::infinity()), "NaN");

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "src/geometry/ruling_layout.h"
 #include "src/pdf/generator/pdf_generator.h"
 #include "tests/support/outside_tools.h"
 
@@ -33,7 +34,8 @@ struct Stroke {
   bool isVertical() const { return x1 == x2 && y1 != y2; }
 };
 
-// Walks the content stream: q/Q, RG, w, d, J, m, l, S; every other operator is skipped.
+// Walks the content stream: q/Q, cm, RG, w, d, J, m, l, S; every other operator is skipped.
+// Points are taken through the current matrix to the page, widths scaled with it.
 std::vector<Stroke> strokes(const std::string& content) {
   std::string spaced;
   for (const char ch : content) {
@@ -45,6 +47,11 @@ std::vector<Stroke> strokes(const std::string& content) {
     double width = 1;
     std::string dash = "[] 0";
     int cap = 0;
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;  // the current matrix
+    std::pair<double, double> page(double x, double y) const {
+      return {(a * x + c * y + e) / WRITER_K, (b * x + d * y + f) / WRITER_K};
+    }
+    double scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
   };
   std::vector<State> saved;
   State state;
@@ -64,17 +71,25 @@ std::vector<Stroke> strokes(const std::string& content) {
     else if (tok == "Q" && !saved.empty()) state = saved.back(), saved.pop_back();
     else if (tok == "RG") state.color = operands[operands.size() - 3] + ' ' + operands[operands.size() - 2] + ' ' + operands.back();
     else if (tok == "w") state.width = num(0);
+    else if (tok == "cm") {
+      const double a = num(5), b = num(4), c = num(3), d = num(2), e = num(1), f = num(0);
+      State& s = state;
+      s = State{s.color, s.width, s.dash, s.cap, a * s.a + b * s.c, a * s.b + b * s.d, c * s.a + d * s.c,
+                c * s.b + d * s.d, e * s.a + f * s.c + s.e, e * s.b + f * s.d + s.f};
+    }
     else if (tok == "J") state.cap = int(num(0));
     else if (tok == "d") {
       std::string dash;
       for (const auto& o : operands) dash += (dash.empty() || o == "]" || dash.back() == '[' ? "" : " ") + o;
       state.dash = dash;
-    } else if (tok == "m") path.assign(1, {num(1) / WRITER_K, num(0) / WRITER_K});
+    } else if (tok == "m") path.assign(1, state.page(num(1), num(0)));
     else if (tok == "l" && !path.empty()) {
-      pending.push_back({path.back().first, path.back().second, num(1) / WRITER_K, num(0) / WRITER_K});
-      path.push_back({num(1) / WRITER_K, num(0) / WRITER_K});
+      const auto to = state.page(num(1), num(0));
+      pending.push_back({path.back().first, path.back().second, to.first, to.second});
+      path.push_back(to);
     } else if (tok == "S") {
-      for (const auto& s : pending) out.push_back({s[0], s[1], s[2], s[3], state.color, state.width, state.dash, state.cap});
+      for (const auto& s : pending)
+        out.push_back({s[0], s[1], s[2], s[3], state.color, state.width * state.scale(), state.dash, state.cap});
       pending.clear();
       path.clear();
     }
@@ -213,7 +228,7 @@ TEST(Rulings, DotsSitOnTheSpacingGridAcrossTheContentArea) {
     EXPECT_GE(d.y1, 20 + 5 - 0.01);
     ++rows[std::lround(d.y1 * 100)];
     ++columns[std::lround(d.x1 * 100)];
-    EXPECT_EQ(d.width, 1.5);  // diameter twice the weight
+    EXPECT_NEAR(d.width, 1.5, 1e-6);  // diameter twice the weight
     EXPECT_EQ(d.cap, 1);      // round: a zero-length stroke shows as a dot
     EXPECT_EQ(d.dash, "[] 0");
     EXPECT_EQ(d.color, "0.1176 0.2353 0.3529");
@@ -352,6 +367,25 @@ TEST(Rulings, AnyRulingButTheDefaultKeepsItsStateToItself) {
   ASSERT_NE(Q, std::string::npos);
   EXPECT_LT(content.find("1 J"), Q);
   EXPECT_EQ(content.find(" d\n", Q), std::string::npos) << "no dash after the ruling";
+}
+
+// The margin rule lies on the content area or not at all; the layout the canvas draws from is the
+// one the page is built from.
+TEST(Rulings, AMarginRuleBeyondTheContentAreaIsLeftOut) {
+  const struct {
+    double distance;
+    bool drawn;
+  } cases[] = {{0, true}, {170, true}, {170.5, false}, {210, false}};
+  for (const auto& c : cases) {
+    TemplateData t = page(PageSize::A4, 10, RulingKind::Lines);
+    t.ruling.marginRule = {true, c.distance, {255, 0, 0}};
+    const auto layout = geometry::rulingLayout(t.page_size, t.margins, t.line_spacing, t.line_start_offset,
+                                               t.line_end_offset, t.ruling);
+    EXPECT_EQ(layout.hasMarginRule, c.drawn) << c.distance;
+    std::size_t red = 0;
+    for (const auto& s : strokes(qpdfContentStream(build(t)))) red += s.color == "1 0 0";
+    EXPECT_EQ(red, c.drawn ? 1u : 0u) << c.distance;
+  }
 }
 
 TEST(Rulings, ATinySpacingIsBounded) {

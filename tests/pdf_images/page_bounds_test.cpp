@@ -121,25 +121,35 @@ TEST(PictureGeometry, PicturesLargerThanThePageAreDrawnFromThePagesPixelsAtPrint
 }
 
 // A 3600 x 3600 picture placed 1000 mm square keeps its placed size in the file, drawn from the
-// page's pixels at 300 per inch (2480 x 3508) rather than from all of its own.
+// page's pixels at 300 per inch (A4: 2480 x 3508) rather than from all of its own; on other paper
+// from that paper's pixels.
 TEST(PictureGeometry, APictureLargerThanThePageIsEmbeddedAtThePagesSize) {
-  TemplateData page = testing::emptyPage();
-  ImageElement e;
-  e.image_data = makeBytes(testing::encodeQImage(testing::twoColourPicture(3600, 3600), "PNG"));
-  e.width = 1000;
-  e.height = 1000;
-  page.image_elements.push_back(e);
-  const auto pdf = testing::buildChecked(page);
-  std::string problems;
-  const auto rows = testing::pdfImagesList(pdf, &problems);
-  EXPECT_EQ(problems, "");
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].width, 2480);
-  EXPECT_EQ(rows[0].height, 3508);
-  const auto draws = testing::imageDraws(pdf);
-  ASSERT_EQ(draws.size(), 1u);
-  EXPECT_NEAR(draws[0].a, 1000 * testing::PT_PER_MM, 0.01);
-  EXPECT_NEAR(draws[0].d, 1000 * testing::PT_PER_MM, 0.01);
+  const auto picture = makeBytes(testing::encodeQImage(testing::twoColourPicture(3600, 3600), "PNG"));
+  const struct {
+    PageSize size;
+    int width, height;
+  } cases[] = {{PageSize::A4, 2480, 3508}, {PageSize::Letter, 2550, 3300}, {PageSize::A5, 1748, 2480}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(pageSizeName(c.size)));
+    TemplateData page = testing::emptyPage();
+    page.page_size = c.size;
+    ImageElement e;
+    e.image_data = picture;
+    e.width = 1000;
+    e.height = 1000;
+    page.image_elements.push_back(e);
+    const auto pdf = testing::buildChecked(page);
+    std::string problems;
+    const auto rows = testing::pdfImagesList(pdf, &problems);
+    EXPECT_EQ(problems, "");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].width, c.width);
+    EXPECT_EQ(rows[0].height, c.height);
+    const auto draws = testing::imageDraws(pdf);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NEAR(draws[0].a, 1000 * testing::PT_PER_MM, 0.01);
+    EXPECT_NEAR(draws[0].d, 1000 * testing::PT_PER_MM, 0.01);
+  }
 }
 
 // A picture's stream is kept until the file is written, so it must hold its compressed bytes,

@@ -1,8 +1,9 @@
 #pragma once
-// What building one page may cost, whatever its template holds. A page is 210 x 297 mm: at 300
-// pixels per inch it shows 2480 x 3508 pixels, at the QR codes' 384 per inch 3175 x 4490. A page
-// made in the editor (QR codes up to 500 px, texts up to 10 000 characters, images up to 10 MB)
-// stays far inside every bound below; a hand-made file that does not is refused with a message
+// What building one page may cost, whatever its template holds and whatever its size. An A4 page
+// (210 x 297 mm) shows 2480 x 3508 pixels at 300 pixels per inch, 3175 x 4490 at the QR codes'
+// 384 per inch; the largest size, US Legal (215.9 x 355.6 mm), a fifth more. A page made in the
+// editor (QR codes up to 500 px, texts up to 10 000 characters, images up to 10 MB) stays far
+// inside every bound below on any paper; a hand-made file that does not is refused with a message
 // naming the element that passed the bound, before the work that would pass it is done.
 
 #include <cstddef>
@@ -20,7 +21,7 @@ namespace linewright::engine::pdf {
 // largest picture, 8000 x 8000, and half as much again.
 inline constexpr std::uint64_t PAGE_DECODED_PIXELS = 100'000'000;
 // Pixels of the rasters drawn for one page (QR codes, resampled images, vector logos): four
-// whole pages at the QR codes' 384 per inch.
+// whole A4 pages (more than three Legal ones) at the QR codes' 384 per inch.
 inline constexpr std::uint64_t PAGE_DRAWN_PIXELS = 64'000'000;
 // SVG text of the vector logos drawn on one page (each is parsed and rasterised on its own), and
 // their elements: the SVG renderer holds about five kilobytes per element, whatever its text. A

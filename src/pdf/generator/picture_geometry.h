@@ -19,8 +19,9 @@ inline constexpr float LOGO_PX_PER_MM = static_cast<float>(3 * units::PX_PER_MM)
 inline constexpr double PICTURE_DPI = 96.0;
 inline constexpr double LOGO_DPI = 288.0;
 // Largest side, in pixels, of a raster the build makes itself (vector logo canvas, resampled
-// image). A whole A4 page is 2381 x 3368 pixels at the logo's 288 per inch, so nothing that fits
-// on the page is refused, while a hand-edited template cannot make one canvas exceed 64 MiB.
+// image). A whole A4 page is 2381 x 3368 pixels at the logo's 288 per inch (US Legal, the largest
+// size, 2449 x 4032), so nothing that fits on the page is refused, while a hand-edited template
+// cannot make one canvas exceed 64 MiB.
 inline constexpr std::uint32_t MAX_BUILT_RASTER_SIDE = 4096;
 // An A4 page at print resolution, 300 pixels per inch: 210 x 297 mm.
 inline constexpr std::uint32_t PRINTED_PAGE_WIDTH_PX = 2480;

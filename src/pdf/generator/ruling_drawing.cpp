@@ -1,6 +1,8 @@
 // The page's ruling as vector paths (src/geometry/ruling_layout.h says where every mark lies).
 
+#include <charconv>
 #include <string>
+#include <vector>
 
 #include "src/geometry/ruling_layout.h"
 #include "src/pdf/generator/page_geometry.h"
@@ -42,17 +44,52 @@ void vertical(ContentStream& c, float x, float top, float bottom) {
   c.stroke();
 }
 
-// One path per row of zero-length subpaths: a round cap makes each a dot of the line's width.
-void dots(ContentStream& c, const geometry::RulingLayout& l) {
-  std::string& out = c.text();
-  for (const float y : l.rows) {
-    const std::string ys = pdfNumber(ContentStream::toPoints(pointsToMm(y)));
-    for (const float x : l.columns) {
-      const std::string xs = pdfNumber(ContentStream::toPoints(pointsToMm(x)));
-      out += xs + ' ' + ys + " m " + xs + ' ' + ys + " l\n";
-    }
-    c.stroke();
+// A whole number as text ("12") in `buf`; its length.
+std::size_t wholeText(char (&buf)[24], std::size_t value) {
+  return static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf);
+}
+
+// `value` in fixed notation with `digits` decimals, trailing zeros dropped ("0.0706", "14.173228").
+std::string preciseNumber(double value, int digits) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, digits);
+  std::string s = ec == std::errc() ? std::string(buf, end) : pdfNumber(value);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
   }
+  return s == "-0" ? "0" : s;
+}
+
+// The dots in grid units: the page's matrix is scaled by the spacing, flipped so rows count
+// downwards, and moved to the first row's first column; row i is moved down by i, and dot j of
+// the row is the zero-length subpath "j 0 m j 0 l", which a round cap makes a dot of the line's
+// width. One path per row; a page at 5 mm holds about 1800 dots in some 25 KB of operators
+// before compression.
+void dots(ContentStream& c, const geometry::RulingLayout& l, double weight) {
+  if (l.rows.empty() || l.columns.empty()) return;
+  const auto points = [](float pt) { return ContentStream::toPoints(pointsToMm(pt)); };
+  const double unit = points(l.spacingPt);
+  c.saveState();
+  c.raw(preciseNumber(unit, 6) + " 0 0 " + preciseNumber(-unit, 6) + ' ' + pdfNumber(points(l.columns.front())) + ' ' +
+        pdfNumber(points(l.rows.front())) + " cm");
+  // The width in grid units, to as many digits as it takes to be twice the weight on paper.
+  c.raw(preciseNumber(2 * weight / unit, 8) + " w\n1 J");
+  // Every row is the same path, moved down by the row's number: the text repeats exactly, which
+  // also makes it quick to compress.
+  std::string path;
+  char column[24], row[24];
+  for (std::size_t j = 0; j < l.columns.size(); ++j) {
+    const std::size_t n = wholeText(column, j);
+    path.append(column, n).append(" 0 m ").append(column, n).append(" 0 l\n");
+  }
+  path.append("S\n");
+  std::string& out = c.text();
+  out.reserve(out.size() + l.rows.size() * (path.size() + 24));
+  for (std::size_t i = 0; i < l.rows.size(); ++i) {
+    out.append("q 1 0 0 1 0 ").append(row, wholeText(row, i)).append(" cm\n").append(path).append("Q\n");
+  }
+  c.restoreState();
 }
 
 }  // namespace
@@ -79,9 +116,7 @@ Status ruleLines(PdfDocument& doc, const TemplateData& data) {
   setStroke(c, ruling.color);
   switch (ruling.kind) {
     case RulingKind::DotGrid:
-      c.setLineWidth(2 * ruling.weight);
-      c.raw("1 J");
-      dots(c, l);
+      dots(c, l, ruling.weight);
       break;
     case RulingKind::SquaredGrid:
       c.setLineWidth(ruling.weight);
@@ -108,7 +143,6 @@ Status ruleLines(PdfDocument& doc, const TemplateData& data) {
   if (l.hasMarginRule) {
     setStroke(c, ruling.marginRule.color);
     c.setLineWidth(ruling.weight);
-    if (ruling.kind == RulingKind::DotGrid) c.raw("0 J");
     style.set(c, LineStyle::Solid, ruling.weight);
     vertical(c, l.marginRuleXPt, l.marksTopPt, l.marksBottomPt);
   }

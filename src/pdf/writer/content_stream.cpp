@@ -11,11 +11,12 @@ void ContentStream::setFillRgb(double r, double g, double b) {
   m_text += pdfNumber(r) + ' ' + pdfNumber(g) + ' ' + pdfNumber(b) + " rg\n";
 }
 void ContentStream::setLineWidth(double points) { m_text += pdfNumber(points) + " w\n"; }
+// Appended piece by piece: a ruled page writes a few hundred of these.
 void ContentStream::moveTo(double xMm, double yMm) {
-  m_text += pdfNumber(toPoints(xMm)) + ' ' + pdfNumber(toPoints(yMm)) + " m\n";
+  m_text.append(pdfNumber(toPoints(xMm))).append(1, ' ').append(pdfNumber(toPoints(yMm))).append(" m\n");
 }
 void ContentStream::lineTo(double xMm, double yMm) {
-  m_text += pdfNumber(toPoints(xMm)) + ' ' + pdfNumber(toPoints(yMm)) + " l\n";
+  m_text.append(pdfNumber(toPoints(xMm))).append(1, ' ').append(pdfNumber(toPoints(yMm))).append(" l\n");
 }
 void ContentStream::stroke() { m_text += "S\n"; }
 void ContentStream::saveState() { m_text += "q\n"; }

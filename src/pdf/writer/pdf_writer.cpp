@@ -1,5 +1,6 @@
 #include "src/pdf/writer/pdf_writer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -125,11 +126,16 @@ std::string pdfNumber(double value) {
 
 namespace {
 
-bool isPdfWhitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
-bool isPdfDelimiter(char c) {
-  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
-         c == '%';
-}
+// Character classes by table: the scan below reads every byte of a page's operators.
+enum CharClass : std::uint8_t { REGULAR = 0, WHITESPACE = 1, DELIMITER = 2 };
+constexpr std::array<std::uint8_t, 256> CHAR_CLASSES = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (const unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'}) t[c] = WHITESPACE;
+  for (const unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) t[c] = DELIMITER;
+  return t;
+}();
+bool isPdfWhitespace(char c) { return CHAR_CLASSES[static_cast<unsigned char>(c)] == WHITESPACE; }
+bool isPdfDelimiter(char c) { return CHAR_CLASSES[static_cast<unsigned char>(c)] == DELIMITER; }
 
 // What an operator's operands are, for the message.
 std::string_view operandMeaning(std::string_view op) {
@@ -145,7 +151,22 @@ std::string_view operandMeaning(std::string_view op) {
   return "a page operator";
 }
 
+// "-12.5", "0.0706", "785.1969": at most four digits before the point, so far inside the limit
+// that the number need not be read (a page holds thousands of them).
+bool plainlySmall(std::string_view digits) {
+  if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+  std::size_t whole = 0, fraction = 0;
+  bool point = false;
+  for (const char ch : digits) {
+    if (ch == '.' && !point) point = true;
+    else if (ch >= '0' && ch <= '9') ++(point ? fraction : whole);
+    else return false;
+  }
+  return whole + fraction > 0 && whole <= 4;
+}
+
 bool numberFits(std::string_view token) {
+  if (plainlySmall(token.substr(token.front() == '+' ? 1 : 0))) return true;
   double value = 0;
   const char* first = token.data() + (token.front() == '+' ? 1 : 0);
   const auto [end, ec] = std::from_chars(first, token.data() + token.size(), value, std::chars_format::fixed);
@@ -181,7 +202,7 @@ std::string pageNumberProblem(std::string_view ops) {
       i = end == std::string_view::npos ? ops.size() : end;
     } else {
       std::size_t end = i + 1;
-      while (end < ops.size() && !isPdfWhitespace(ops[end]) && !isPdfDelimiter(ops[end])) ++end;
+      while (end < ops.size() && CHAR_CLASSES[static_cast<unsigned char>(ops[end])] == REGULAR) ++end;
       const std::string_view token = ops.substr(i, end - i);
       i = end;
       const bool numeric = c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || token == "NaN";
