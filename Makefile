@@ -25,13 +25,15 @@ test: build
 	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) LINEWRIGHT_FUZZ_BIN=$(CURDIR)/build-asan/bin bash fuzz/run.sh
 
 # The sanitizer run of `make test`: the engine, the document layer and the command-line tool, built
-# with clang together with the fuzzers (which `make test` then runs briefly from that build).
+# with clang together with the fuzzers (which `make test` then runs briefly from that build). The
+# scan matrix (every code decoded by two readers, two minutes under the sanitizers) runs in the
+# plain build and in test-asan-all.
 test-asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j 2 -E '^test_package$$'
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j 2 -E '^(test_package|test_qr_scan_matrix)$$'
 
 # The same with the window and its tests (about twice as long).
 test-asan-all: setup
