@@ -17,7 +17,6 @@ engine::PageDimensions pageOf(const document::TemplateSettings& settings) {
   return engine::pageDimensions(settings.pageSize);
 }
 
-PositionBounds pageBounds(const document::TemplateSettings& settings) { return document::positionBounds(settings); }
 
 namespace {
 
@@ -245,7 +244,7 @@ std::vector<Rect> placementFootprints(const document::TemplateDocument& d) {
 }
 
 Point placeNewQr(const document::TemplateDocument& d, double size) {
-  const PositionBounds b = pageBounds(d.settings);
+  const PositionBounds b = document::positionBounds(d.settings);
   const double side = qrSideMm(size);
   const Point preferred{b.minX + (b.maxX - b.minX - side) / 2, b.minY + (b.maxY - b.minY - side) / 2};
   const Point p = finiteOr(findNonOverlappingPosition(side, side, placementFootprints(d), b, preferred), preferred);
@@ -253,7 +252,7 @@ Point placeNewQr(const document::TemplateDocument& d, double size) {
 }
 
 Point placeNewText(const document::TemplateDocument& d, double fontSize) {
-  const PositionBounds b = pageBounds(d.settings);
+  const PositionBounds b = document::positionBounds(d.settings);
   const double f = fontSize * POINTS_TO_MM;
   const double w = std::max(20.0, f * 10), h = f * 1.2;
   const Point preferred{5, b.maxY - 5 - h};
@@ -262,7 +261,7 @@ Point placeNewText(const document::TemplateDocument& d, double fontSize) {
 }
 
 Point placeNewImage(const document::TemplateDocument& d) {
-  const PositionBounds b = pageBounds(d.settings);
+  const PositionBounds b = document::positionBounds(d.settings);
   const Point preferred{5, b.maxY - 5 - 50};
   const Point p = finiteOr(findNonOverlappingPosition(50, 50, placementFootprints(d), b, preferred), preferred);
   return {clampTo(p.x, b.minX, b.maxX - 50), clampTo(p.y, b.minY, b.maxY - 50)};

@@ -40,9 +40,6 @@ struct Rect {
 
 // The page the settings print on, mm.
 engine::PageDimensions pageOf(const document::TemplateSettings& settings);
-// The range of element positions on that page: the usable width and height inside the margins,
-// each margin first held to [0, page dimension]; never negative.
-PositionBounds pageBounds(const document::TemplateSettings& settings);
 
 // max(min, min(max, value)).
 double clampZoom(double value, double min = MIN_ZOOM, double max = MAX_ZOOM);

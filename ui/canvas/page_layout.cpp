@@ -44,7 +44,7 @@ QRectF PageLayout::pageRect() const {
 
 QRectF PageLayout::contentRect() const {
   const auto& m = m_doc.settings.margins;
-  const auto b = pageBounds(m_doc.settings);
+  const auto b = document::positionBounds(m_doc.settings);
   const QRectF page = pageRect();
   const engine::PageDimensions paper = pageOf(m_doc.settings);
   const double left = std::clamp(m.left, 0.0, paper.width);

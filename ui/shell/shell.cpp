@@ -102,7 +102,7 @@ void Shell::updateUnsaved() {
   emit unsavedChangesChanged(unsaved);
 }
 
-document::PositionBounds Shell::positionBounds() const { return pageBounds(m_document.settings); }
+document::PositionBounds Shell::positionBounds() const { return document::positionBounds(m_document.settings); }
 
 // ---- UI state -------------------------------------------------------------------------------
 

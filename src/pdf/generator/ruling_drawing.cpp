@@ -114,31 +114,19 @@ Status ruleLines(PdfDocument& doc, const TemplateData& data) {
   c.saveState();
   StyleState style;
   setStroke(c, ruling.color);
-  switch (ruling.kind) {
-    case RulingKind::DotGrid:
-      dots(c, l, ruling.weight);
-      break;
-    case RulingKind::SquaredGrid:
-      c.setLineWidth(ruling.weight);
-      style.set(c, ruling.style, ruling.weight);
-      for (const float y : l.rows) horizontal(c, l, y);
-      if (l.rows.size() > 1)
-        for (const float x : l.columns) vertical(c, x, l.marksTopPt, l.marksBottomPt);
-      break;
-    case RulingKind::Handwriting:
-      c.setLineWidth(ruling.weight);
-      style.set(c, ruling.style, ruling.weight);
-      for (const float y : l.rows) horizontal(c, l, y);
-      if (!l.midlines.empty()) {
-        style.set(c, LineStyle::Dashed, ruling.weight);
-        for (const float y : l.midlines) horizontal(c, l, y);
-      }
-      break;
-    case RulingKind::Lines:
-      c.setLineWidth(ruling.weight);
-      style.set(c, ruling.style, ruling.weight);
-      for (const float y : l.rows) horizontal(c, l, y);
-      break;
+  if (ruling.kind == RulingKind::DotGrid) {
+    dots(c, l, ruling.weight);
+  } else {
+    // Every other kind rules its rows in the chosen style; squares add columns, handwriting midlines.
+    c.setLineWidth(ruling.weight);
+    style.set(c, ruling.style, ruling.weight);
+    for (const float y : l.rows) horizontal(c, l, y);
+    if (ruling.kind == RulingKind::SquaredGrid && l.rows.size() > 1)
+      for (const float x : l.columns) vertical(c, x, l.marksTopPt, l.marksBottomPt);
+    if (ruling.kind == RulingKind::Handwriting && !l.midlines.empty()) {
+      style.set(c, LineStyle::Dashed, ruling.weight);
+      for (const float y : l.midlines) horizontal(c, l, y);
+    }
   }
   if (l.hasMarginRule) {
     setStroke(c, ruling.marginRule.color);

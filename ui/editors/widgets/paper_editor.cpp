@@ -178,7 +178,7 @@ void PaperEditor::refresh() {
   m_weight->setAccessibleName(m_weightLabel->text());
   m_color->setColor(toRgb(r.color));
   m_marginRule->setChecked(r.marginRule.enabled);
-  const int width = int(std::floor(pageBounds(settings).maxX));
+  const int width = int(std::floor(document::positionBounds(settings).maxX));
   m_distance->setRange(0, std::max(0, width));
   m_distance->setValue(int(std::lround(std::isfinite(r.marginRule.distance) ? r.marginRule.distance : 0)));
   m_distanceLabel->setText(m_i18n.t(QStringLiteral("paper.marginRuleDistance"),
